@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace plk {
+
+namespace {
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: plinkora [options]\n"
+         "  --headless          run the game without a window (for tools, tests and scripted play)\n"
+         "  --frames N          run N frames, then quit (headless default: 1)\n"
+         "  --dt SECONDS        game time per frame (default 1/60; the window uses real time unless given)\n"
+         "  --seed N            seed of the random draws (default: 1 headless, the clock in the window)\n"
+         "  --data-dir DIR      where the player's progress lives (default: $XDG_DATA_HOME/plinkora)\n"
+         "  --content-dir DIR   the game's content files (default: the installed data folder)\n"
+         "  --input FILE        scripted input, one event per line (see README)\n"
+         "  --dump-state FILE   write the final state as JSON\n"
+         "  --screenshot FILE   write the last frame as a PNG at the logical resolution\n"
+         "  --help              show this text\n";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of at least 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--dt") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.dt) || !std::isfinite(o.dt) || o.dt < 0 || o.dt > 3600) {
+        error = "--dt needs a number of seconds from 0 to 3600, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.dtGiven = true;
+    } else if (arg == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.seed)) {
+        error = "--seed needs a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seedGiven = true;
+    } else if (arg == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (arg == "--content-dir") {
+      if (!value(o.contentDir)) return std::nullopt;
+    } else if (arg == "--input") {
+      if (!value(o.inputFile)) return std::nullopt;
+    } else if (arg == "--dump-state") {
+      if (!value(o.dumpState)) return std::nullopt;
+    } else if (arg == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else {
+      error = "unknown argument \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace plk

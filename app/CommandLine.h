@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plk {
+
+// What the player or a tool asked for on the command line.
+struct Options {
+  bool headless = false;
+  long frames = -1;  // -1: until the window closes (headless: one frame)
+  double dt = 1.0 / 60;
+  bool dtGiven = false;
+  std::uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string dataDir;
+  std::string contentDir;
+  std::string inputFile;
+  std::string dumpState;
+  std::string screenshot;
+  bool help = false;
+};
+
+// Parses the arguments (without the program name); nullopt with a message naming the bad argument.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace plk

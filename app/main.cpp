@@ -1,0 +1,138 @@
+// Plinkora: start-up, the frame loop (headless or in a window) and shut-down.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "platform/AudioDevice.h"
+#include "platform/Offscreen.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/Window.h"
+
+namespace {
+
+using namespace plk;
+
+constexpr Color kBackground = Color::Rgb(0x14111F);
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
+
+int Fail(const std::string& message, int status = 1) {
+  std::fprintf(stderr, "plinkora: %s\n", message.c_str());
+  return status;
+}
+
+bool HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;  // the caller chose a driver (dummy, offscreen, wayland…)
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+bool Screenshot(Game& game, Renderer& renderer, std::string& error) {
+  const std::string& path = game.options().screenshot;
+  if (path.empty()) return true;
+  return renderer.SavePng(path, error);
+}
+
+int RunHeadless(Game& game) {
+  const Options& o = game.options();
+  long frames = o.frames >= 0 ? o.frames : game.DefaultFrames();
+  std::string error;
+  for (long f = 0; f < frames; ++f)
+    if (!game.Frame(o.dt, error)) return Fail(error);
+  if (!o.screenshot.empty()) {
+    Scene& scene = game.GetScene();
+    Offscreen target;
+    if (!target.Open(scene.screen.width, scene.screen.height, error)) return Fail(error);
+    Renderer renderer(target.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
+                      Renderer::FindSystemFonts());
+    renderer.Draw(scene, kBackground);
+    if (!Screenshot(game, renderer, error)) return Fail(error);
+  }
+  if (!game.WriteDump(error)) return Fail(error);
+  return 0;
+}
+
+int RunWindow(Game& game) {
+  const Options& o = game.options();
+  Scene& scene = game.GetScene();
+  std::string error;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
+  Window window;
+  if (!window.Open("Plinkora", scene.screen.width, scene.screen.height, kWindowWidth, kWindowHeight, error))
+    return Fail(error);
+  AudioDevice audio;
+  if (!audio.Open(error)) game.log().Info("Sound off: " + error);
+  scene.urls.launch = true;
+  Renderer renderer(window.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
+                    Renderer::FindSystemFonts());
+
+  // Initialization done; the loop: input, update, draw.
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (long f = 0; o.frames < 0 || f < o.frames; ++f) {
+    if (!window.PumpEvents(scene)) break;
+    if (window.Hidden()) {
+      SDL_Delay(100);  // nothing to show: sleep instead of spinning
+      last = SDL_GetPerformanceCounter();
+      --f;
+      continue;
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    double real = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
+    last = now;
+    if (!game.Frame(o.dtGiven ? o.dt : real, error)) return Fail(error);
+    renderer.Draw(scene, kBackground);
+    renderer.Present();
+    // Cap at 60 frames per second where the display does not pace presents.
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+  }
+  if (!Screenshot(game, renderer, error)) return Fail(error);
+  if (!game.WriteDump(error)) return Fail(error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseCommandLine(args, error);
+  if (!options) {
+    std::fprintf(stderr, "plinkora: %s\n\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (!options->headless && !HasDisplay())
+    return Fail("no display found (set DISPLAY, or run with --headless)");
+
+  if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
+  IMG_Init(IMG_INIT_PNG);
+  int status = 0;
+  {
+    Game game(*options);
+    game.log().SetEcho(!options->headless);
+    if (!game.Start(error))
+      status = Fail("cannot start: " + error);
+    else
+      status = options->headless ? RunHeadless(game) : RunWindow(game);
+  }
+  IMG_Quit();
+  TTF_Quit();
+  SDL_Quit();
+  return status;
+}

@@ -1,0 +1,31 @@
+#include "feed/ClipPlaceholder.h"
+
+#include <cmath>
+
+#include "platform/Image.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+namespace {
+Color Mix(Color a, Color b, float t) {
+  auto lerp = [t](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>(std::lround(x + (static_cast<float>(y) - x) * t));
+  };
+  return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), 255};
+}
+}  // namespace
+
+void ClipPlaceholder::Update() {
+  if (!target || palette.size() < 2) return;
+  double position = GetScene().Time() / secondsPerColour + phase;
+  auto n = palette.size();
+  auto i = static_cast<std::size_t>(std::floor(position)) % n;
+  float t = static_cast<float>(position - std::floor(position));
+  // Smooth in and out of each colour.
+  t = t * t * (3 - 2 * t);
+  target->color = Mix(palette[i], palette[(i + 1) % n], t);
+  target->gradientBottom = Mix(palette[(i + 2) % n], palette[(i + 3) % n], t);
+}
+
+}  // namespace plk

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Video.h"
+#include "platform/Component.h"
+
+namespace plk {
+
+class GameObject;
+class Text;
+
+// The player's whole economy and profile: money, powers, level and followers, the tap thresholds, the
+// revenue rate, the profile texts and the published videos. Every part of the game reads and writes
+// these fields directly; every display re-reads them when it next refreshes.
+class SaveScript : public Component {
+ public:
+  // Videos are held by pointer so a panel's reference survives the list growing.
+  std::vector<Video*> videos;
+  float money = 0;
+  float clickPower = 1;
+  float clickPowerPerSec = 0;
+  std::int32_t level = 1;
+  float followers = 0;
+  float currentFollows = 0;
+  float followersToLevelUp = 10;
+  GameObject* progressBar = nullptr;
+  Text* moneyText = nullptr;
+  Text* levelText = nullptr;
+  Text* salaryText = nullptr;
+  Text* clickPowerText = nullptr;
+  Text* secPowerText = nullptr;
+  Text* CPMText = nullptr;
+  float likeMax = 0;
+  float commentsMax = 0;
+  float sharesMax = 0;
+  float followersMax = 0;
+  bool changeProgress = false;
+  float multiplier = 1;
+  float eCPM = 0.5f;
+  std::string PlayerName;
+  std::string PlayerBio;
+  std::string PlayerInstagram;
+  std::string PlayerYoutube;
+  std::int32_t PlayerAvatar = 0;
+  std::string path;
+  std::vector<std::string> videoPaths;
+  float timeToNextAutoSave = 10;
+  Text* levelUPfollowers = nullptr;
+  Text* followers_text = nullptr;
+  Text* likes_text = nullptr;
+
+  // Status texts and totals.
+  static std::string WordNotation(double number, bool isCash);
+  void Status();
+  void UpdateText(Text* t, const std::string& s);
+  void ChangeProgress() { changeProgress = true; }
+  void IncreaseExp() { currentFollows += 1; }
+  void UpdateFollowsAndLikes();
+  float CountAllVideoLikes() const;
+
+  // Progression.
+  void UpdateLevel();
+  void ProgressBarUpdate();
+  void LevelStatus();
+  void AddMoney(float amount);
+
+  // Salary.
+  float SumOfViews() const;
+  float SalaryValue(float m) const;
+  std::string Salary(float m) const;
+  void UpdateSalary();
+  void WithdrawMoney(float m);
+  void ResetAllVideoUnwithdrawedViews();
+
+  // Saving and loading: the preference keys (the video file joins them with the saving work).
+  void Load();
+  void Save();
+
+  // Adds a record owned by this component and returns it (the list keeps the pointer).
+  Video& AddVideo(Video video);
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::vector<std::unique_ptr<Video>> _owned;
+};
+
+// Plays the money burst under the pointer: the effect of the object tagged "ParticleSystem".
+void PlayMoneyBurstAtPointer(Scene& scene);
+
+}  // namespace plk

@@ -1,0 +1,29 @@
+#include "income/FloatingText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/SaveScript.h"
+#include "game/WordNotation.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+void FloatingText::Start() {
+  GameManager = GetScene().FindObjectOfType<SaveScript>();
+  if (auto* label = GetComponent<Text>(); label && GameManager)
+    label->text = "+" + WordNotation(GameManager->clickPower, false) + " views";
+  GetScene().Destroy(Object(), DestroyTime);
+}
+
+void FloatingText::Update() {
+  // Rise with an ease-out and fade over the second half of its life.
+  _age += static_cast<float>(GetScene().DeltaTime());
+  float t = DestroyTime > 0 ? std::min(1.f, _age / DestroyTime) : 1.f;
+  float eased = 1 - (1 - t) * (1 - t);
+  Object().visual.animOffset = {0, rise * eased};
+  Object().visual.alpha = t < 0.5f ? 1.f : 1 - (t - 0.5f) * 2;
+}
+
+}  // namespace plk

@@ -1,0 +1,50 @@
+#include "income/RevenueHandler.h"
+
+#include "game/SaveScript.h"
+#include "game/WordNotation.h"
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+namespace {
+constexpr float kAdvertisementFactor = 4;
+}  // namespace
+
+void RevenueHandler::Start() {
+  if (GameObject* manager = GetScene().FindWithTag("GameManager")) GameManager = manager->GetComponent<SaveScript>();
+}
+
+void RevenueHandler::UpdateUI(float amount) {
+  salary = amount;
+  const PlayerPrefs& prefs = GetScene().prefs;
+  if (revenue_text) revenue_text->text = Localize(revenue_s, prefs);
+  if (get_text) get_text->text = Localize(get_s, prefs);
+  if (withAD_text) withAD_text->text = Localize(withAD_s, prefs);
+  if (salary_text) salary_text->text = "$" + WordNotation(salary, true);
+  if (salaryWithAD_text) salaryWithAD_text->text = "$" + WordNotation(salary * kAdvertisementFactor, true);
+  OpenUI();
+}
+
+void RevenueHandler::OpenUI() {
+  if (auto* animator = GetComponent<Animator>()) animator->SetBool("isOpened", true);
+}
+
+void RevenueHandler::CloseUI() {
+  if (auto* animator = GetComponent<Animator>()) animator->SetBool("isOpened", false);
+}
+
+void RevenueHandler::BackAndTakeWithoutAD() {
+  if (GameManager) GameManager->money += salary;
+  PlayMoneyBurstAtPointer(GetScene());
+  CloseUI();
+}
+
+void RevenueHandler::AfterAD() {
+  if (GameManager) GameManager->money += salary * kAdvertisementFactor;
+  PlayMoneyBurstAtPointer(GetScene());
+  CloseUI();
+}
+
+}  // namespace plk

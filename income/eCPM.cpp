@@ -1,0 +1,50 @@
+#include "income/eCPM.h"
+
+#include "game/SaveScript.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+namespace {
+constexpr float kHoldSeconds = 3;
+constexpr float kDrainStepSeconds = 0.2f;
+constexpr float kRateStep = 0.1f;
+constexpr float kRateFloor = 0.5f;
+constexpr float kThresholdGrowth = 1.25f;
+}  // namespace
+
+void eCPM::Start() {
+  if (GameObject* manager = GetScene().FindWithTag("GameManager")) GameManager = manager->GetComponent<SaveScript>();
+  if (GameObject* effect = GetScene().FindWithTag("HomeParticles")) ps = effect->GetComponent<ParticleSystem>();
+}
+
+void eCPM::Click() {
+  isCounting = true;
+  if (ps && !ps->IsPlaying()) ps->Play();
+  timer = kHoldSeconds;
+  clicks += 1;
+  if (clicks < toNext) return;
+  clicks = 1;
+  if (GameManager) GameManager->eCPM += kRateStep;
+  toNext = RoundHalfEven(toNext * kThresholdGrowth);
+}
+
+void eCPM::Handler() {
+  if (progressBar) progressBar->transform.localScale = {clicks / toNext, 1, 0};
+  if (isCounting) timer -= static_cast<float>(GetScene().DeltaTime());
+  if (timer > 0) return;
+  clicks -= 1;
+  timer = kDrainStepSeconds;
+  if (ps && ps->IsPlaying()) ps->Stop();
+  if (clicks > 0) return;
+  if (GameManager && GameManager->eCPM > kRateFloor) {
+    toNext = RoundHalfEven(toNext / kThresholdGrowth);
+    clicks = toNext;
+    GameManager->eCPM -= kRateStep;
+  } else {
+    isCounting = false;
+  }
+}
+
+}  // namespace plk

@@ -1,0 +1,85 @@
+#include "platform/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+namespace {
+float EaseOutCubic(float t) { return 1 - std::pow(1 - t, 3.f); }
+}  // namespace
+
+bool Animator::GetBool(std::string_view name) const {
+  auto it = _bools.find(name);
+  return it != _bools.end() && it->second;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  auto it = _floats.find(name);
+  return it == _floats.end() ? 0.f : it->second;
+}
+
+void Animator::Play(std::string_view state) {
+  _state = std::string(state);
+  ++_plays[_state];
+  auto it = _clips.find(state);
+  if (it == _clips.end()) return;
+  _clip = it->second;
+  _clipTime = 0;
+}
+
+int Animator::PlayCount(std::string_view state) const {
+  auto it = _plays.find(state);
+  return it == _plays.end() ? 0 : it->second;
+}
+
+bool Animator::WindowOpen() const { return GetBool(windowParameter) || GetFloat(windowParameter) > 0.5f; }
+
+void Animator::Awake() {
+  _progress = WindowOpen() ? 1.f : 0.f;
+  ApplyWindow();
+}
+
+void Animator::Update() {
+  float dt = static_cast<float>(GetScene().DeltaTime());
+  Visual& visual = Object().visual;
+  if (windowStyle != WindowStyle::None) {
+    float step = windowSeconds > 0 ? dt / windowSeconds : 1.f;
+    _progress = WindowOpen() ? std::min(1.f, _progress + step) : std::max(0.f, _progress - step);
+    ApplyWindow();
+  }
+  if (_clipTime >= 0) {
+    _clipTime += dt;
+    float t = _clip.seconds > 0 ? std::min(1.f, _clipTime / _clip.seconds) : 1.f;
+    switch (_clip.clip) {
+      case Clip::Pop:
+        visual.animScale = popScale + (1 - popScale) * EaseOutCubic(t);
+        break;
+      case Clip::Shake:
+        visual.animOffset.x = 14 * std::sin(t * 6 * 3.14159265f) * (1 - t);
+        break;
+      case Clip::Flash:
+        visual.alpha = 0.4f + 0.6f * EaseOutCubic(t);
+        break;
+    }
+    if (t >= 1) {
+      _clipTime = -1;
+      if (windowStyle == WindowStyle::None) visual = {visual.pressScale, 1, {}, 1};
+    }
+  }
+}
+
+void Animator::ApplyWindow() {
+  if (windowStyle == WindowStyle::None) return;
+  _openness = WindowOpen() ? EaseOutCubic(_progress) : 1 - EaseOutCubic(1 - _progress);
+  Object().visual.alpha = _openness;
+  Visual& moving = sheet ? sheet->visual : Object().visual;
+  if (sheet == nullptr && windowStyle == WindowStyle::SlideUp) Object().visual.alpha = std::min(1.f, _openness * 4);
+  moving.animScale = windowStyle == WindowStyle::ScaleIn ? 0.9f + 0.1f * _openness : 1.f;
+  moving.animOffset = {0, windowStyle == WindowStyle::SlideUp ? -(1 - _openness) * GetScene().screen.height : 0.f};
+}
+
+}  // namespace plk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace plk {
+
+// A pressable element: calls its click handlers when tapped while interactable, and shrinks a little
+// under the finger so every tap answers at once.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  // Large tap areas (a whole video) do not shrink; small buttons do.
+  bool pressFeedback = true;
+  std::vector<std::function<void()>> onClick;
+
+  void AddListener(std::function<void()> call) { onClick.push_back(std::move(call)); }
+  void Click();
+
+  bool HandlesClick() const override { return true; }
+  void OnPointerClick(const PointerEvent&) override { Click(); }
+  bool HandlesPress() const override { return true; }
+  void OnPointerDown(const PointerEvent&) override;
+  void OnPointerUp(const PointerEvent&) override { _held = false; }
+  void Update() override;
+
+ private:
+  bool _held = false;
+};
+
+}  // namespace plk

@@ -1,0 +1,24 @@
+#include "platform/Component.h"
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+Scene& Component::GetScene() const { return _object->GetScene(); }
+
+void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
+  GetScene().Invoke(*this, std::move(name), seconds, -1, std::move(call));
+}
+
+void Component::InvokeRepeating(std::string name, float seconds, float interval, std::function<void()> call) {
+  GetScene().Invoke(*this, std::move(name), seconds, interval, std::move(call));
+}
+
+void Component::CancelInvoke(std::string_view name) { GetScene().CancelInvoke(*this, name); }
+
+bool Component::IsInvoking(std::string_view name) const { return GetScene().IsInvoking(this, name); }
+
+void Component::StartCoroutine(Routine routine) { GetScene().StartCoroutine(*this, std::move(routine)); }
+
+}  // namespace plk

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace plk {
+
+class GameObject;
+class Scene;
+class Routine;
+
+// Where a pointer went down and where it is now, in screen coordinates (origin top-left, y down).
+struct PointerEvent {
+  Vec2 pressPosition;
+  Vec2 position;
+};
+
+// The base of everything that lives on a scene object. The scene calls Awake once when the component is
+// created (after the whole template it belongs to is built), Start once before its first frame, Update
+// every frame while it is enabled and its object active, and OnDestroy when its object goes.
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDestroy() {}
+
+  // Pointer handling; the scene sends each event to the nearest object, from the one under the pointer
+  // upwards, that has a component answering true.
+  virtual bool HandlesClick() const { return false; }
+  virtual void OnPointerClick(const PointerEvent&) {}
+  virtual bool HandlesPress() const { return false; }
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  virtual bool HandlesDrag() const { return false; }
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+
+  GameObject& Object() const { return *_object; }
+  Scene& GetScene() const;
+  template <typename T>
+  T* GetComponent() const;
+
+  // Timers by operation name, owned by this component: they go when its object is destroyed.
+  void Invoke(std::string name, float seconds, std::function<void()> call);
+  void InvokeRepeating(std::string name, float seconds, float interval, std::function<void()> call);
+  void CancelInvoke(std::string_view name);
+  bool IsInvoking(std::string_view name) const;
+  // A routine that runs on this component until it ends or the object is deactivated or destroyed.
+  void StartCoroutine(Routine routine);
+
+  bool enabled = true;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* _object = nullptr;
+  bool _awoken = false;
+  bool _started = false;
+};
+
+}  // namespace plk

@@ -1,0 +1,110 @@
+#include "platform/DrawList.h"
+
+#include <algorithm>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RawImage.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+namespace {
+
+// Screen placement of an object: screen point = world point * scale + offset (with y flipped).
+struct Frame {
+  float scale = 1;
+  Vec2 offset;
+  float alpha = 1;
+  int order = 0;
+  bool dimmed = false;
+};
+
+struct Walker {
+  Scene& scene;
+  std::vector<std::pair<int, DrawItem>> items;
+
+  Vec2 ToScreen(Vec2 world, const Frame& f) const {
+    Vec2 w{world.x * f.scale + f.offset.x, world.y * f.scale + f.offset.y};
+    return {w.x + scene.screen.width / 2.f, scene.screen.height / 2.f - w.y};
+  }
+
+  void Add(DrawItem::Kind kind, const Component* c, GameObject& o, RectF rect, float scale, const Frame& f,
+           bool raycast) {
+    items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast}});
+  }
+
+  void Visit(GameObject& object, Frame frame) {
+    if (!object.ActiveSelf()) return;
+    if (auto* canvas = object.GetComponent<Canvas>()) {
+      if (!canvas->enabled) return;
+      frame.order = canvas->sortingOrder;
+    }
+    const Visual& v = object.visual;
+    frame.alpha *= v.alpha;
+    if (frame.alpha <= 0.001f) return;
+    Vec3 pivot = object.WorldPosition();
+    float vs = v.pressScale * v.animScale;
+    if (vs != 1 || v.animOffset.x != 0 || v.animOffset.y != 0) {
+      // Scale about this object's pivot, then shift; composed onto the parent's placement.
+      Vec2 shift{pivot.x * (1 - vs) + v.animOffset.x, pivot.y * (1 - vs) + v.animOffset.y};
+      frame.offset = {frame.offset.x + frame.scale * shift.x, frame.offset.y + frame.scale * shift.y};
+      frame.scale *= vs;
+    }
+    if (auto* button = object.GetComponent<Button>(); button && button->enabled && !button->interactable)
+      frame.dimmed = true;
+
+    Vec2 size = object.RectSize();
+    Vec2 ws = object.WorldScale();
+    float w = size.x * ws.x;
+    float h = size.y * ws.y;
+    Vec2 bottomLeft{pivot.x - object.transform.pivot.x * w, pivot.y - object.transform.pivot.y * h};
+    Vec2 a = ToScreen(bottomLeft, frame);
+    Vec2 b = ToScreen({bottomLeft.x + w, bottomLeft.y + h}, frame);
+    RectF rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    float textScale = frame.scale * std::abs(ws.y);
+
+    for (const auto& c : object.Components()) {
+      if (!c->enabled) continue;
+      if (auto* image = dynamic_cast<const Image*>(c.get()))
+        Add(DrawItem::Kind::Image, image, object, rect, textScale, frame, image->raycastTarget);
+      else if (auto* raw = dynamic_cast<const RawImage*>(c.get()))
+        Add(DrawItem::Kind::RawImage, raw, object, rect, textScale, frame, raw->raycastTarget);
+      else if (auto* text = dynamic_cast<const Text*>(c.get()))
+        Add(DrawItem::Kind::Text, text, object, rect, textScale, frame, text->raycastTarget);
+      else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && !ps->Particles().empty())
+        Add(DrawItem::Kind::Particles, ps, object, rect, frame.scale, frame, false);
+    }
+    for (const auto& child : object.Children()) Visit(*child, frame);
+  }
+};
+
+}  // namespace
+
+std::vector<DrawItem> BuildDrawList(Scene& scene) {
+  Walker walker{scene, {}};
+  walker.Visit(scene.Root(), Frame{});
+  std::stable_sort(walker.items.begin(), walker.items.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<DrawItem> out;
+  out.reserve(walker.items.size());
+  for (auto& [order, item] : walker.items) out.push_back(item);
+  return out;
+}
+
+RectF ScreenRectOf(const Scene& scene, const GameObject& object) {
+  Vec3 pivot = object.WorldPosition();
+  Vec2 size = object.RectSize();
+  Vec2 ws = object.WorldScale();
+  float w = std::abs(size.x * ws.x);
+  float h = std::abs(size.y * ws.y);
+  float left = pivot.x - object.transform.pivot.x * w;
+  float top = pivot.y + (1 - object.transform.pivot.y) * h;
+  Vec2 screen = scene.camera.WorldToScreenPoint({left, top, 0});
+  return {screen.x, screen.y, w, h};
+}
+
+}  // namespace plk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plk {
+
+// File helpers of the engine: whole-file reads and crash-safe whole-file writes.
+namespace files {
+
+// The per-application data directory: $XDG_DATA_HOME/<app>, else ~/.local/share/<app>.
+std::string DefaultDataDirectory(std::string_view app);
+std::string Join(std::string_view dir, std::string_view name);
+bool Exists(const std::string& path);
+// Creates the directory and its parents; false with a message when that fails.
+bool MakeDirectories(const std::string& path, std::string& error);
+// Reads a whole file; nullopt with a message when it cannot be opened or read.
+std::optional<std::string> Read(const std::string& path, std::string& error);
+// Writes a temporary file beside `path`, syncs it, renames it over `path` and syncs the directory, so a
+// crash at any moment leaves either the old or the new file whole.
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// Moves a file that could not be read out of the way (to "<path>.bad-<n>"), keeping it for inspection.
+std::optional<std::string> MoveAside(const std::string& path);
+
+}  // namespace files
+}  // namespace plk

@@ -1,0 +1,116 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/Scene.h"
+
+namespace plk {
+
+GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), _scene(scene) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->_object = this;
+  Component& c = *component;
+  _components.push_back(std::move(component));
+  _scene.Registered(c);
+}
+
+GameObject& GameObject::CreateChild(std::string childName) { return _scene.CreateObject(std::move(childName), this); }
+
+void GameObject::SetTag(std::string tag) {
+  _tag = std::move(tag);
+  _scene.TagsChanged();
+}
+
+void GameObject::SetParent(GameObject* parent) {
+  if (!parent) parent = &_scene.Root();
+  if (parent == _parent) return;
+  for (GameObject* p = parent; p; p = p->_parent)
+    if (p == this) return;  // would make a cycle
+  auto& siblings = _parent->_children;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+  std::unique_ptr<GameObject> self = std::move(*it);
+  siblings.erase(it);
+  _parent = parent;
+  parent->_children.push_back(std::move(self));
+  RefreshActive(parent->_activeInHierarchy);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  std::string_view head = path.substr(0, path.find('/'));
+  std::string_view rest = head.size() < path.size() ? path.substr(head.size() + 1) : std::string_view{};
+  for (const auto& child : _children) {
+    if (child->_destroyed || child->name != head) continue;
+    if (rest.empty()) return child.get();
+    if (GameObject* found = child->Find(rest)) return found;
+  }
+  return nullptr;
+}
+
+std::string GameObject::Path() const {
+  if (!_parent) return {};
+  std::string up = _parent->Path();
+  return up.empty() ? name : up + "/" + name;
+}
+
+void GameObject::SetActive(bool active) {
+  if (_activeSelf == active) return;
+  _activeSelf = active;
+  RefreshActive(_parent ? _parent->_activeInHierarchy : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool now = parentActive && _activeSelf;
+  if (now == _activeInHierarchy) return;
+  _activeInHierarchy = now;
+  if (now)
+    _scene.AwakeSubtree(*this);
+  else
+    _scene.StopRoutinesOf(*this);
+  for (auto& child : _children) child->RefreshActive(now);
+}
+
+Vec2 GameObject::RectSize() const {
+  if (!_parent) return {static_cast<float>(_scene.screen.width), static_cast<float>(_scene.screen.height)};
+  Vec2 parentSize = _parent->RectSize();
+  return {parentSize.x * (transform.anchorMax.x - transform.anchorMin.x) + transform.sizeDelta.x,
+          parentSize.y * (transform.anchorMax.y - transform.anchorMin.y) + transform.sizeDelta.y};
+}
+
+Vec2 GameObject::AnchorReference() const {
+  Vec2 parentSize = _parent->RectSize();
+  const RectTransform& p = _parent->transform;
+  const RectTransform& t = transform;
+  float ax = t.anchorMin.x + (t.anchorMax.x - t.anchorMin.x) * t.pivot.x;
+  float ay = t.anchorMin.y + (t.anchorMax.y - t.anchorMin.y) * t.pivot.y;
+  Vec2 parentPivot = _parent->_parent ? p.pivot : Vec2{0.5f, 0.5f};
+  return {(ax - parentPivot.x) * parentSize.x, (ay - parentPivot.y) * parentSize.y};
+}
+
+Vec3 GameObject::WorldPosition() const {
+  if (!_parent) return {};
+  Vec3 base = _parent->WorldPosition();
+  Vec2 scale = _parent->WorldScale();
+  Vec2 anchor = AnchorReference();
+  return {base.x + scale.x * (anchor.x + transform.localPosition.x),
+          base.y + scale.y * (anchor.y + transform.localPosition.y), base.z + transform.localPosition.z};
+}
+
+void GameObject::SetWorldPosition(Vec3 world) {
+  if (!_parent) return;
+  Vec3 base = _parent->WorldPosition();
+  Vec2 scale = _parent->WorldScale();
+  Vec2 anchor = AnchorReference();
+  transform.localPosition = {scale.x != 0 ? (world.x - base.x) / scale.x - anchor.x : 0,
+                             scale.y != 0 ? (world.y - base.y) / scale.y - anchor.y : 0, world.z - base.z};
+}
+
+Vec2 GameObject::WorldScale() const {
+  if (!_parent) return {1, 1};
+  Vec2 up = _parent->WorldScale();
+  return {up.x * transform.localScale.x, up.y * transform.localScale.y};
+}
+
+}  // namespace plk

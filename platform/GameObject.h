@@ -1,0 +1,136 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace plk {
+
+// The rectangle transform of an interface element. World space is the logical screen with its origin
+// at the centre and y up. `localPosition` is the offset of this element's pivot from its anchor point
+// inside the parent's rectangle; with both anchors at the parent's centre (the default) that is simply
+// the offset from the parent's centre. Anchors apart stretch the element with the parent.
+struct RectTransform {
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+  Vec2 sizeDelta{100, 100};
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+
+  void Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+  }
+};
+
+// Display-only adjustments that animations and button presses apply on top of the transform; they move
+// what the player sees (and can touch) without changing any game-visible position or scale.
+struct Visual {
+  float pressScale = 1;
+  float animScale = 1;
+  Vec2 animOffset;
+  float alpha = 1;
+};
+
+// One object of the scene: name, tag, active flag, a place in the hierarchy, a rectangle transform and
+// the components that give it behaviour.
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  RectTransform transform;
+  Visual visual;
+
+  template <typename T, typename... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& component = *owned;
+    Attach(std::move(owned));
+    return component;
+  }
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object's component of type T or the first one below it, depth first.
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& child : _children)
+      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+  GameObject* Parent() const { return _parent; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
+  GameObject& CreateChild(std::string childName);
+  // Moves this object under another parent (nullptr: the scene root), keeping its local transform.
+  void SetParent(GameObject* parent);
+  // The descendant at a "/"-separated path of names, or nullptr.
+  GameObject* Find(std::string_view path) const;
+  // The path of names from the scene root, e.g. "Canvas/Status/Money".
+  std::string Path() const;
+
+  const std::string& Tag() const { return _tag; }
+  void SetTag(std::string tag);
+
+  bool ActiveSelf() const { return _activeSelf; }
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+  bool IsDestroyed() const { return _destroyed; }
+
+  // World placement (see RectTransform).
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(Vec3 world);
+  Vec2 WorldScale() const;
+  // Size of the rectangle in its own (unscaled) units.
+  Vec2 RectSize() const;
+
+  Scene& GetScene() const { return _scene; }
+
+ private:
+  friend class Scene;
+  void Attach(std::unique_ptr<Component> component);
+  void RefreshActive(bool parentActive);
+  // The anchor point of this element in the parent's local frame (relative to the parent's pivot).
+  Vec2 AnchorReference() const;
+
+  Scene& _scene;
+  std::string _tag;
+  GameObject* _parent = nullptr;
+  std::vector<std::unique_ptr<GameObject>> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+  bool _activeSelf = true;
+  bool _activeInHierarchy = true;
+  bool _destroyed = false;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+  return _object->GetComponent<T>();
+}
+
+}  // namespace plk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plk {
+
+// The engine's log: plain, warning and error lines, kept for tests and tools and optionally echoed.
+class Log {
+ public:
+  enum class Level { Info, Warning, Error };
+  struct Line {
+    Level level;
+    std::string text;
+  };
+
+  void Info(std::string_view text) { Write(Level::Info, text); }
+  void Warning(std::string_view text) { Write(Level::Warning, text); }
+  void Error(std::string_view text) { Write(Level::Error, text); }
+  void Write(Level level, std::string_view text);
+
+  const std::vector<Line>& Lines() const { return _lines; }
+  bool Contains(std::string_view text) const;
+  int Count(std::string_view text) const;
+  void Clear() { _lines.clear(); }
+  // Echo each line to stderr as it is written (the executable turns this on, tests leave it off).
+  void SetEcho(bool echo) { _echo = echo; }
+
+  static const char* LevelName(Level level);
+
+ private:
+  std::vector<Line> _lines;
+  bool _echo = false;
+};
+
+}  // namespace plk

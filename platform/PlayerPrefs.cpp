@@ -1,0 +1,190 @@
+#include "platform/PlayerPrefs.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+
+namespace plk {
+
+namespace {
+constexpr std::string_view kHeader = "plinkora-prefs 1\n";
+
+// Strings are written as "<byte count>:<bytes>" so any key or value (newlines included) survives.
+void AppendCounted(std::string& out, std::string_view s) {
+  out += std::to_string(s.size());
+  out += ':';
+  out += s;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : _text(text) {}
+
+  bool AtEnd() const { return _pos >= _text.size(); }
+  int Line() const { return _line; }
+
+  bool Expect(char c) {
+    if (_pos < _text.size() && _text[_pos] == c) {
+      if (c == '\n') ++_line;
+      ++_pos;
+      return true;
+    }
+    return false;
+  }
+  bool Char(char& c) {
+    if (AtEnd()) return false;
+    c = _text[_pos++];
+    return true;
+  }
+  template <typename T>
+  bool Number(T& value, int base = 10) {
+    const char* begin = _text.data() + _pos;
+    const char* end = _text.data() + _text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value, base);
+    if (ec != std::errc() || ptr == begin) return false;
+    _pos += static_cast<std::size_t>(ptr - begin);
+    return true;
+  }
+  bool Counted(std::string& out) {
+    std::size_t count = 0;
+    if (!Number(count) || !Expect(':') || count > _text.size() - _pos) return false;
+    out.assign(_text.substr(_pos, count));
+    for (char c : out)
+      if (c == '\n') ++_line;
+    _pos += count;
+    return true;
+  }
+
+ private:
+  std::string_view _text;
+  std::size_t _pos = 0;
+  int _line = 2;
+};
+}  // namespace
+
+std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t fallback) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return fallback;
+  const auto* v = std::get_if<std::int32_t>(&it->second);
+  return v ? *v : fallback;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float fallback) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return fallback;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return std::string(fallback);
+  const auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(fallback);
+}
+
+void PlayerPrefs::Set(std::string_view key, Value value) {
+  auto it = _values.find(key);
+  if (it == _values.end())
+    _values.emplace(std::string(key), std::move(value));
+  else
+    it->second = std::move(value);
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  auto it = _values.find(key);
+  if (it != _values.end()) _values.erase(it);
+}
+
+void PlayerPrefs::DeleteAll() { _values.clear(); }
+
+std::string PlayerPrefs::Serialize() const {
+  std::string out(kHeader);
+  for (const auto& [key, value] : _values) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      out += "i ";
+      AppendCounted(out, key);
+      out += ' ' + std::to_string(*i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // The bit pattern, so a float reads back exactly (NaN payloads and -0 included).
+      char bits[16];
+      std::snprintf(bits, sizeof bits, "%08x", std::bit_cast<std::uint32_t>(*f));
+      out += "f ";
+      AppendCounted(out, key);
+      out += ' ';
+      out += bits;
+    } else {
+      out += "s ";
+      AppendCounted(out, key);
+      out += ' ';
+      AppendCounted(out, std::get<std::string>(value));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool PlayerPrefs::Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out,
+                        std::string& error) {
+  if (!text.starts_with(kHeader)) {
+    error = "not a preference file (missing header)";
+    return false;
+  }
+  Reader in(text.substr(kHeader.size()));
+  std::map<std::string, Value, std::less<>> values;
+  while (!in.AtEnd()) {
+    int line = in.Line();
+    auto fail = [&](const char* what) {
+      error = "line " + std::to_string(line) + ": " + what;
+      return false;
+    };
+    char type = 0;
+    std::string key;
+    if (!in.Char(type) || !in.Expect(' ') || !in.Counted(key) || !in.Expect(' '))
+      return fail("expected a type letter and a key");
+    if (type == 'i') {
+      std::int32_t v = 0;
+      if (!in.Number(v)) return fail("bad integer");
+      values[key] = v;
+    } else if (type == 'f') {
+      std::uint32_t bits = 0;
+      if (!in.Number(bits, 16)) return fail("bad float");
+      values[key] = std::bit_cast<float>(bits);
+    } else if (type == 's') {
+      std::string v;
+      if (!in.Counted(v)) return fail("bad string");
+      values[key] = std::move(v);
+    } else {
+      return fail("unknown entry type");
+    }
+    if (!in.Expect('\n')) return fail("expected the end of the line");
+  }
+  out = std::move(values);
+  return true;
+}
+
+bool PlayerPrefs::Load(Log& log) {
+  _values.clear();
+  if (_path.empty() || !files::Exists(_path)) return true;
+  std::string error;
+  auto text = files::Read(_path, error);
+  if (text && Parse(*text, _values, error)) return true;
+  _values.clear();
+  auto aside = files::MoveAside(_path);
+  log.Error("Preferences " + _path + " unreadable (" + error + "); kept as " + aside.value_or("(could not move)") +
+            ", starting from defaults");
+  return false;
+}
+
+bool PlayerPrefs::Flush(Log* log) {
+  if (_path.empty()) return true;
+  std::string error;
+  if (files::WriteAtomic(_path, Serialize(), error)) return true;
+  if (log) log->Error("Preferences not saved: " + error);
+  return false;
+}
+
+}  // namespace plk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/Texture.h"
+
+namespace plk {
+
+// An element that shows a texture (a video frame, a camera picture), stretched over its rectangle.
+class RawImage : public Component {
+ public:
+  std::shared_ptr<Texture> texture;
+  Color color;
+  bool raycastTarget = true;
+};
+
+}  // namespace plk

@@ -1,0 +1,351 @@
+#include "platform/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RawImage.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Texture.h"
+#include "platform/Utf8.h"
+
+namespace plk {
+
+namespace {
+// Labels and textures not drawn for this many frames release their textures.
+constexpr std::int64_t kEvictAfterFrames = 120;
+constexpr float kShadowOffset = 3;
+constexpr std::uint8_t kShadowAlpha = 128;
+constexpr float kDimmedAlpha = 0.45f;
+
+bool Intersects(const RectF& a, float w, float h) { return a.x < w && a.y < h && a.x + a.w > 0 && a.y + a.h > 0; }
+
+std::uint8_t Scaled(std::uint8_t a, float alpha) {
+  return static_cast<std::uint8_t>(std::lround(a * std::clamp(alpha, 0.f, 1.f)));
+}
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl, int width, int height, const SpriteLibrary& sprites, Fonts fonts)
+    : _sdl(sdl), _width(width), _height(height), _sprites(sprites), _fonts(std::move(fonts)), _painter(sdl) {
+  _target = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  for (auto& [key, entry] : _texts)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : _textures)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, font] : _fontCache) TTF_CloseFont(font);
+  if (_target) SDL_DestroyTexture(_target);
+}
+
+Renderer::Fonts Renderer::FindSystemFonts() {
+  const char* regular[] = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  const char* bold[] = {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+  Fonts fonts;
+  for (const char* path : regular)
+    if (files::Exists(path)) {
+      fonts.regular = path;
+      break;
+    }
+  for (const char* path : bold)
+    if (files::Exists(path)) {
+      fonts.bold = path;
+      break;
+    }
+  if (fonts.bold.empty()) fonts.bold = fonts.regular;
+  return fonts;
+}
+
+TTF_Font* Renderer::Font(int pixels, bool bold) {
+  auto key = std::make_pair(pixels, bold);
+  auto it = _fontCache.find(key);
+  if (it != _fontCache.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont((bold ? _fonts.bold : _fonts.regular).c_str(), pixels);
+  _fontCache[key] = font;
+  return font;
+}
+
+void Renderer::Draw(Scene& scene, Color background) {
+  ++_frame;
+  SDL_SetRenderTarget(_sdl, _target);
+  SDL_SetRenderDrawColor(_sdl, background.r, background.g, background.b, 255);
+  SDL_RenderClear(_sdl);
+  for (const DrawItem& item : BuildDrawList(scene)) {
+    if (item.kind != DrawItem::Kind::Particles && !Intersects(item.rect, _width, _height)) continue;
+    switch (item.kind) {
+      case DrawItem::Kind::Image:
+        DrawImage(item);
+        break;
+      case DrawItem::Kind::Text:
+        DrawText(item);
+        break;
+      case DrawItem::Kind::RawImage:
+        DrawRawImage(item);
+        break;
+      case DrawItem::Kind::Particles:
+        DrawParticles(scene, item);
+        break;
+    }
+  }
+  SDL_SetRenderTarget(_sdl, nullptr);
+  Evict();
+}
+
+void Renderer::Present() {
+  int outW = 0;
+  int outH = 0;
+  SDL_GetRendererOutputSize(_sdl, &outW, &outH);
+  SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
+  SDL_RenderClear(_sdl);
+  float scale = std::min(static_cast<float>(outW) / _width, static_cast<float>(outH) / _height);
+  SDL_FRect dst{(outW - _width * scale) / 2, (outH - _height * scale) / 2, _width * scale, _height * scale};
+  SDL_RenderCopyF(_sdl, _target, nullptr, &dst);
+  SDL_RenderPresent(_sdl);
+}
+
+bool Renderer::SavePng(const std::string& path, std::string& error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderTarget(_sdl, _target);
+  int read = SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+  SDL_SetRenderTarget(_sdl, nullptr);
+  bool ok = read == 0 && IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok) error = std::string("cannot write ") + path + ": " + SDL_GetError();
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+void Renderer::DrawImage(const DrawItem& item) {
+  const auto& image = static_cast<const Image&>(*item.component);
+  float alpha = item.alpha * (item.dimmed ? kDimmedAlpha : 1.f);
+  Color color = image.color;
+  color.a = Scaled(color.a, alpha);
+  if (color.a == 0 && (!image.gradientBottom || image.gradientBottom->a == 0)) return;
+  RectF rect = item.rect;
+  if (image.fillMethod == Image::Fill::Horizontal) rect.w *= std::clamp(image.fillAmount, 0.f, 1.f);
+  if (image.fillMethod == Image::Fill::Vertical) {
+    float h = rect.h * std::clamp(image.fillAmount, 0.f, 1.f);
+    rect.y += rect.h - h;
+    rect.h = h;
+  }
+  if (rect.w <= 0 || rect.h <= 0) return;
+  if (!image.sprite.empty()) {
+    if (const VectorSprite* sprite = _sprites.Find(image.sprite)) {
+      Color tint = image.color;
+      _painter.DrawSprite(*sprite, rect, tint, alpha);
+    }
+    return;
+  }
+  float radius = std::min(image.cornerRadius * item.scale, std::min(rect.w, rect.h) / 2);
+  if (image.gradientBottom) {
+    Color bottom = *image.gradientBottom;
+    bottom.a = Scaled(bottom.a, alpha);
+    _painter.VerticalGradient(rect, color, bottom);
+  } else if (image.outlineWidth > 0) {
+    _painter.StrokeRoundedRect(rect, radius, image.outlineWidth * item.scale, color);
+  } else if (radius > 0.5f) {
+    _painter.FillRoundedRect(rect, radius, color);
+  } else {
+    _painter.FillRect(rect, color);
+  }
+}
+
+SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines) {
+  SDL_Color white{255, 255, 255, 255};
+  if (wrapWidth <= 0) return TTF_RenderUTF8_Blended(font, text.empty() ? " " : text.c_str(), white);
+  // Word wrap by measuring, so the line limit can end the last line with an ellipsis.
+  std::vector<std::string> lines;
+  std::string line;
+  auto width = [&](const std::string& s) {
+    int w = 0;
+    TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
+    return w;
+  };
+  std::size_t pos = 0;
+  bool truncated = false;
+  while (pos <= text.size()) {
+    std::size_t end = text.find_first_of(" \n", pos);
+    std::string word = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (!line.empty() && width(candidate) > wrapWidth) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = candidate;
+    }
+    if (end != std::string::npos && text[end] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (maxLines > 0 && static_cast<int>(lines.size()) >= maxLines) {
+      truncated = true;
+      break;
+    }
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  if (!truncated && !line.empty()) lines.push_back(line);
+  if (maxLines > 0 && static_cast<int>(lines.size()) > maxLines) {
+    lines.resize(static_cast<std::size_t>(maxLines));
+    truncated = true;
+  }
+  if (truncated && !lines.empty()) {
+    std::string& last = lines.back();
+    while (!last.empty() && width(last + "…") > wrapWidth) Utf8PopBack(last);
+    last += "…";
+  }
+  if (lines.empty()) lines.push_back(" ");
+  int lineHeight = TTF_FontLineSkip(font);
+  int maxWidth = 1;
+  std::vector<SDL_Surface*> rendered;
+  for (const auto& l : lines) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, l.empty() ? " " : l.c_str(), white);
+    rendered.push_back(s);
+    if (s) maxWidth = std::max(maxWidth, s->w);
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxWidth, lineHeight * static_cast<int>(lines.size()), 32,
+                                                    SDL_PIXELFORMAT_RGBA32);
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    if (!rendered[i]) continue;
+    if (out) {
+      SDL_SetSurfaceBlendMode(rendered[i], SDL_BLENDMODE_NONE);
+      SDL_Rect dst{0, static_cast<int>(i) * lineHeight, rendered[i]->w, rendered[i]->h};
+      SDL_BlitSurface(rendered[i], nullptr, out, &dst);
+    }
+    SDL_FreeSurface(rendered[i]);
+  }
+  return out;
+}
+
+Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapWidth) {
+  CachedText& entry = _texts[&label];
+  entry.lastUsed = _frame;
+  bool same = entry.texture && entry.text == label.text && entry.pixels == pixels && entry.bold == label.bold &&
+              entry.wrapWidth == wrapWidth && entry.maxLines == label.maxLines;
+  if (same) return entry;
+  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines, nullptr, 0, 0, _frame};
+  TTF_Font* font = Font(pixels, label.bold);
+  if (!font) return entry;
+  SDL_Surface* surface = RenderLines(font, label.text, wrapWidth, label.maxLines);
+  if (!surface) return entry;
+  entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
+  entry.width = surface->w;
+  entry.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  ++_rasterisations;
+  return entry;
+}
+
+void Renderer::DrawText(const DrawItem& item) {
+  const auto& label = static_cast<const Text&>(*item.component);
+  if (label.text.empty()) return;
+  int pixels = std::max(6, static_cast<int>(std::lround(label.fontSize * item.scale)));
+  int wrap = label.wrap ? static_cast<int>(item.rect.w) : 0;
+  CachedText& entry = TextFor(label, pixels, wrap);
+  if (!entry.texture) return;
+  float alpha = item.alpha * (item.dimmed ? kDimmedAlpha : 1.f);
+  float x = item.rect.x;
+  if (label.horizontal == Text::Align::Center) x = item.rect.x + (item.rect.w - entry.width) / 2;
+  if (label.horizontal == Text::Align::End) x = item.rect.x + item.rect.w - entry.width;
+  float y = item.rect.y;
+  if (label.vertical == Text::Align::Center) y = item.rect.y + (item.rect.h - entry.height) / 2;
+  if (label.vertical == Text::Align::End) y = item.rect.y + item.rect.h - entry.height;
+  SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry.width), static_cast<float>(entry.height)};
+  if (label.shadow) {
+    SDL_FRect shadow = dst;
+    shadow.x += kShadowOffset * item.scale;
+    shadow.y += kShadowOffset * item.scale;
+    SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
+    SDL_SetTextureAlphaMod(entry.texture, Scaled(kShadowAlpha, alpha * label.color.a / 255.f));
+    SDL_RenderCopyF(_sdl, entry.texture, nullptr, &shadow);
+  }
+  SDL_SetTextureColorMod(entry.texture, label.color.r, label.color.g, label.color.b);
+  SDL_SetTextureAlphaMod(entry.texture, Scaled(label.color.a, alpha));
+  SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
+}
+
+void Renderer::DrawRawImage(const DrawItem& item) {
+  const auto& raw = static_cast<const RawImage&>(*item.component);
+  float alpha = item.alpha;
+  SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+  const Texture* pixels = raw.texture.get();
+  if (!pixels || pixels->width <= 0 || pixels->height <= 0 ||
+      pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height * 4) {
+    Color c = raw.color;
+    c.a = Scaled(c.a, alpha);
+    _painter.FillRect(item.rect, c);
+    return;
+  }
+  CachedTexture& entry = _textures[&raw];
+  entry.lastUsed = _frame;
+  if (!entry.texture || entry.width != pixels->width || entry.height != pixels->height) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pixels->width,
+                                      pixels->height);
+    entry.width = pixels->width;
+    entry.height = pixels->height;
+    entry.version = ~0ull;
+  }
+  if (!entry.texture) return;
+  if (entry.version != pixels->version) {
+    SDL_UpdateTexture(entry.texture, nullptr, pixels->rgba.data(), pixels->width * 4);
+    entry.version = pixels->version;
+  }
+  SDL_SetTextureColorMod(entry.texture, raw.color.r, raw.color.g, raw.color.b);
+  SDL_SetTextureAlphaMod(entry.texture, Scaled(raw.color.a, alpha));
+  SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
+}
+
+void Renderer::DrawParticles(Scene& scene, const DrawItem& item) {
+  const auto& ps = static_cast<const ParticleSystem&>(*item.component);
+  const VectorSprite* sprite = ps.sprite.empty() ? nullptr : _sprites.Find(ps.sprite);
+  for (const auto& p : ps.Particles()) {
+    float t = p.life > 0 ? p.age / p.life : 1;
+    float alpha = item.alpha * (t < 0.6f ? 1.f : 1 - (t - 0.6f) / 0.4f);
+    float size = p.size * (ps.shrink ? 1 - 0.6f * t : 1.f);
+    Vec2 at = scene.camera.WorldToScreenPoint({p.position.x, p.position.y, 0});
+    Color c = p.color;
+    if (sprite) {
+      _painter.DrawSprite(*sprite, {at.x - size / 2, at.y - size / 2, size, size}, c, alpha);
+    } else {
+      c.a = Scaled(c.a, alpha);
+      _painter.FillCircle(at, size / 2, c);
+    }
+  }
+}
+
+void Renderer::Evict() {
+  if (_frame % 60 != 0) return;
+  for (auto it = _texts.begin(); it != _texts.end();) {
+    if (_frame - it->second.lastUsed > kEvictAfterFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = _texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (_frame - it->second.lastUsed > kEvictAfterFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = _textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace plk

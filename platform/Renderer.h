@@ -1,0 +1,93 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/Painter.h"
+#include "platform/VectorSprite.h"
+
+namespace plk {
+
+class Scene;
+class Text;
+struct Texture;
+
+// Draws a scene's draw list with SDL: vector sprites and shapes through the painter, text through
+// SDL_ttf with one cached texture per label (rebuilt only when its string or look changes), raw images
+// from their pixels. It draws into a logical-size target texture, which the window shows scaled and a
+// screenshot reads back.
+class Renderer {
+ public:
+  struct Fonts {
+    std::string regular;
+    std::string bold;
+  };
+
+  Renderer(SDL_Renderer* sdl, int width, int height, const SpriteLibrary& sprites, Fonts fonts);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the scene into the target texture.
+  void Draw(Scene& scene, Color background);
+  // Copies the target to the current render target (the window), letterboxed.
+  void Present();
+  // Writes the last drawn frame as a PNG; false with a message on failure.
+  bool SavePng(const std::string& path, std::string& error);
+  // Text textures made since start (for tests of the label cache).
+  int TextRasterisations() const { return _rasterisations; }
+
+  // The usual font files on Debian, in order of preference; empty members when none is present.
+  static Fonts FindSystemFonts();
+
+ private:
+  struct CachedText {
+    std::string text;
+    int pixels = 0;
+    bool bold = false;
+    int wrapWidth = 0;
+    int maxLines = 0;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::int64_t lastUsed = 0;
+  };
+  struct CachedTexture {
+    std::uint64_t version = ~0ull;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::int64_t lastUsed = 0;
+  };
+
+  void DrawImage(const DrawItem& item);
+  void DrawText(const DrawItem& item);
+  void DrawRawImage(const DrawItem& item);
+  void DrawParticles(Scene& scene, const DrawItem& item);
+  TTF_Font* Font(int pixels, bool bold);
+  CachedText& TextFor(const Text& label, int pixels, int wrapWidth);
+  SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines);
+  void Evict();
+
+  SDL_Renderer* _sdl;
+  int _width;
+  int _height;
+  const SpriteLibrary& _sprites;
+  Fonts _fonts;
+  Painter _painter;
+  SDL_Texture* _target = nullptr;
+  std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
+  std::unordered_map<const void*, CachedText> _texts;
+  std::unordered_map<const void*, CachedTexture> _textures;
+  std::int64_t _frame = 0;
+  int _rasterisations = 0;
+};
+
+}  // namespace plk

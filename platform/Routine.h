@@ -1,0 +1,85 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace plk {
+
+// A routine is a C++20 coroutine that the scene resumes at fixed points of the frame. Inside one,
+// `co_await WaitForSeconds{3}`, `co_await NextFrame{}`, `co_await EndOfFrame{}` or
+// `co_await WaitUntil{[&] { return ready; }}` suspend it; it starts at once when handed to the scene
+// and runs to its first wait in that call.
+class Routine {
+ public:
+  struct Wait {
+    enum class Kind { None, Seconds, NextFrame, EndOfFrame, Until };
+    Kind kind = Kind::None;
+    double seconds = 0;  // asked for by WaitForSeconds
+    double until = 0;    // game time at which it resumes; set by the scene
+    std::function<bool()> condition;
+  };
+
+  struct promise_type {
+    Wait wait;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : _handle(h) {}
+  Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      _handle = std::exchange(other._handle, {});
+    }
+    return *this;
+  }
+  ~Routine() { Reset(); }
+
+  Handle Release() { return std::exchange(_handle, {}); }
+
+ private:
+  void Reset() {
+    if (_handle) _handle.destroy();
+    _handle = {};
+  }
+  Handle _handle;
+};
+
+namespace detail {
+template <typename Self>
+struct SuspendWith {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const { static_cast<const Self*>(this)->Fill(h.promise().wait); }
+  void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+struct WaitForSeconds : detail::SuspendWith<WaitForSeconds> {
+  explicit WaitForSeconds(double s) : seconds(s) {}
+  double seconds;
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::Seconds, seconds, 0, {}}; }
+};
+
+struct NextFrame : detail::SuspendWith<NextFrame> {
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::NextFrame, 0, 0, {}}; }
+};
+
+struct EndOfFrame : detail::SuspendWith<EndOfFrame> {
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::EndOfFrame, 0, 0, {}}; }
+};
+
+struct WaitUntil : detail::SuspendWith<WaitUntil> {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  std::function<bool()> condition;
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::Until, 0, 0, condition}; }
+};
+
+}  // namespace plk

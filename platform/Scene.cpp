@@ -1,0 +1,401 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/DrawList.h"
+#include "platform/InputField.h"
+
+namespace plk {
+
+namespace {
+// A press that moves further than this (logical pixels) becomes a drag instead of a tap.
+constexpr float kDragThreshold = 24;
+// Repeating timers catch up after a long frame, but never more than this many runs in one frame.
+constexpr int kMaxCatchUp = 10000;
+}  // namespace
+
+Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, std::uint64_t seed)
+    : log(sceneLog), prefs(scenePrefs), random(seed), _seed(seed) {
+  camera.screen = &screen;
+  _root = std::make_unique<GameObject>(*this, "");
+}
+
+Scene::~Scene() {
+  for (auto& r : _routines) r.handle.destroy();
+  _routines.clear();
+  _timers.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+  if (!parent) parent = _root.get();
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& object = *owned;
+  object._parent = parent;
+  object._activeInHierarchy = parent->_activeInHierarchy;
+  parent->_children.push_back(std::move(owned));
+  return object;
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, GameObject* parent, Vec3 localPosition) {
+  ++_building;
+  GameObject& object = prefab(parent ? *parent : *_root);
+  object.transform.localPosition = localPosition;
+  --_building;
+  if (_begun && _building == 0) AwakePending();
+  return object;
+}
+
+void Scene::Registered(Component& component) {
+  _components.push_back(&component);
+  _pendingAwake.push_back(&component);
+  ComponentsChanged();
+  if (_begun && _building == 0) AwakePending();
+}
+
+void Scene::Begin() {
+  _begun = true;
+  AwakePending();
+}
+
+void Scene::AwakePending() {
+  // Awake may build more objects; they join the end of the list.
+  for (std::size_t i = 0; i < _pendingAwake.size(); ++i) {
+    Component* c = _pendingAwake[i];
+    if (c && !c->_awoken && c->_object->ActiveInHierarchy() && !c->_object->IsDestroyed()) {
+      c->_awoken = true;
+      c->Awake();
+    }
+  }
+  // Components of inactive objects wait for their object to be activated.
+  std::erase_if(_pendingAwake, [](Component* c) { return !c || c->_awoken; });
+}
+
+void Scene::AwakeSubtree(GameObject&) {
+  if (_begun && _building == 0) AwakePending();
+}
+
+const std::vector<Component*>& Scene::ComponentsOfType(std::type_index type, Matcher matches) const {
+  auto it = _typeCache.find(type);
+  if (it != _typeCache.end()) return it->second;
+  std::vector<Component*> found;
+  for (Component* c : _components)
+    if (c && !c->_object->IsDestroyed() && matches(c)) found.push_back(c);
+  return _typeCache.emplace(type, std::move(found)).first->second;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  auto all = FindGameObjectsWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  if (_tagsDirty) {
+    _tagIndex.clear();
+    std::vector<GameObject*> stack{_root.get()};
+    // Depth first in hierarchy order, so "the first" object of a tag is stable.
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->_tag.empty() && !o->_destroyed) _tagIndex[o->_tag].push_back(o);
+      for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(it->get());
+    }
+    _tagsDirty = false;
+  }
+  std::vector<GameObject*> out;
+  auto it = _tagIndex.find(std::string(tag));
+  if (it == _tagIndex.end()) return out;
+  for (GameObject* o : it->second)
+    if (o->ActiveInHierarchy()) out.push_back(o);
+  return out;
+}
+
+void Scene::Destroy(GameObject& object, float delay) {
+  _pendingDestroy.push_back({&object, _time + std::max(0.f, delay)});
+}
+
+void Scene::DestroyImmediate(GameObject& object) {
+  if (object._destroyed || &object == _root.get()) return;
+  Unregister(object);
+  GameObject* parent = object._parent;
+  auto& siblings = parent->_children;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &object; });
+  if (it != siblings.end()) {
+    _removed.push_back(std::move(*it));
+    siblings.erase(it);
+  }
+  TagsChanged();
+}
+
+void Scene::Unregister(GameObject& object) {
+  object._destroyed = true;
+  for (auto& child : object._children) Unregister(*child);
+  for (auto& c : object._components) c->OnDestroy();
+  StopRoutinesOf(object);
+  for (auto& c : object._components) {
+    Component* raw = c.get();
+    std::replace(_components.begin(), _components.end(), raw, static_cast<Component*>(nullptr));
+    std::replace(_pendingAwake.begin(), _pendingAwake.end(), raw, static_cast<Component*>(nullptr));
+    for (Timer& t : _timers)
+      if (t.owner == raw) t.cancelled = true;
+  }
+  if (_focused && &_focused->Object() == &object) _focused = nullptr;
+  if (_pressed == &object) _pressed = nullptr;
+  if (_dragTarget == &object) _dragTarget = nullptr;
+  ComponentsChanged();
+}
+
+void Scene::Step(double dt) {
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+  if (!_begun) Begin();
+  ++_frame;
+  _deltaTime = dt;
+  _time += dt;
+
+  auto events = std::move(_input);
+  _input.clear();
+  for (const auto& e : events) HandleInput(e);
+
+  // Start every awoken component before its first update (including ones created during Start).
+  for (std::size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c && c->_awoken && !c->_started && c->enabled && c->_object->ActiveInHierarchy()) {
+      c->_started = true;
+      c->Start();
+    }
+  }
+  std::size_t count = _components.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = _components[i];
+    if (c && c->_started && c->enabled && c->_object->ActiveInHierarchy()) c->Update();
+  }
+  RunTimers();
+  ResumeRoutines(false);
+  ResumeRoutines(true);
+
+  // Delayed and end-of-frame removals.
+  auto due = std::partition(_pendingDestroy.begin(), _pendingDestroy.end(),
+                            [&](const PendingDestroy& p) { return p.due > _time; });
+  std::vector<PendingDestroy> now(due, _pendingDestroy.end());
+  _pendingDestroy.erase(due, _pendingDestroy.end());
+  for (const auto& p : now) {
+    if (!p.object->IsDestroyed()) DestroyImmediate(*p.object);
+  }
+  ReleaseRemoved();
+}
+
+void Scene::ReleaseRemoved() {
+  if (_removed.empty()) return;
+  // Pending removals that pointed into the released trees must go first.
+  std::erase_if(_pendingDestroy, [](const PendingDestroy& p) { return p.object->IsDestroyed(); });
+  _removed.clear();
+  std::erase(_components, nullptr);
+  std::erase_if(_timers, [](const Timer& t) { return t.cancelled; });
+}
+
+void Scene::Invoke(Component& owner, std::string name, double seconds, double interval,
+                   std::function<void()> call) {
+  _timers.push_back({&owner, std::move(name), _time + std::max(0.0, seconds), interval, std::move(call),
+                     _timerOrder++});
+}
+
+void Scene::CancelInvoke(const Component& owner, std::string_view name) {
+  for (Timer& t : _timers)
+    if (t.owner == &owner && t.name == name) t.cancelled = true;
+}
+
+bool Scene::IsInvoking(const Component* owner, std::string_view name) const {
+  return std::any_of(_timers.begin(), _timers.end(), [&](const Timer& t) {
+    return !t.cancelled && (owner == nullptr || t.owner == owner) && t.name == name;
+  });
+}
+
+double Scene::TimeUntilInvoke(std::string_view name) const {
+  double best = -1;
+  for (const Timer& t : _timers)
+    if (!t.cancelled && t.name == name && (best < 0 || t.due - _time < best)) best = std::max(0.0, t.due - _time);
+  return best;
+}
+
+void Scene::RunTimers() {
+  for (int runs = 0; runs < kMaxCatchUp; ++runs) {
+    // The earliest due timer first; ties in the order they were set.
+    Timer* next = nullptr;
+    for (Timer& t : _timers)
+      if (!t.cancelled && t.due <= _time + 1e-9 && (!next || t.due < next->due || (t.due == next->due && t.order < next->order)))
+        next = &t;
+    if (!next) break;
+    auto call = next->call;
+    if (next->interval > 0) {
+      next->due += next->interval;
+    } else {
+      next->cancelled = true;
+    }
+    call();
+  }
+  std::erase_if(_timers, [](const Timer& t) { return t.cancelled; });
+}
+
+void Scene::StartCoroutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  RunningRoutine r{&owner, h};
+  if (Resume(r)) _routines.push_back(r);
+}
+
+bool Scene::Resume(RunningRoutine& r) {
+  r.handle.resume();
+  if (r.handle.done()) {
+    r.handle.destroy();
+    return false;
+  }
+  Routine::Wait& w = r.handle.promise().wait;
+  if (w.kind == Routine::Wait::Kind::Seconds) w.until = _time + w.seconds;
+  return true;
+}
+
+void Scene::ResumeRoutines(bool endOfFrame) {
+  // Routines started during this pass wait for the next one.
+  std::size_t count = _routines.size();
+  for (std::size_t i = 0; i < count && i < _routines.size(); ++i) {
+    RunningRoutine& r = _routines[i];
+    if (!r.handle) continue;
+    Routine::Wait& w = r.handle.promise().wait;
+    bool ready = false;
+    switch (w.kind) {
+      case Routine::Wait::Kind::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case Routine::Wait::Kind::NextFrame:
+        ready = !endOfFrame;
+        break;
+      case Routine::Wait::Kind::Seconds:
+        ready = !endOfFrame && _time + 1e-9 >= w.until;
+        break;
+      case Routine::Wait::Kind::Until:
+        ready = !endOfFrame && (!w.condition || w.condition());
+        break;
+      case Routine::Wait::Kind::None:
+        ready = !endOfFrame;
+        break;
+    }
+    if (!ready) continue;
+    RunningRoutine copy = r;
+    if (!Resume(copy)) _routines[i].handle = {};
+  }
+  std::erase_if(_routines, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+void Scene::StopRoutinesOf(const GameObject& object) {
+  for (RunningRoutine& r : _routines) {
+    if (!r.handle) continue;
+    const GameObject* o = &r.owner->Object();
+    bool inside = false;
+    for (const GameObject* p = o; p; p = p->Parent())
+      if (p == &object) inside = true;
+    if (inside) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  }
+}
+
+void Scene::PointerDown(Vec2 p) { _input.push_back({InputEvent::Kind::Down, p, {}}); }
+void Scene::PointerMove(Vec2 p) { _input.push_back({InputEvent::Kind::Move, p, {}}); }
+void Scene::PointerUp(Vec2 p) { _input.push_back({InputEvent::Kind::Up, p, {}}); }
+void Scene::Tap(Vec2 p) {
+  PointerDown(p);
+  PointerUp(p);
+}
+void Scene::TypeText(std::string utf8) { _input.push_back({InputEvent::Kind::Text, {}, std::move(utf8)}); }
+void Scene::Key(std::string name) { _input.push_back({InputEvent::Kind::Key, {}, std::move(name)}); }
+
+GameObject* Scene::HitTest(Vec2 p) {
+  auto items = BuildDrawList(*this);
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->raycastTarget && it->rect.Contains(p) && it->alpha > 0.05f) return it->object;
+  return nullptr;
+}
+
+namespace {
+template <typename Has>
+GameObject* NearestHandler(GameObject* start, Has has) {
+  for (GameObject* o = start; o; o = o->Parent())
+    for (const auto& c : o->Components())
+      if (c->enabled && has(*c)) return o;
+  return nullptr;
+}
+
+// Calls `send` on each enabled component of `object` that `has` selects; by index, because a handler
+// may add components.
+template <typename Has, typename Send>
+void SendTo(GameObject* object, Has has, Send send) {
+  if (!object) return;
+  const auto& components = object->Components();
+  for (std::size_t i = 0; i < components.size() && !object->IsDestroyed(); ++i) {
+    Component* c = components[i].get();
+    if (c->enabled && has(*c)) send(*c);
+  }
+}
+
+bool Clicks(const Component& c) { return c.HandlesClick(); }
+bool Presses(const Component& c) { return c.HandlesPress(); }
+bool Drags(const Component& c) { return c.HandlesDrag(); }
+}  // namespace
+
+void Scene::HandleInput(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::Down: {
+      _pointer = e.position;
+      _pressPosition = e.position;
+      _dragging = false;
+      _pressed = HitTest(e.position);
+      _dragTarget = NearestHandler(_pressed, Drags);
+      PointerEvent pe{_pressPosition, _pointer};
+      SendTo(NearestHandler(_pressed, Presses), Presses, [&](Component& c) { c.OnPointerDown(pe); });
+      break;
+    }
+    case InputEvent::Kind::Move: {
+      _pointer = e.position;
+      PointerEvent pe{_pressPosition, _pointer};
+      if (!_dragging && _dragTarget && Distance(_pressPosition, _pointer) >= kDragThreshold) {
+        _dragging = true;
+        SendTo(_dragTarget, Drags, [&](Component& c) { c.OnBeginDrag(pe); });
+      }
+      if (_dragging) SendTo(_dragTarget, Drags, [&](Component& c) { c.OnDrag(pe); });
+      break;
+    }
+    case InputEvent::Kind::Up: {
+      _pointer = e.position;
+      PointerEvent pe{_pressPosition, _pointer};
+      SendTo(NearestHandler(_pressed, Presses), Presses, [&](Component& c) { c.OnPointerUp(pe); });
+      if (_dragging) {
+        SendTo(_dragTarget, Drags, [&](Component& c) { c.OnEndDrag(pe); });
+      } else if (_pressed) {
+        // A click lands when the finger lifts over what it went down on.
+        bool over = false;
+        for (GameObject* o = HitTest(_pointer); o; o = o->Parent())
+          if (o == _pressed) over = true;
+        GameObject* clicker = over ? NearestHandler(_pressed, Clicks) : nullptr;
+        if (_focused && (!clicker || &_focused->Object() != clicker)) _focused->EndEdit();
+        SendTo(clicker, Clicks, [&](Component& c) { c.OnPointerClick(pe); });
+      }
+      _pressed = nullptr;
+      _dragTarget = nullptr;
+      _dragging = false;
+      break;
+    }
+    case InputEvent::Kind::Text:
+      if (_focused) _focused->Insert(e.text);
+      break;
+    case InputEvent::Kind::Key:
+      if (!_focused) break;
+      if (e.text == "Backspace")
+        _focused->Backspace();
+      else if (e.text == "Return" || e.text == "Enter" || e.text == "Escape")
+        _focused->EndEdit();
+      break;
+  }
+}
+
+}  // namespace plk

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
+#include "platform/Routine.h"
+#include "platform/UrlOpener.h"
+
+namespace plk {
+
+class InputField;
+
+// The logical screen: its size in pixels and the part of it that is safe from notches and bars.
+struct Screen {
+  int width = 1080;
+  int height = 1920;
+  RectF safeArea{0, 0, 1080, 1920};
+};
+
+// The main camera: converts between screen coordinates (origin top-left, y down) and world space
+// (origin at the screen's centre, y up).
+struct Camera {
+  const Screen* screen = nullptr;
+  Vec3 ScreenToWorldPoint(Vec3 p) const {
+    return {p.x - screen->width / 2.f, screen->height / 2.f - p.y, p.z};
+  }
+  Vec2 WorldToScreenPoint(Vec3 p) const { return {p.x + screen->width / 2.f, screen->height / 2.f - p.y}; }
+};
+
+// A template of an object tree: builds it under `parent` and returns its top object.
+using Prefab = std::function<GameObject&(GameObject& parent)>;
+
+// The one scene of the game: owns every object, runs the frame loop, the timers and the routines, and
+// turns pointer and keyboard input into events on objects. It runs the same with or without a window.
+class Scene {
+ public:
+  Scene(Log& log, PlayerPrefs& prefs, std::uint64_t seed = 1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The screen-sized root that every top-level object hangs under.
+  GameObject& Root() { return *_root; }
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Builds a copy of the template under `parent` (the root when null) at a local position. Its
+  // components are awoken once the whole tree exists.
+  GameObject& Instantiate(const Prefab& prefab, GameObject* parent, Vec3 localPosition);
+  // Removes the object at the end of this frame, or once `delay` seconds of game time have passed.
+  void Destroy(GameObject& object, float delay = 0);
+  // Removes the object now (its memory is released at the end of the frame).
+  void DestroyImmediate(GameObject& object);
+
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Components of a type on active objects, in creation order.
+  template <typename T>
+  T* FindObjectOfType() const {
+    for (Component* c : ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+      if (c->Object().ActiveInHierarchy()) return static_cast<T*>(c);
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+      if (c->Object().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+
+  // Awakens everything built so far; from now on new components awaken as soon as they are built.
+  void Begin();
+  // One frame of game time `dt`: input, Start, Update, timers, routines, end of frame, removals.
+  void Step(double dt);
+  double Time() const { return _time; }
+  double DeltaTime() const { return _deltaTime; }
+  std::int64_t FrameCount() const { return _frame; }
+
+  // Input, in screen coordinates; queued and handled at the start of the next frame.
+  void PointerDown(Vec2 p);
+  void PointerMove(Vec2 p);
+  void PointerUp(Vec2 p);
+  void Tap(Vec2 p);
+  void TypeText(std::string utf8);
+  void Key(std::string name);
+  Vec2 PointerPosition() const { return _pointer; }
+  InputField* FocusedInput() const { return _focused; }
+  void Focus(InputField* field) { _focused = field; }
+  // The topmost object under a screen point that takes pointer input, or nullptr.
+  GameObject* HitTest(Vec2 p);
+
+  // Timers by name (see Component::Invoke).
+  void Invoke(Component& owner, std::string name, double seconds, double interval, std::function<void()> call);
+  void CancelInvoke(const Component& owner, std::string_view name);
+  bool IsInvoking(const Component* owner, std::string_view name) const;
+  // Seconds until the next run of the named timer (of any owner), or a negative number when none waits.
+  double TimeUntilInvoke(std::string_view name) const;
+  void StartCoroutine(Component& owner, Routine routine);
+  int RunningRoutines() const { return static_cast<int>(_routines.size()); }
+
+  // A seed for a private random stream (effects), so they never shift the game's own draws.
+  std::uint64_t NewStreamSeed() { return _seed * 0x9E3779B97F4A7C15ull + ++_streams; }
+
+  Log& log;
+  PlayerPrefs& prefs;
+  Random random;
+  Screen screen;
+  Camera camera;
+  UrlOpener urls;
+
+ private:
+  friend class GameObject;
+  struct Timer {
+    Component* owner;
+    std::string name;
+    double due;
+    double interval;  // below zero: one shot
+    std::function<void()> call;
+    std::uint64_t order;
+    bool cancelled = false;
+  };
+  struct RunningRoutine {
+    Component* owner;
+    Routine::Handle handle;
+  };
+  struct PendingDestroy {
+    GameObject* object;
+    double due;
+  };
+  struct InputEvent {
+    enum class Kind { Down, Move, Up, Text, Key } kind;
+    Vec2 position;
+    std::string text;
+  };
+
+  using Matcher = bool (*)(Component*);
+  const std::vector<Component*>& ComponentsOfType(std::type_index type, Matcher matches) const;
+  void Registered(Component& component);
+  void AwakePending();
+  void AwakeSubtree(GameObject& object);
+  void Unregister(GameObject& object);
+  void HandleInput(const InputEvent& event);
+  void RunTimers();
+  void ResumeRoutines(bool endOfFrame);
+  bool Resume(RunningRoutine& routine);
+  void StopRoutinesOf(const GameObject& object);
+  void ReleaseRemoved();
+  void TagsChanged() { _tagsDirty = true; }
+  void ComponentsChanged() { _typeCache.clear(); }
+
+  std::unique_ptr<GameObject> _root;
+  std::vector<Component*> _components;  // creation order; null after removal until compacted
+  std::vector<Component*> _pendingAwake;
+  mutable std::unordered_map<std::type_index, std::vector<Component*>> _typeCache;
+  mutable std::unordered_map<std::string, std::vector<GameObject*>> _tagIndex;
+  mutable bool _tagsDirty = true;
+  std::vector<Timer> _timers;
+  std::uint64_t _timerOrder = 0;
+  std::vector<RunningRoutine> _routines;
+  std::vector<PendingDestroy> _pendingDestroy;
+  std::vector<std::unique_ptr<GameObject>> _removed;
+  std::vector<InputEvent> _input;
+  std::uint64_t _seed;
+  std::uint64_t _streams = 0;
+  bool _begun = false;
+  int _building = 0;
+  double _time = 0;
+  double _deltaTime = 0;
+  std::int64_t _frame = 0;
+
+  Vec2 _pointer;
+  GameObject* _pressed = nullptr;     // what the pointer went down on
+  GameObject* _dragTarget = nullptr;  // nearest drag handler of the press
+  Vec2 _pressPosition;
+  bool _dragging = false;
+  InputField* _focused = nullptr;
+};
+
+}  // namespace plk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+
+namespace plk {
+
+// A text label (UTF-8) drawn inside its rectangle.
+class Text : public Component {
+ public:
+  enum class Align { Start, Center, End };
+
+  std::string text;
+  float fontSize = 36;
+  bool bold = false;
+  Color color;
+  Align horizontal = Align::Center;
+  Align vertical = Align::Center;
+  bool shadow = false;
+  bool wrap = false;
+  int maxLines = 0;  // 0: no limit; otherwise the last line ends with an ellipsis
+  bool raycastTarget = false;
+};
+
+}  // namespace plk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plk {
+
+// Pixels that a raw image shows: RGBA bytes on the CPU side. The window backend uploads them again
+// whenever `version` changes, so producers bump it after writing.
+struct Texture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::uint64_t version = 0;
+};
+
+}  // namespace plk

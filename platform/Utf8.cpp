@@ -1,0 +1,54 @@
+#include "platform/Utf8.h"
+
+namespace plk {
+
+namespace {
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text)
+    if (!IsContinuation(c)) ++count;
+  return count;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuation(static_cast<unsigned char>(text[i]))) continue;
+    if (seen == count) return text.substr(0, i);
+    ++seen;
+  }
+  return text;
+}
+
+void Utf8PopBack(std::string& text) {
+  while (!text.empty()) {
+    unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if (!IsContinuation(last)) break;
+  }
+}
+
+bool Utf8Valid(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+      extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF)
+      extra = 2;
+    else if (c >= 0xF0 && c <= 0xF4)
+      extra = 3;
+    else if (c >= 0x80)
+      return false;
+    if (text.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if (!IsContinuation(static_cast<unsigned char>(text[i + k]))) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace plk

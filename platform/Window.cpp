@@ -1,0 +1,106 @@
+#include "platform/Window.h"
+
+#include <algorithm>
+
+#include "platform/Scene.h"
+
+namespace plk {
+
+Window::~Window() {
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+}
+
+bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight, int windowWidth,
+                  int windowHeight, std::string& error) {
+  _logicalWidth = logicalWidth;
+  _logicalHeight = logicalHeight;
+  _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_StartTextInput();
+  return true;
+}
+
+bool Window::ToLogical(int x, int y, float& lx, float& ly) const {
+  int outW = 0;
+  int outH = 0;
+  SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+  int winW = 0;
+  int winH = 0;
+  SDL_GetWindowSize(_window, &winW, &winH);
+  if (winW <= 0 || winH <= 0 || outW <= 0 || outH <= 0) return false;
+  // Window coordinates to output pixels (high-DPI), then undo the letterboxed scale.
+  float px = x * static_cast<float>(outW) / winW;
+  float py = y * static_cast<float>(outH) / winH;
+  float scale = std::min(static_cast<float>(outW) / _logicalWidth, static_cast<float>(outH) / _logicalHeight);
+  lx = (px - (outW - _logicalWidth * scale) / 2) / scale;
+  ly = (py - (outH - _logicalHeight * scale) / 2) / scale;
+  return true;
+}
+
+void Window::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::PumpEvents(Scene& scene) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    float x = 0;
+    float y = 0;
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) _hidden = true;
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          _hidden = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && ToLogical(e.button.x, e.button.y, x, y)) {
+          _mouseDown = true;
+          scene.PointerDown({x, y});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (ToLogical(e.motion.x, e.motion.y, x, y)) scene.PointerMove({x, y});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && _mouseDown && ToLogical(e.button.x, e.button.y, x, y)) {
+          _mouseDown = false;
+          scene.PointerUp({x, y});
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11)
+          ToggleFullscreen();
+        else if (e.key.keysym.sym == SDLK_BACKSPACE)
+          scene.Key("Backspace");
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          scene.Key("Return");
+        else if (e.key.keysym.sym == SDLK_ESCAPE)
+          scene.Key("Escape");
+        break;
+      case SDL_TEXTINPUT:
+        scene.TypeText(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace plk

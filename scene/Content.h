@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Localized.h"
+#include "platform/Math.h"
+
+namespace plk {
+
+// The game's content files (texts in both languages, colours), loaded and checked once at start.
+struct Content {
+  std::string directory;
+  std::map<std::string, LocalizedText, std::less<>> texts;
+  std::map<std::string, Color, std::less<>> colors;
+  std::vector<Color> clipPalette;
+
+  const LocalizedText& TextPair(std::string_view key) const;
+  Color Colour(std::string_view key) const;
+
+  // Reads texts.json and theme.json from `directory`; on failure `error` names the file and the problem.
+  static std::optional<Content> Load(const std::string& directory, std::string& error);
+};
+
+// "#RRGGBB" or "#RRGGBBAA".
+std::optional<Color> ParseHexColor(std::string_view text);
+
+}  // namespace plk
