@@ -77,14 +77,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     if (words.size() < 2) return fail("expected an event after the frame number");
     std::string_view kind = words[1];
     auto coords = [&](std::size_t first, std::size_t count, float* out) {
-      if (words.size() != first + count) return false;
+      if (words.size() < first + count) return false;
       for (std::size_t k = 0; k < count; ++k)
         if (!Number(words[first + k], out[k])) return false;
       return true;
     };
     if (kind == "tap") {
       float xy[2];
-      if (!coords(2, 2, xy)) return fail("tap needs <x> <y>");
+      if (words.size() != 4 || !coords(2, 2, xy)) return fail("tap needs <x> <y>");
       e.kind = Event::Kind::Tap;
       e.from = {xy[0], xy[1]};
     } else if (kind == "click") {

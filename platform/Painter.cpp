@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 #include "platform/VectorSprite.h"
 
@@ -63,7 +62,11 @@ void CleanPoints(std::span<const Vec2> in, bool closed, std::vector<Vec2>& out) 
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void Painter::FillRect(RectF rect, Color color) {
   AppendRoundedRect(rect, 0, color);
@@ -430,21 +433,9 @@ void Painter::AppendPolyline(std::span<const Vec2> points, float width, Color co
     for (int k = 0; k < kRails; ++k) AddVertex(starts[k], colors[k]);
     const int to = static_cast<int>(vertices_.size());
     for (int k = 0; k < kRails; ++k) AddVertex(ends[k], colors[k]);
-    // The software renderer turns two consecutive triangles forming an axis-aligned one-colour rectangle
-    // into a rectangle fill that rounds differently and leaves seams, so the core's halves are interleaved
-    // with ramp triangles.
-    auto half = [&](int k, bool second) {
-      if (second) {
-        AddTriangle(from + k, to + k + 1, from + k + 1);
-      } else {
-        AddTriangle(from + k, to + k, to + k + 1);
-      }
-    };
-    for (const auto& [middle, edge] : {std::pair{1, 0}, std::pair{2, 3}}) {
-      half(middle, false);
-      half(edge, false);
-      half(middle, true);
-      half(edge, true);
+    for (int k = 0; k + 1 < kRails; ++k) {
+      AddTriangle(from + k, to + k, to + k + 1);
+      AddTriangle(from + k, to + k + 1, from + k + 1);
     }
   }
 }
@@ -471,8 +462,22 @@ void Painter::AppendArc(Vec2 pivot, Vec2 from, float angle, float core, float ou
 void Painter::Flush() {
   if (!indices_.empty() && renderer_ != nullptr) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    const int* indices = indices_.data();
+    int count = static_cast<int>(indices_.size());
+    if (software_) {
+      // The software renderer redraws two consecutive triangles that share an edge and look like halves of
+      // an axis-aligned rectangle as a rectangle fill, and it guesses that rectangle wrongly for ramps and
+      // fans, leaving holes. A degenerate triangle between every pair keeps it from pairing any of them.
+      const int separator = AddVertex({-1000, -1000}, Color{0, 0, 0, 0});
+      separated_.clear();
+      for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        separated_.insert(separated_.end(), {indices_[i], indices_[i + 1], indices_[i + 2]});
+        separated_.insert(separated_.end(), {separator, separator, separator});
+      }
+      indices = separated_.data();
+      count = static_cast<int>(separated_.size());
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices, count);
   }
   vertices_.clear();
   indices_.clear();

@@ -55,12 +55,14 @@ class Painter {
   void Flush();
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Vec2> ring_;
   std::vector<Vec2> points_;
   std::vector<int> remaining_;
   std::vector<Vec2> spritePoints_;
+  std::vector<int> separated_;
 };
 
 }  // namespace plk

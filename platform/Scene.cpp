@@ -349,6 +349,7 @@ void Scene::HandleInput(const InputEvent& e) {
       _pointer = e.position;
       _pressPosition = e.position;
       _dragging = false;
+      _moved = false;
       _pressed = HitTest(e.position);
       _dragTarget = NearestHandler(_pressed, Drags);
       PointerEvent pe{_pressPosition, _pointer};
@@ -358,7 +359,8 @@ void Scene::HandleInput(const InputEvent& e) {
     case InputEvent::Kind::Move: {
       _pointer = e.position;
       PointerEvent pe{_pressPosition, _pointer};
-      if (!_dragging && _dragTarget && Distance(_pressPosition, _pointer) >= kDragThreshold) {
+      if (Distance(_pressPosition, _pointer) >= kDragThreshold) _moved = true;
+      if (!_dragging && _dragTarget && _moved) {
         _dragging = true;
         SendTo(_dragTarget, Drags, [&](Component& c) { c.OnBeginDrag(pe); });
       }
@@ -371,8 +373,8 @@ void Scene::HandleInput(const InputEvent& e) {
       SendTo(NearestHandler(_pressed, Presses), Presses, [&](Component& c) { c.OnPointerUp(pe); });
       if (_dragging) {
         SendTo(_dragTarget, Drags, [&](Component& c) { c.OnEndDrag(pe); });
-      } else if (_pressed) {
-        // A click lands when the finger lifts over what it went down on.
+      } else if (_pressed && !_moved) {
+        // A click lands when the finger lifts over what it went down on without having swiped.
         bool over = false;
         for (GameObject* o = HitTest(_pointer); o; o = o->Parent())
           if (o == _pressed) over = true;

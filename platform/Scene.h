@@ -183,6 +183,7 @@ class Scene {
   GameObject* _dragTarget = nullptr;  // nearest drag handler of the press
   Vec2 _pressPosition;
   bool _dragging = false;
+  bool _moved = false;  // the press went further than a tap allows
   InputField* _focused = nullptr;
 };
 

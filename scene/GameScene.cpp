@@ -105,7 +105,8 @@ ParticleSystem& Effect(GameObject& o) {
 }
 
 // The panel template of one video: the clip area and the icons and texts over it.
-GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent, int index) {
+GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
+  int index = static_cast<int>(parent.Children().size());
   GameObject& panel = ui.Stretched(parent, "VideoPanel" + std::to_string(index));
   panel.SetTag("VideoPrefab");
   VideoObject& video = panel.AddComponent<VideoObject>();
@@ -389,6 +390,13 @@ void BuildEffects(Ui& ui, GameObject& canvasRoot) {
 
 }  // namespace
 
+Prefab VideoPanelPrefab(Scene& scene, const Content& content) {
+  return [&scene, &content](GameObject& parent) -> GameObject& {
+    Ui ui(scene, content);
+    return BuildVideoPanel(scene, ui, parent);
+  };
+}
+
 void BuildGameScene(Scene& scene, const Content& content) {
   Ui ui(scene, content);
 
@@ -400,7 +408,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   canvas.AddComponent<Canvas>().sortingOrder = kFeedLayer;
   GameObject& feed = ui.Stretched(canvas, "Feed");
   Video& first = save.AddVideo(Video(0, 0, 0, 0, 0, ui.Say("first_video_description"), false, 0));
-  GameObject& panel = BuildVideoPanel(scene, ui, feed, 0);
+  GameObject& panel = scene.Instantiate(VideoPanelPrefab(scene, content), &feed, {});
   VideoObject& video = *panel.GetComponent<VideoObject>();
   video.VideoNum = 0;
   video.v = &first;

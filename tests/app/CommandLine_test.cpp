@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace plk {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  std::string error;
+  auto o = ParseCommandLine({"--headless", "--frames", "120", "--dt", "0.5", "--seed", "42", "--data-dir", "/tmp/d",
+                             "--input", "in.txt", "--dump-state", "s.json", "--screenshot", "s.png"},
+                            error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 120);
+  EXPECT_DOUBLE_EQ(o->dt, 0.5);
+  EXPECT_TRUE(o->dtGiven);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  EXPECT_EQ(o->inputFile, "in.txt");
+  EXPECT_EQ(o->dumpState, "s.json");
+  EXPECT_EQ(o->screenshot, "s.png");
+}
+
+TEST(CommandLine, DefaultsWhenNothingIsGiven) {
+  std::string error;
+  auto o = ParseCommandLine({}, error);
+  ASSERT_TRUE(o);
+  EXPECT_FALSE(o->headless);
+  EXPECT_EQ(o->frames, -1);
+  EXPECT_DOUBLE_EQ(o->dt, 1.0 / 60);
+  EXPECT_FALSE(o->seedGiven);
+}
+
+TEST(CommandLine, RejectsBadArgumentsNamingThem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames"},         {{"--frames", "-3"}, "-3"},       {{"--frames", "ten"}, "ten"},
+      {{"--dt", "nan"}, "nan"},           {{"--dt", "-1"}, "-1"},           {{"--dt", "1e9"}, "1e9"},
+      {{"--seed", "x"}, "x"},             {{"--bogus"}, "--bogus"},         {{"--data-dir"}, "--data-dir"},
+      {{"--screenshot", ""}, "--screenshot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mentions);
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.args, error));
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace plk

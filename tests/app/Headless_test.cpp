@@ -1,0 +1,133 @@
+// Runs the real executable the way tools and players do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace plk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("plinkora-headless-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the game with the given arguments; returns the exit status and keeps stderr.
+  int Run(const std::string& args, const std::string& env = "") {
+    std::string command = env + " \"" PLINKORA_BINARY "\" " + args + " 2>\"" + (dir / "stderr").string() + "\"";
+    int status = std::system(command.c_str());
+    std::ifstream err(dir / "stderr");
+    stderrText.assign(std::istreambuf_iterator<char>(err), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+  nlohmann::json Dump() const {
+    std::ifstream in(dir / "state.json");
+    return nlohmann::json::parse(in);
+  }
+
+  fs::path dir;
+  std::string stderrText;
+};
+
+TEST_F(Headless, ScriptedTapsGiveTheCountsOfTheRules) {
+  std::string taps = "1 set SaveScript.clickPower 25\n";
+  for (int f = 2; f < 26; ++f) taps += std::to_string(f) + " tap 540 900\n";
+  Write("taps.txt", taps);
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("taps.txt") + " --frames 27 --dump-state " +
+                Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  const auto& video = state["videos"][0];
+  EXPECT_EQ(video["Views"], 600);
+  EXPECT_EQ(video["Likes"], 60);
+  EXPECT_EQ(video["Comments"], 12);
+  EXPECT_EQ(video["Shares"], 3);
+  EXPECT_EQ(state["SaveScript"]["followers"], 2);
+  EXPECT_EQ(state["SaveScript"]["currentFollows"], 2);
+  EXPECT_NEAR(state["SaveScript"]["eCPM"].get<double>(), 0.6, 1e-6);
+  EXPECT_EQ(state["eCPM"]["toNext"], 25);
+  EXPECT_EQ(state["eCPM"]["clicks"], 5);
+  EXPECT_EQ(state["texts"]["Canvas/Hud/Status/Rate"], "$0.6");
+  EXPECT_EQ(state["frame"], 27);
+  EXPECT_TRUE(state["prefs"].is_object());
+  EXPECT_TRUE(state["log"].is_array());
+}
+
+TEST_F(Headless, HeatDrainsThreeSecondsAfterTheLastTap) {
+  std::string taps;
+  for (int f = 1; f <= 20; ++f) taps += std::to_string(f) + " tap 540 900\n";
+  Write("taps.txt", taps);
+  // 20 taps by frame 20, then 3 s of hold and 0.2 s steps: bar 1/25 runs empty, the rate falls back.
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("taps.txt") +
+                " --frames 400 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  EXPECT_NEAR(state["SaveScript"]["eCPM"].get<double>(), 0.5, 1e-6);
+  EXPECT_EQ(state["eCPM"]["toNext"], 20);
+}
+
+TEST_F(Headless, ScreenshotWithoutADisplay) {
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --frames 3 --screenshot " + Path("shot.png"),
+                "env -u DISPLAY -u WAYLAND_DISPLAY"),
+            0)
+      << stderrText;
+  std::ifstream png(Path("shot.png"), std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  // 1080 x 1920, read from the IHDR chunk.
+  unsigned char ihdr[16] = {};
+  png.read(reinterpret_cast<char*>(ihdr), 16);
+  EXPECT_EQ((ihdr[8] << 24 | ihdr[9] << 16 | ihdr[10] << 8 | ihdr[11]), 1080);
+  EXPECT_EQ((ihdr[12] << 24 | ihdr[13] << 16 | ihdr[14] << 8 | ihdr[15]), 1920);
+}
+
+TEST_F(Headless, BadArgumentsPrintUsageAndExitTwo) {
+  EXPECT_EQ(Run("--headless --frames lots"), 2);
+  EXPECT_NE(stderrText.find("usage:"), std::string::npos);
+  EXPECT_NE(stderrText.find("lots"), std::string::npos);
+}
+
+TEST_F(Headless, MalformedInputNamesTheLine) {
+  Write("bad.txt", "1 tap 10 10\n2 wiggle\n");
+  EXPECT_NE(Run("--headless --data-dir " + Path("data") + " --input " + Path("bad.txt")), 0);
+  EXPECT_NE(stderrText.find("line 2"), std::string::npos) << stderrText;
+}
+
+TEST_F(Headless, WindowWithoutADisplaySaysSoInOneLine) {
+  EXPECT_NE(Run("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 0);
+  EXPECT_NE(stderrText.find("no display"), std::string::npos) << stderrText;
+  EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1);
+}
+
+TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
+  fs::create_directories(dir / "content");
+  for (const char* name : {"texts.json", "theme.json", "sprites.json"})
+    fs::copy_file(fs::path(PLINKORA_CONTENT_DIR) / name, dir / "content" / name);
+  Write("content/theme.json", "{\"colors\": {\"ink\": \"#12\"}}");
+  EXPECT_EQ(Run("--headless --data-dir " + Path("data") + " --content-dir " + Path("content")), 1);
+  EXPECT_NE(stderrText.find("theme.json"), std::string::npos) << stderrText;
+  fs::remove(dir / "content" / "texts.json");
+  EXPECT_EQ(Run("--headless --data-dir " + Path("data") + " --content-dir " + Path("content")), 1);
+  EXPECT_NE(stderrText.find("texts.json"), std::string::npos) << stderrText;
+}
+
+}  // namespace
+}  // namespace plk

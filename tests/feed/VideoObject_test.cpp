@@ -1,0 +1,167 @@
+#include "feed/VideoObject.h"
+
+#include <gtest/gtest.h>
+
+#include "game/SaveScript.h"
+#include "platform/Animator.h"
+#include "platform/Image.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Text.h"
+#include "tests/support/GameFixture.h"
+
+namespace plk {
+namespace {
+
+class VideoObjectTest : public GameFixture {
+ protected:
+  Video& V() { return *Panel().v; }
+};
+
+TEST_F(VideoObjectTest, TenTapsOfPowerOneMakeExactlyOneLike) {
+  for (int tap = 1; tap <= 9; ++tap) Panel().Click();
+  EXPECT_FLOAT_EQ(V().Likes, 0);
+  Panel().Click();
+  EXPECT_FLOAT_EQ(V().Likes, 1);
+  EXPECT_FLOAT_EQ(Panel().likePower, 0);
+  EXPECT_FLOAT_EQ(V().Views, 10);
+  EXPECT_FLOAT_EQ(V().ViewsUnWithdrawed, 10);
+}
+
+TEST_F(VideoObjectTest, PowerTwentyFiveAtTheStartingThresholds) {
+  Save().clickPower = 25;
+  struct Step {
+    int taps;
+    float likes, comments, shares, followers;
+  };
+  const Step steps[] = {{1, 2.5f, 0, 0, 0}, {2, 5, 1, 0, 0}, {8, 20, 4, 1, 0}, {12, 30, 6, 1, 1}, {24, 60, 12, 3, 2}};
+  int done = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.taps);
+    for (; done < step.taps; ++done) Panel().Click();
+    EXPECT_FLOAT_EQ(V().Likes, step.likes);
+    EXPECT_FLOAT_EQ(V().Comments, step.comments);
+    EXPECT_FLOAT_EQ(V().Shares, step.shares);
+    EXPECT_FLOAT_EQ(Save().followers, step.followers);
+    EXPECT_FLOAT_EQ(Save().currentFollows, step.followers);
+  }
+  EXPECT_TRUE(Save().changeProgress);
+}
+
+TEST_F(VideoObjectTest, WholeQuotientCountsFractionIncluded) {
+  Save().clickPower = 700;
+  Panel().Click();
+  EXPECT_FLOAT_EQ(Save().followers, 700.f / 300.f);
+  EXPECT_FLOAT_EQ(V().Likes, 70);
+  EXPECT_FLOAT_EQ(Panel().followersPower, 0);
+}
+
+TEST_F(VideoObjectTest, ThresholdsAreReadAtTheTap) {
+  Save().clickPower = 10;
+  Save().likeMax = 12.5f;  // as after a level-up
+  Panel().Click();
+  EXPECT_FLOAT_EQ(V().Likes, 0);
+  Panel().Click();
+  EXPECT_FLOAT_EQ(V().Likes, 20.f / 12.5f);
+}
+
+TEST_F(VideoObjectTest, DealBonusRaisesFollowersButNotTheLevelBar) {
+  Save().clickPower = 25;
+  Panel().followersPerClick = 5;
+  Panel().StartCoroutine(Panel().ResetFollowersPerClick());
+  for (int i = 0; i < 12; ++i) Panel().Click();
+  EXPECT_FLOAT_EQ(Save().followers, 12 * 5 + 1);
+  EXPECT_FLOAT_EQ(Save().currentFollows, 1);
+  Seconds(29.9);
+  EXPECT_FLOAT_EQ(Panel().followersPerClick, 5);
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(Panel().followersPerClick, 0);
+}
+
+TEST_F(VideoObjectTest, EachResetRoutineEndsOnItsOwnClock) {
+  Panel().followersPerClick = 5;
+  Panel().StartCoroutine(Panel().ResetFollowersPerClick());
+  Seconds(10);
+  Panel().StartCoroutine(Panel().ResetFollowersPerClick());
+  Seconds(20.1);
+  EXPECT_FLOAT_EQ(Panel().followersPerClick, 0) << "the first routine ends at 30 s";
+  Panel().followersPerClick = 7;
+  Seconds(10);
+  EXPECT_FLOAT_EQ(Panel().followersPerClick, 0) << "the second ends at 40 s";
+}
+
+TEST_F(VideoObjectTest, TapOnTheVideoAreaTapsAndShowsTheFloatingText) {
+  Save().clickPower = 3;
+  TapVideo();
+  EXPECT_FLOAT_EQ(V().Views, 3);
+  const auto& texts = scene->FindWithTag("Particles")->Children();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->GetComponent<Text>()->text, "+3 views");
+}
+
+TEST_F(VideoObjectTest, HeartTogglesTheVideosOwnLike) {
+  VideoObject& p = Panel();
+  auto* burst = scene->FindWithTag("ParticleSystemHearth")->GetComponent<ParticleSystem>();
+  p.ClickFollow();
+  EXPECT_TRUE(V().IsFollowed);
+  EXPECT_FLOAT_EQ(V().Likes, 1);
+  EXPECT_EQ(p.Heart->sprite, p.heart[0]);
+  EXPECT_EQ(p.Heart->color, p.c[0]);
+  EXPECT_TRUE(burst->IsPlaying());
+  burst->Stop();
+  p.ClickFollow();
+  EXPECT_FALSE(V().IsFollowed);
+  EXPECT_FLOAT_EQ(V().Likes, 0);
+  EXPECT_EQ(p.Heart->sprite, p.heart[1]);
+  EXPECT_EQ(p.Heart->color, p.c[1]);
+  EXPECT_FALSE(burst->IsPlaying());
+  EXPECT_EQ(p.iLike->PlayCount("clickLike"), 2);
+  EXPECT_FLOAT_EQ(Save().followers, 0);
+}
+
+TEST_F(VideoObjectTest, HeartButtonInTheSceneTakesTheTapBeforeTheVideo) {
+  Click("L");
+  EXPECT_TRUE(V().IsFollowed);
+  EXPECT_FLOAT_EQ(V().Views, 0);
+}
+
+TEST_F(VideoObjectTest, PerSecondViewsEverySecondFromTheStart) {
+  Save().clickPowerPerSec = 2;
+  Seconds(3.01);
+  EXPECT_FLOAT_EQ(V().Views, 6);
+  EXPECT_FLOAT_EQ(V().ViewsUnWithdrawed, 6);
+  EXPECT_FLOAT_EQ(V().Likes, 0);
+  Save().clickPowerPerSec = 0;
+  Seconds(2);
+  EXPECT_FLOAT_EQ(V().Views, 6);
+}
+
+TEST_F(VideoObjectTest, OfflineStepSkipsThePositivityTest) {
+  Save().clickPowerPerSec = -1;
+  Panel().ClickPerSec();
+  EXPECT_FLOAT_EQ(V().Views, 0);
+  Panel().ClickPerSecOffline();
+  EXPECT_FLOAT_EQ(V().Views, -1);
+}
+
+TEST_F(VideoObjectTest, CountersUseTheNotation) {
+  V().Views = 12345;
+  V().Likes = 2.5f;
+  Save().PlayerName = "Ola";
+  Frames(1);
+  EXPECT_EQ(Panel().Views->text, "12.3K");
+  EXPECT_EQ(Panel().Likes->text, "2");
+  EXPECT_EQ(Panel().Username->text, "@Ola");
+  EXPECT_EQ(Panel().Description->text, V().Description);
+}
+
+TEST_F(VideoObjectTest, CreditsOpenOnlyWebAddresses) {
+  Panel().link = "https://example.org/clip";
+  Panel().ClickCredits();
+  EXPECT_EQ(scene->urls.LastOpened(), "https://example.org/clip");
+  Panel().link = "file:///etc/passwd";
+  Panel().ClickCredits();
+  EXPECT_EQ(scene->urls.LastOpened(), "https://example.org/clip");
+}
+
+}  // namespace
+}  // namespace plk

@@ -1,0 +1,57 @@
+#include "tests/support/GameFixture.h"
+
+#include "feed/VideoObject.h"
+#include "game/SaveScript.h"
+#include "income/RevenueHandler.h"
+#include "income/eCPM.h"
+#include "platform/DrawList.h"
+#include "scene/GameScene.h"
+
+namespace plk {
+
+namespace {
+GameObject* FindNamed(GameObject& root, const std::string& name) {
+  for (const auto& child : root.Children()) {
+    if (child->name == name && child->ActiveInHierarchy()) return child.get();
+    if (GameObject* found = FindNamed(*child, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void GameFixture::SetUp() {
+  std::string error;
+  content = Content::Load(PLINKORA_CONTENT_DIR, error);
+  ASSERT_TRUE(content) << error;
+  scene = std::make_unique<Scene>(log, prefs, 1);
+  BuildGameScene(*scene, *content);
+  scene->Begin();
+  Frames(1);  // scene start: everything loads and starts
+}
+
+void GameFixture::Frames(int count, double dt) {
+  for (int i = 0; i < count; ++i) scene->Step(dt);
+}
+
+void GameFixture::Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+
+void GameFixture::TapVideo(int times) {
+  for (int i = 0; i < times; ++i) {
+    scene->Tap({540, 900});
+    Frames(1);
+  }
+}
+
+void GameFixture::Click(const std::string& objectName) {
+  GameObject* target = FindNamed(scene->Root(), objectName);
+  ASSERT_NE(target, nullptr) << "no object " << objectName;
+  scene->Tap(ScreenRectOf(*scene, *target).Center());
+  Frames(1);
+}
+
+SaveScript& GameFixture::Save() { return *scene->FindWithTag("GameManager")->GetComponent<SaveScript>(); }
+VideoObject& GameFixture::Panel() { return *scene->FindObjectOfType<VideoObject>(); }
+eCPM& GameFixture::Meter() { return *scene->FindWithTag("eCPM")->GetComponent<eCPM>(); }
+RevenueHandler& GameFixture::Revenue() { return *scene->FindWithTag("Revenue")->GetComponent<RevenueHandler>(); }
+
+}  // namespace plk

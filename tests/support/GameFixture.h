@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
+#include "scene/Content.h"
+
+namespace plk {
+
+class SaveScript;
+class VideoObject;
+class eCPM;
+class RevenueHandler;
+
+// The real game scene, built from the shipped content and run headless at 60 frames per second.
+class GameFixture : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60;
+
+  void SetUp() override;
+  // Runs frames of game time.
+  void Frames(int count, double dt = kFrame);
+  void Seconds(double seconds);
+  // A tap on the video area, one frame each.
+  void TapVideo(int times = 1);
+  // A tap on the centre of a named object (as a player would), then one frame.
+  void Click(const std::string& objectName);
+
+  SaveScript& Save();
+  VideoObject& Panel();
+  eCPM& Meter();
+  RevenueHandler& Revenue();
+
+  Log log;
+  PlayerPrefs prefs;
+  std::optional<Content> content;
+  std::unique_ptr<Scene> scene;
+};
+
+}  // namespace plk
