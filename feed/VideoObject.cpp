@@ -141,12 +141,20 @@ void VideoObject::CheckHeart() {
 
 void VideoObject::UpdateNumbers() {
   if (!v) return;
-  if (Likes) Likes->text = WordNotation(v->Likes, false);
-  if (Comments) Comments->text = WordNotation(v->Comments, false);
-  if (Shares) Shares->text = WordNotation(v->Shares, false);
-  if (Views) Views->text = WordNotation(v->Views, false);
-  if (Username && GameManager) Username->text = "@" + GameManager->PlayerName;
-  if (Description) Description->text = v->Description;
+  // Reformat a counter only when its value moved; a thousand panels do this every frame.
+  auto show = [](Text* label, float value, float& shown) {
+    if (!label || (value == shown && !label->text.empty())) return;
+    label->text = WordNotation(value, false);
+    shown = value;
+  };
+  show(Likes, v->Likes, _shown[0]);
+  show(Comments, v->Comments, _shown[1]);
+  show(Shares, v->Shares, _shown[2]);
+  show(Views, v->Views, _shown[3]);
+  if (Username && GameManager &&
+      (Username->text.empty() || Username->text.compare(1, std::string::npos, GameManager->PlayerName) != 0))
+    Username->text = "@" + GameManager->PlayerName;
+  if (Description && Description->text != v->Description) Description->text = v->Description;
 }
 
 }  // namespace plk

@@ -63,6 +63,9 @@ class VideoObject : public Component {
   void Awake() override;
   void Start() override;
   void Update() override { UpdateNumbers(); }
+
+ private:
+  std::array<float, 4> _shown{};
 };
 
 }  // namespace plk

@@ -28,7 +28,8 @@ void Animator::Play(std::string_view state) {
   auto it = _clips.find(state);
   if (it == _clips.end()) return;
   _clip = it->second;
-  _clipTime = 0;
+  // A new play replaces a clip still running.
+  StartCoroutine(RunClip(++_generation));
 }
 
 int Animator::PlayCount(std::string_view state) const {
@@ -44,16 +45,22 @@ void Animator::Awake() {
 }
 
 void Animator::Update() {
-  float dt = static_cast<float>(GetScene().DeltaTime());
-  Visual& visual = Object().visual;
-  if (windowStyle != WindowStyle::None) {
-    float step = windowSeconds > 0 ? dt / windowSeconds : 1.f;
-    _progress = WindowOpen() ? std::min(1.f, _progress + step) : std::max(0.f, _progress - step);
-    ApplyWindow();
+  // Only windows animate every frame; icon clips run as routines and icons drop out of the frame loop.
+  if (windowStyle == WindowStyle::None) {
+    Component::Update();
+    return;
   }
-  if (_clipTime >= 0) {
-    _clipTime += dt;
-    float t = _clip.seconds > 0 ? std::min(1.f, _clipTime / _clip.seconds) : 1.f;
+  float dt = static_cast<float>(GetScene().DeltaTime());
+  float step = windowSeconds > 0 ? dt / windowSeconds : 1.f;
+  _progress = WindowOpen() ? std::min(1.f, _progress + step) : std::max(0.f, _progress - step);
+  ApplyWindow();
+}
+
+Routine Animator::RunClip(std::uint64_t generation) {
+  Visual& visual = Object().visual;
+  float time = 0;
+  while (generation == _generation) {
+    float t = _clip.seconds > 0 ? std::min(1.f, time / _clip.seconds) : 1.f;
     switch (_clip.clip) {
       case Clip::Pop:
         visual.animScale = popScale + (1 - popScale) * EaseOutCubic(t);
@@ -65,10 +72,9 @@ void Animator::Update() {
         visual.alpha = 0.4f + 0.6f * EaseOutCubic(t);
         break;
     }
-    if (t >= 1) {
-      _clipTime = -1;
-      if (windowStyle == WindowStyle::None) visual = {visual.pressScale, 1, {}, 1};
-    }
+    if (t >= 1) break;
+    co_await NextFrame();
+    time += static_cast<float>(GetScene().DeltaTime());
   }
 }
 

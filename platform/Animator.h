@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/Routine.h"
 
 namespace plk {
 
@@ -50,13 +52,14 @@ class Animator : public Component {
     float seconds;
   };
   void ApplyWindow();
+  Routine RunClip(std::uint64_t generation);
 
   std::map<std::string, bool, std::less<>> _bools;
   std::map<std::string, float, std::less<>> _floats;
   std::map<std::string, ClipInfo, std::less<>> _clips;
   std::map<std::string, int, std::less<>> _plays;
   std::string _state;
-  float _clipTime = -1;
+  std::uint64_t _generation = 0;
   ClipInfo _clip{Clip::Pop, 0};
   float _progress = 0;  // linear 0..1 towards open
   float _openness = 0;

@@ -21,16 +21,26 @@ void Button::Click() {
 
 void Button::OnPointerDown(const PointerEvent&) {
   _held = interactable;
-  if (_held && pressFeedback) Object().visual.pressScale = kPressedScale;
+  if (!_held || !pressFeedback) return;
+  Object().visual.pressScale = kPressedScale;
+  // A routine stopped by deactivation no longer runs; start a new one then.
+  if (!_springing || GetScene().FrameCount() - _springFrame > 1) StartCoroutine(SpringBack());
 }
 
-void Button::Update() {
-  // Ease towards the pressed size, then spring back after release.
-  float target = _held && pressFeedback ? kPressedScale : 1.f;
+// Holds the pressed size while the finger stays down, then eases back to full size.
+Routine Button::SpringBack() {
+  _springing = true;
+  _springFrame = GetScene().FrameCount();
   float& scale = Object().visual.pressScale;
-  float rate = static_cast<float>(std::min(1.0, GetScene().DeltaTime() * 25.0));
-  scale += (target - scale) * rate;
-  if (std::abs(scale - target) < 0.002f) scale = target;
+  while (_held || scale < 1) {
+    co_await NextFrame();
+    _springFrame = GetScene().FrameCount();
+    float target = _held ? kPressedScale : 1.f;
+    float rate = static_cast<float>(std::min(1.0, GetScene().DeltaTime() * 25.0));
+    scale += (target - scale) * rate;
+    if (std::abs(scale - target) < 0.002f) scale = target;
+  }
+  _springing = false;
 }
 
 }  // namespace plk

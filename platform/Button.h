@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Routine.h"
 
 namespace plk {
 
@@ -24,10 +26,13 @@ class Button : public Component {
   bool HandlesPress() const override { return true; }
   void OnPointerDown(const PointerEvent&) override;
   void OnPointerUp(const PointerEvent&) override { _held = false; }
-  void Update() override;
 
  private:
+  Routine SpringBack();
+
   bool _held = false;
+  bool _springing = false;
+  std::int64_t _springFrame = 0;
 };
 
 }  // namespace plk

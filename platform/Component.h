@@ -30,7 +30,8 @@ class Component {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // Components that keep this empty body are dropped from the per-frame list after their first frame.
+  virtual void Update() { _updates = false; }
   virtual void OnDestroy() {}
 
   // Pointer handling; the scene sends each event to the nearest object, from the one under the pointer
@@ -66,6 +67,7 @@ class Component {
   GameObject* _object = nullptr;
   bool _awoken = false;
   bool _started = false;
+  bool _updates = true;
 };
 
 }  // namespace plk

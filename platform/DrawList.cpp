@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RawImage.h"
+#include "platform/RectMask.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 
@@ -21,7 +22,16 @@ struct Frame {
   float alpha = 1;
   int order = 0;
   bool dimmed = false;
+  RectF clip;
 };
+
+RectF Intersection(const RectF& a, const RectF& b) {
+  float x0 = std::max(a.x, b.x);
+  float y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w);
+  float y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
 
 struct Walker {
   Scene& scene;
@@ -34,7 +44,9 @@ struct Walker {
 
   void Add(DrawItem::Kind kind, const Component* c, GameObject& o, RectF rect, float scale, const Frame& f,
            bool raycast) {
-    items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast}});
+    // Hit-testing only sees the part of an element inside its mask.
+    bool inside = f.clip.w > 0 && f.clip.h > 0;
+    items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast && inside, f.clip}});
   }
 
   void Visit(GameObject& object, Frame frame) {
@@ -66,6 +78,10 @@ struct Walker {
     Vec2 b = ToScreen({bottomLeft.x + w, bottomLeft.y + h}, frame);
     RectF rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     float textScale = frame.scale * std::abs(ws.y);
+    if (object.GetComponent<RectMask>()) {
+      frame.clip = Intersection(frame.clip, rect);
+      if (frame.clip.w <= 0 || frame.clip.h <= 0) return;
+    }
 
     for (const auto& c : object.Components()) {
       if (!c->enabled) continue;
@@ -86,7 +102,9 @@ struct Walker {
 
 std::vector<DrawItem> BuildDrawList(Scene& scene) {
   Walker walker{scene, {}};
-  walker.Visit(scene.Root(), Frame{});
+  Frame screen;
+  screen.clip = {0, 0, static_cast<float>(scene.screen.width), static_cast<float>(scene.screen.height)};
+  walker.Visit(scene.Root(), screen);
   std::stable_sort(walker.items.begin(), walker.items.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<DrawItem> out;

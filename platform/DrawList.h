@@ -22,6 +22,7 @@ struct DrawItem {
   float alpha;        // accumulated visual opacity
   bool dimmed;        // a button that is not interactable
   bool raycastTarget;
+  RectF clip;  // screen area the item may draw in (the whole screen unless masked)
 };
 
 // Walks the active, enabled part of the scene in drawing order (parents before children, siblings in

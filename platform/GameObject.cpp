@@ -1,6 +1,7 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Scene.h"
 
@@ -20,8 +21,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 GameObject& GameObject::CreateChild(std::string childName) { return _scene.CreateObject(std::move(childName), this); }
 
 void GameObject::SetTag(std::string tag) {
-  _tag = std::move(tag);
-  _scene.TagsChanged();
+  std::string old = std::exchange(_tag, std::move(tag));
+  _scene.Retag(*this, old);
 }
 
 void GameObject::SetParent(GameObject* parent) {

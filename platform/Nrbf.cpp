@@ -47,6 +47,7 @@ constexpr std::size_t kBudgetPerByte = 128;
 constexpr std::size_t kBudgetFloor = std::size_t{16} << 20;
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 
+// Carries a decode or encode error out of the nested readers and writers to the public entry points.
 struct Failure {
   std::string message;
 };
@@ -219,6 +220,7 @@ bool IsSingleChar(std::string_view text) {
   return code >= 0x800 && (code < 0xD800 || code > 0xDFFF);
 }
 
+// Parses every record into a pool, then resolves references from the pool into values.
 class Decoder {
  public:
   explicit Decoder(std::span<const std::uint8_t> bytes)
@@ -716,6 +718,7 @@ class Decoder {
   std::vector<Value> resolved_;
 };
 
+// Writes a value graph: the root first, then every class and array in the order they were referenced.
 class Encoder {
  public:
   std::vector<std::uint8_t> Run(const Value& root) {
@@ -749,6 +752,7 @@ class Encoder {
   }
 
  private:
+  // The first record written for a class name, whose layout later instances refer to by id.
   struct Metadata {
     std::int32_t id = 0;
     std::shared_ptr<const ClassLayout> layout;
@@ -802,18 +806,20 @@ class Encoder {
     return found->second;
   }
 
-  static void CheckType(const TypeInfo& type, const std::string& where) {
+  static void CheckType(const TypeInfo& type, const ClassLayout* layout, std::size_t member) {
     const BinaryType kind = type.kind;
     if (static_cast<std::uint8_t>(kind) > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
-      Fail(where, ": unknown member type");
+      Fail(Where(layout, member), ": unknown member type");
     }
     const bool primitive = kind == BinaryType::Primitive || kind == BinaryType::PrimitiveArray;
     if (primitive && !IsKnownPrimitive(static_cast<std::uint8_t>(type.primitive))) {
-      Fail(where, ": unsupported primitive type ", static_cast<std::uint8_t>(type.primitive));
+      Fail(Where(layout, member), ": unsupported primitive type ", static_cast<std::uint8_t>(type.primitive));
     }
     const bool named = kind == BinaryType::SystemClass || kind == BinaryType::Class;
-    if (named && type.className.empty()) Fail(where, ": class type without a name");
-    if (kind == BinaryType::Class && type.library.empty()) Fail(where, ": class type without a library");
+    if (named && type.className.empty()) Fail(Where(layout, member), ": class type without a name");
+    if (kind == BinaryType::Class && type.library.empty()) {
+      Fail(Where(layout, member), ": class type without a library");
+    }
   }
 
   void WriteTypeDetail(const TypeInfo& type) {
@@ -837,16 +843,34 @@ class Encoder {
   void WriteClass(const ClassValue& object, std::int32_t id) {
     if (!object.layout) Fail("a class value without a layout");
     const ClassLayout& layout = *object.layout;
-    if (layout.name.empty()) Fail("a class without a name");
     if (object.values.size() != layout.members.size()) {
       Fail(layout.name, " has ", object.values.size(), " values for ", layout.members.size(), " members");
     }
+    // The root keeps the whole graph alive while it is written, so a layout's address identifies it.
+    const auto [seen, fresh] = layoutIds_.try_emplace(&layout, 0);
+    if (fresh) {
+      seen->second = WriteMetadata(layout, object.layout, id);
+    } else {
+      Byte(kClassWithId);
+      Int32(id);
+      Int32(seen->second);
+    }
+    for (std::size_t i = 0; i < layout.members.size(); ++i) {
+      WriteSlot(layout.members[i].type, object.values[i], &layout, i);
+    }
+  }
+
+  // Checks a layout met for the first time and writes its record head; returns the id of the object
+  // whose record carries the metadata.
+  std::int32_t WriteMetadata(const ClassLayout& layout, const std::shared_ptr<const ClassLayout>& shared,
+                             std::int32_t id) {
+    if (layout.name.empty()) Fail("a class without a name");
     std::unordered_set<std::string_view> names;
     for (std::size_t i = 0; i < layout.members.size(); ++i) {
       const MemberInfo& member = layout.members[i];
       if (!names.insert(member.name).second)
         Fail(layout.name, " declares member \"", member.name, "\" twice");
-      CheckType(member.type, Where(&layout, i));
+      CheckType(member.type, &layout, i);
     }
     // Libraries come before the first record that names them, as BinaryFormatter orders them.
     if (!layout.library.empty()) LibraryId(layout.library);
@@ -855,31 +879,28 @@ class Encoder {
     }
     auto key = std::make_pair(layout.name, layout.library);
     const auto known = metadata_.find(key);
-    if (known != metadata_.end() &&
-        (known->second.layout == object.layout || *known->second.layout == layout)) {
+    if (known != metadata_.end() && *known->second.layout == layout) {
       Byte(kClassWithId);
       Int32(id);
       Int32(known->second.id);
-    } else {
-      const bool system = layout.library.empty();
-      Byte(system ? kSystemClassWithMembersAndTypes : kClassWithMembersAndTypes);
-      Int32(id);
-      Text(layout.name, "a class name");
-      Int32(static_cast<std::int32_t>(layout.members.size()));
-      for (const MemberInfo& member : layout.members) Text(member.name, "a member name");
-      for (const MemberInfo& member : layout.members) Byte(static_cast<std::uint8_t>(member.type.kind));
-      for (const MemberInfo& member : layout.members) WriteTypeDetail(member.type);
-      if (!system) Int32(LibraryId(layout.library));
-      metadata_[std::move(key)] = {id, object.layout};
+      return known->second.id;
     }
-    for (std::size_t i = 0; i < layout.members.size(); ++i) {
-      WriteSlot(layout.members[i].type, object.values[i], &layout, i);
-    }
+    const bool system = layout.library.empty();
+    Byte(system ? kSystemClassWithMembersAndTypes : kClassWithMembersAndTypes);
+    Int32(id);
+    Text(layout.name, "a class name");
+    Int32(static_cast<std::int32_t>(layout.members.size()));
+    for (const MemberInfo& member : layout.members) Text(member.name, "a member name");
+    for (const MemberInfo& member : layout.members) Byte(static_cast<std::uint8_t>(member.type.kind));
+    for (const MemberInfo& member : layout.members) WriteTypeDetail(member.type);
+    if (!system) Int32(LibraryId(layout.library));
+    metadata_[std::move(key)] = {id, shared};
+    return id;
   }
 
   void WriteArray(const ArrayValue& array, std::int32_t id) {
     const TypeInfo& element = array.element;
-    CheckType(element, "an array element");
+    CheckType(element, nullptr, 0);
     if (array.items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       Fail("an array of ", array.items.size(), " items is too long");
     }
@@ -1050,6 +1071,7 @@ class Encoder {
   std::deque<std::pair<Value, std::int32_t>> queue_;
   std::map<std::string, std::int32_t> libraries_;
   std::map<std::pair<std::string, std::string>, Metadata> metadata_;
+  std::unordered_map<const ClassLayout*, std::int32_t> layoutIds_;
 };
 
 // The .NET full name of a type, as it appears inside a generic argument.

@@ -79,8 +79,16 @@ void Renderer::Draw(Scene& scene, Color background) {
   SDL_SetRenderTarget(_sdl, _target);
   SDL_SetRenderDrawColor(_sdl, background.r, background.g, background.b, 255);
   SDL_RenderClear(_sdl);
+  RectF full{0, 0, static_cast<float>(_width), static_cast<float>(_height)};
+  RectF clip = full;
   for (const DrawItem& item : BuildDrawList(scene)) {
     if (item.kind != DrawItem::Kind::Particles && !Intersects(item.rect, _width, _height)) continue;
+    if (!(item.clip == clip)) {
+      clip = item.clip;
+      SDL_Rect r{static_cast<int>(clip.x), static_cast<int>(clip.y), static_cast<int>(std::ceil(clip.w)),
+                 static_cast<int>(std::ceil(clip.h))};
+      SDL_RenderSetClipRect(_sdl, clip == full ? nullptr : &r);
+    }
     switch (item.kind) {
       case DrawItem::Kind::Image:
         DrawImage(item);
@@ -96,6 +104,7 @@ void Renderer::Draw(Scene& scene, Color background) {
         break;
     }
   }
+  SDL_RenderSetClipRect(_sdl, nullptr);
   SDL_SetRenderTarget(_sdl, nullptr);
   Evict();
 }

@@ -48,6 +48,7 @@ GameObject& Scene::Instantiate(const Prefab& prefab, GameObject* parent, Vec3 lo
 
 void Scene::Registered(Component& component) {
   _components.push_back(&component);
+  _unstarted.push_back(&component);
   _pendingAwake.push_back(&component);
   ComponentsChanged();
   if (_begun && _building == 0) AwakePending();
@@ -90,24 +91,18 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
-  if (_tagsDirty) {
-    _tagIndex.clear();
-    std::vector<GameObject*> stack{_root.get()};
-    // Depth first in hierarchy order, so "the first" object of a tag is stable.
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (!o->_tag.empty() && !o->_destroyed) _tagIndex[o->_tag].push_back(o);
-      for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(it->get());
-    }
-    _tagsDirty = false;
-  }
   std::vector<GameObject*> out;
-  auto it = _tagIndex.find(std::string(tag));
+  auto it = _tagIndex.find(tag);
   if (it == _tagIndex.end()) return out;
   for (GameObject* o : it->second)
     if (o->ActiveInHierarchy()) out.push_back(o);
   return out;
+}
+
+void Scene::Retag(GameObject& object, const std::string& oldTag) {
+  if (!oldTag.empty())
+    if (auto it = _tagIndex.find(oldTag); it != _tagIndex.end()) std::erase(it->second, &object);
+  if (!object.Tag().empty() && !object.IsDestroyed()) _tagIndex[object.Tag()].push_back(&object);
 }
 
 void Scene::Destroy(GameObject& object, float delay) {
@@ -124,11 +119,12 @@ void Scene::DestroyImmediate(GameObject& object) {
     _removed.push_back(std::move(*it));
     siblings.erase(it);
   }
-  TagsChanged();
 }
 
 void Scene::Unregister(GameObject& object) {
   object._destroyed = true;
+  if (!object.Tag().empty())
+    if (auto it = _tagIndex.find(object.Tag()); it != _tagIndex.end()) std::erase(it->second, &object);
   for (auto& child : object._children) Unregister(*child);
   for (auto& c : object._components) c->OnDestroy();
   StopRoutinesOf(object);
@@ -136,6 +132,8 @@ void Scene::Unregister(GameObject& object) {
     Component* raw = c.get();
     std::replace(_components.begin(), _components.end(), raw, static_cast<Component*>(nullptr));
     std::replace(_pendingAwake.begin(), _pendingAwake.end(), raw, static_cast<Component*>(nullptr));
+    std::replace(_unstarted.begin(), _unstarted.end(), raw, static_cast<Component*>(nullptr));
+    std::replace(_updating.begin(), _updating.end(), raw, static_cast<Component*>(nullptr));
     for (Timer& t : _timers)
       if (t.owner == raw) t.cancelled = true;
   }
@@ -157,18 +155,28 @@ void Scene::Step(double dt) {
   for (const auto& e : events) HandleInput(e);
 
   // Start every awoken component before its first update (including ones created during Start).
-  for (std::size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
+  for (std::size_t i = 0; i < _unstarted.size(); ++i) {
+    Component* c = _unstarted[i];
     if (c && c->_awoken && !c->_started && c->enabled && c->_object->ActiveInHierarchy()) {
       c->_started = true;
       c->Start();
+      _updating.push_back(c);
     }
   }
-  std::size_t count = _components.size();
+  std::erase_if(_unstarted, [](Component* c) { return !c || c->_started; });
+  std::size_t count = _updating.size();
+  bool dropped = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->enabled && c->_object->ActiveInHierarchy()) c->Update();
+    Component* c = _updating[i];
+    if (c && c->enabled && c->_object->ActiveInHierarchy()) {
+      c->Update();
+      if (!c->_updates) {
+        _updating[i] = nullptr;
+        dropped = true;
+      }
+    }
   }
+  if (dropped) std::erase(_updating, nullptr);
   RunTimers();
   ResumeRoutines(false);
   ResumeRoutines(true);
@@ -190,6 +198,7 @@ void Scene::ReleaseRemoved() {
   std::erase_if(_pendingDestroy, [](const PendingDestroy& p) { return p.object->IsDestroyed(); });
   _removed.clear();
   std::erase(_components, nullptr);
+  std::erase(_updating, nullptr);
   std::erase_if(_timers, [](const Timer& t) { return t.cancelled; });
 }
 
@@ -313,7 +322,7 @@ void Scene::Key(std::string name) { _input.push_back({InputEvent::Kind::Key, {},
 GameObject* Scene::HitTest(Vec2 p) {
   auto items = BuildDrawList(*this);
   for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (it->raycastTarget && it->rect.Contains(p) && it->alpha > 0.05f) return it->object;
+    if (it->raycastTarget && it->rect.Contains(p) && it->clip.Contains(p) && it->alpha > 0.05f) return it->object;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -155,15 +156,17 @@ class Scene {
   bool Resume(RunningRoutine& routine);
   void StopRoutinesOf(const GameObject& object);
   void ReleaseRemoved();
-  void TagsChanged() { _tagsDirty = true; }
+  void Retag(GameObject& object, const std::string& oldTag);
   void ComponentsChanged() { _typeCache.clear(); }
 
   std::unique_ptr<GameObject> _root;
   std::vector<Component*> _components;  // creation order; null after removal until compacted
   std::vector<Component*> _pendingAwake;
+  std::vector<Component*> _unstarted;
+  std::vector<Component*> _updating;  // started components that do per-frame work, in start order
   mutable std::unordered_map<std::type_index, std::vector<Component*>> _typeCache;
-  mutable std::unordered_map<std::string, std::vector<GameObject*>> _tagIndex;
-  mutable bool _tagsDirty = true;
+  // Tagged objects in the order they were tagged, so "the first" of a tag is stable.
+  std::map<std::string, std::vector<GameObject*>, std::less<>> _tagIndex;
   std::vector<Timer> _timers;
   std::uint64_t _timerOrder = 0;
   std::vector<RunningRoutine> _routines;

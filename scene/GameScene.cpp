@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/ParticleSystem.h"
+#include "platform/RectMask.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "scene/Content.h"
@@ -109,6 +110,7 @@ GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
   int index = static_cast<int>(parent.Children().size());
   GameObject& panel = ui.Stretched(parent, "VideoPanel" + std::to_string(index));
   panel.SetTag("VideoPrefab");
+  panel.AddComponent<RectMask>();
   VideoObject& video = panel.AddComponent<VideoObject>();
 
   GameObject& clip = ui.Stretched(panel, "Clip");
