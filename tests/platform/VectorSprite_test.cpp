@@ -284,19 +284,26 @@ TEST_F(PainterTest, LineHasRoundCaps) {
   ExpectPixel(52, 108, kBlack);
 }
 
-TEST_F(PainterTest, ThickStrokesHaveNoHolesAtFractionalPositions) {
-  // Fractional ends once left one-pixel seams between triangles in the software renderer.
+TEST_F(PainterTest, ThickStrokesKeepTheirWidthAtFractionalPositions) {
+  // The software renderer once swallowed triangles of the edge ramp next to the solid core, thinning
+  // horizontal strokes by a pixel; summed coverage across the stroke has to match its width.
+  const float width = 10.3f;
   const Vec2 path[] = {{20.4f, 60.3f}, {180.6f, 60.3f}, {180.6f, 140.7f}, {20.4f, 140.7f}};
-  painter_->Polyline(path, 10.3f, kWhite, true);
-  for (int x = 22; x < 179; ++x) {
-    ExpectPixel(x, 60, kWhite);
-    ExpectPixel(x, 140, kWhite);
-    if (HasFailure()) return;
+  painter_->Polyline(path, width, kWhite, true);
+  auto coverage = [&](int x0, int y0, int dx, int dy) {
+    float sum = 0;
+    for (int i = 0; i < 21; ++i) sum += At(x0 + i * dx, y0 + i * dy).r / 255.f;
+    return sum;
+  };
+  for (int x = 30; x < 170; x += 7) {
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    EXPECT_NEAR(coverage(x, 50, 0, 1), width, 0.8f);
+    EXPECT_NEAR(coverage(x, 130, 0, 1), width, 0.8f);
   }
-  for (int y = 62; y < 139; ++y) {
-    ExpectPixel(20, y, kWhite);
-    ExpectPixel(180, y, kWhite);
-    if (HasFailure()) return;
+  for (int y = 70; y < 130; y += 7) {
+    SCOPED_TRACE(testing::Message() << "row " << y);
+    EXPECT_NEAR(coverage(10, y, 1, 0), width, 0.8f);
+    EXPECT_NEAR(coverage(170, y, 1, 0), width, 0.8f);
   }
   ExpectPixel(100, 100, kBlack);
 }

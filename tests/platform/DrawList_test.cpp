@@ -1,0 +1,180 @@
+#include "platform/DrawList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+namespace {
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  // An image placed by its top-left corner in screen pixels.
+  GameObject& Box(std::string name, RectF rect, GameObject* parent = nullptr) {
+    GameObject& o = scene.CreateObject(std::move(name), parent);
+    o.transform.anchorMin = o.transform.anchorMax = {0, 1};
+    o.transform.pivot = {0, 1};
+    o.transform.sizeDelta = {rect.w, rect.h};
+    o.SetWorldPosition(scene.camera.ScreenToWorldPoint({rect.x, rect.y, 0}));
+    o.AddComponent<Image>();
+    return o;
+  }
+  Button& ButtonBox(std::string name, RectF rect, GameObject* parent = nullptr) {
+    Button& b = Box(name, rect, parent).AddComponent<Button>();
+    b.AddListener([this, name] { clicks.push_back(name); });
+    return b;
+  }
+  Canvas& Layer(std::string name, int sortingOrder) {
+    GameObject& o = scene.CreateObject(std::move(name));
+    o.transform.Stretch();
+    Canvas& canvas = o.AddComponent<Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    return canvas;
+  }
+  std::vector<std::string> DrawnNames() {
+    std::vector<std::string> names;
+    for (const DrawItem& item : BuildDrawList(scene)) names.push_back(item.object->name);
+    return names;
+  }
+  const DrawItem* ItemOf(const std::string& name) {
+    items = BuildDrawList(scene);
+    for (const DrawItem& item : items)
+      if (item.object->name == name) return &item;
+    return nullptr;
+  }
+  void TapAndStep(Vec2 p) {
+    scene.Tap(p);
+    scene.Step(0.1);
+  }
+
+  Log log;
+  PlayerPrefs prefs;
+  Scene scene{log, prefs};
+  std::vector<std::string> clicks;
+  std::vector<DrawItem> items;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DrawListTest, CanvasSortingOrderDecidesWhatDrawsAndTakesTapsOnTop) {
+  Canvas& popup = Layer("Popup", 10);
+  Box("PopupImage", {0, 0, 500, 500}, &popup.Object());
+  Box("PopupBadge", {10, 10, 50, 50}, scene.Root().Find("Popup/PopupImage"));
+  Canvas& game = Layer("Game", 0);
+  ButtonBox("GameButton", {0, 0, 500, 500}, &game.Object());
+  Box("Loose", {600, 0, 100, 100});
+
+  EXPECT_EQ(DrawnNames(), (Names{"GameButton", "Loose", "PopupImage", "PopupBadge"}));
+  EXPECT_EQ(scene.HitTest({100, 100}), scene.Root().Find("Popup/PopupImage"));
+  TapAndStep({100, 100});
+  EXPECT_TRUE(clicks.empty());
+
+  popup.sortingOrder = -1;
+  EXPECT_EQ(DrawnNames(), (Names{"PopupImage", "PopupBadge", "GameButton", "Loose"}));
+  TapAndStep({100, 100});
+  EXPECT_EQ(clicks, (Names{"GameButton"}));
+}
+
+TEST_F(DrawListTest, AHiddenLayerDrawsNothingAndBlocksNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& overlay)> hide;
+  };
+  const Case cases[] = {
+      {"canvas disabled", [](GameObject& o) { o.GetComponent<Canvas>()->enabled = false; }},
+      {"object inactive", [](GameObject& o) { o.SetActive(false); }},
+  };
+  ButtonBox("Play", {100, 100, 300, 300});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& overlay = Layer("Overlay", 5).Object();
+    overlay.AddComponent<Image>();
+    Box("Sheet", {0, 0, 1080, 1920}, &overlay);
+    clicks.clear();
+    TapAndStep({200, 200});
+    EXPECT_TRUE(clicks.empty()) << "the overlay takes the tap while shown";
+
+    c.hide(overlay);
+    EXPECT_EQ(DrawnNames(), (Names{"Play"}));
+    TapAndStep({200, 200});
+    EXPECT_EQ(clicks, (Names{"Play"}));
+    scene.DestroyImmediate(overlay);
+  }
+}
+
+TEST_F(DrawListTest, NearlyTransparentElementsDoNotTakeTaps) {
+  struct Case {
+    float parentAlpha;
+    float alpha;
+    bool blocks;
+  };
+  ButtonBox("Play", {100, 100, 300, 300});
+  for (const Case& c : {Case{1, 1, true}, Case{1, 0.5f, true}, Case{0.5f, 0.5f, true}, Case{1, 0.04f, false},
+                        Case{0.2f, 0.2f, false}, Case{1, 0, false}, Case{0, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.parentAlpha << " x " << c.alpha);
+    GameObject& holder = scene.CreateObject("Holder");
+    holder.transform.Stretch();
+    holder.visual.alpha = c.parentAlpha;
+    GameObject& glass = Box("Glass", {0, 0, 1080, 1920}, &holder);
+    glass.visual.alpha = c.alpha;
+    clicks.clear();
+
+    if (const DrawItem* item = ItemOf("Glass")) {
+      EXPECT_FLOAT_EQ(item->alpha, c.parentAlpha * c.alpha);
+    }
+    EXPECT_EQ(scene.HitTest({200, 200}) == &glass, c.blocks);
+    TapAndStep({200, 200});
+    EXPECT_EQ(clicks.empty(), c.blocks);
+    scene.DestroyImmediate(holder);
+  }
+}
+
+TEST_F(DrawListTest, AButtonThatIsNotInteractableIsDimmedAndIgnoresTaps) {
+  Button& buy = ButtonBox("Buy", {100, 100, 300, 100});
+  buy.Object().CreateChild("Label").AddComponent<Text>().text = "Buy";
+  Box("Beside", {500, 100, 100, 100});
+
+  EXPECT_FALSE(ItemOf("Buy")->dimmed);
+  buy.interactable = false;
+  EXPECT_TRUE(ItemOf("Buy")->dimmed);
+  EXPECT_TRUE(ItemOf("Label")->dimmed) << "the label dims with its button";
+  EXPECT_FALSE(ItemOf("Beside")->dimmed);
+  TapAndStep({200, 150});
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_FLOAT_EQ(buy.Object().visual.pressScale, 1) << "no press feedback either";
+
+  buy.interactable = true;
+  EXPECT_FALSE(ItemOf("Label")->dimmed);
+  TapAndStep({200, 150});
+  EXPECT_EQ(clicks, (Names{"Buy"}));
+}
+
+TEST_F(DrawListTest, DisplayScaleAndOffsetMoveWhatIsSeenAndTouched) {
+  GameObject& icon = Box("Icon", {100, 100, 200, 200});
+  GameObject& centred = scene.CreateObject("Centred");
+  centred.transform.sizeDelta = {200, 100};
+  centred.AddComponent<Image>();
+
+  icon.visual.pressScale = 0.5f;  // about its pivot, the top-left corner
+  centred.visual.animScale = 0.5f;
+  centred.visual.animOffset = {0, -300};  // world y up: down on screen
+  EXPECT_EQ(ItemOf("Icon")->rect, (RectF{100, 100, 100, 100}));
+  EXPECT_EQ(ItemOf("Centred")->rect, (RectF{490, 1235, 100, 50}));
+  EXPECT_EQ(ScreenRectOf(scene, icon), (RectF{100, 100, 200, 200})) << "the transform itself is unchanged";
+
+  EXPECT_EQ(scene.HitTest({250, 250}), nullptr);
+  EXPECT_EQ(scene.HitTest({150, 150}), &icon);
+  EXPECT_EQ(scene.HitTest({540, 960}), nullptr);
+  EXPECT_EQ(scene.HitTest({540, 1260}), &centred);
+}
+
+}  // namespace
+}  // namespace plk

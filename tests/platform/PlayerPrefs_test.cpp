@@ -1,0 +1,243 @@
+#include "platform/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace plk {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::map<std::string, PlayerPrefs::Value, std::less<>>;
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Values compare exactly, floats by their bit pattern (NaN payloads and the sign of zero count).
+void ExpectSameEntries(const Entries& actual, const Entries& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (const auto& [key, value] : expected) {
+    SCOPED_TRACE("key '" + key + "'");
+    auto it = actual.find(key);
+    ASSERT_NE(it, actual.end());
+    ASSERT_EQ(it->second.index(), value.index());
+    if (const float* f = std::get_if<float>(&value))
+      EXPECT_EQ(Bits(std::get<float>(it->second)), Bits(*f));
+    else
+      EXPECT_EQ(it->second, value);
+  }
+}
+
+TEST(PlayerPrefsValues, ReadsGiveTheDefaultWhenAbsentOrOfAnotherType) {
+  PlayerPrefs prefs;
+  prefs.SetInt("Money", 5);
+  prefs.SetFloat("Rate", 1.5f);
+  prefs.SetString("Name", "Ola");
+
+  EXPECT_EQ(prefs.GetInt("Money"), 5);
+  EXPECT_EQ(prefs.GetFloat("Rate"), 1.5f);
+  EXPECT_EQ(prefs.GetString("Name"), "Ola");
+  EXPECT_EQ(prefs.GetInt("Missing", 7), 7);
+  EXPECT_EQ(prefs.GetInt("Rate", 7), 7);
+  EXPECT_EQ(prefs.GetInt("Name", 7), 7);
+  EXPECT_EQ(prefs.GetFloat("Money", 2.5f), 2.5f);
+  EXPECT_EQ(prefs.GetString("Money", "none"), "none");
+  EXPECT_EQ(prefs.GetString("Missing"), "");
+
+  prefs.SetString("Money", "rich");
+  EXPECT_EQ(prefs.GetInt("Money", -1), -1);
+  EXPECT_EQ(prefs.GetString("Money"), "rich");
+
+  EXPECT_TRUE(prefs.HasKey("Rate"));
+  prefs.DeleteKey("Rate");
+  prefs.DeleteKey("Rate");
+  EXPECT_FALSE(prefs.HasKey("Rate"));
+  EXPECT_EQ(prefs.GetFloat("Rate", 9), 9);
+  prefs.DeleteAll();
+  EXPECT_TRUE(prefs.Entries().empty());
+}
+
+TEST(PlayerPrefsText, SerializeThenParseGivesBackEveryValueExactly) {
+  PlayerPrefs prefs;
+  prefs.SetInt("min", std::numeric_limits<std::int32_t>::min());
+  prefs.SetInt("max", std::numeric_limits<std::int32_t>::max());
+  prefs.SetFloat("quiet NaN payload", std::bit_cast<float>(0x7fc12345u));
+  prefs.SetFloat("signalling NaN", std::bit_cast<float>(0x7f800001u));
+  prefs.SetFloat("negative NaN", std::bit_cast<float>(0xffc00000u));
+  prefs.SetFloat("minus zero", -0.0f);
+  prefs.SetFloat("smallest denormal", std::numeric_limits<float>::denorm_min());
+  prefs.SetFloat("largest", std::numeric_limits<float>::max());
+  prefs.SetFloat("-inf", -std::numeric_limits<float>::infinity());
+  prefs.SetFloat("tenth", 0.1f);
+  prefs.SetString("lines", "first\nsecond\r\nthird\n");
+  prefs.SetString("non-ASCII", "żółć 日本 🎉");
+  prefs.SetString("empty", "");
+  prefs.SetString("binary", std::string("a\0b\xff", 4));
+  prefs.SetString("key with\nnewline: and 3:colons", "v");
+  prefs.SetInt("", 1);
+
+  std::string text = prefs.Serialize();
+  Entries parsed;
+  std::string error;
+  ASSERT_TRUE(PlayerPrefs::Parse(text, parsed, error)) << error;
+  ExpectSameEntries(parsed, prefs.Entries());
+
+  PlayerPrefs again;
+  for (const auto& [key, value] : parsed) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) again.SetInt(key, *i);
+    if (const auto* f = std::get_if<float>(&value)) again.SetFloat(key, *f);
+    if (const auto* s = std::get_if<std::string>(&value)) again.SetString(key, *s);
+  }
+  EXPECT_EQ(again.Serialize(), text);
+}
+
+TEST(PlayerPrefsText, ParseErrorsNameTheLineAndLeaveTheOutputAlone) {
+  const std::string header = "plinkora-prefs 1\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no header", "i 1:a 5\n", "not a preference file (missing header)"},
+      {"other version", "plinkora-prefs 2\ni 1:a 5\n", "not a preference file (missing header)"},
+      {"bad integer", header + "i 1:a x\n", "line 2: bad integer"},
+      {"integer out of range", header + "i 1:a 2147483648\n", "line 2: bad integer"},
+      {"bad float", header + "i 1:a 1\nf 1:b zz\n", "line 3: bad float"},
+      {"float wider than 32 bits", header + "f 1:b 1ffffffff\n", "line 2: bad float"},
+      {"unknown type", header + "s 1:a 3:x\ny\nq 1:b 1\n", "line 4: unknown entry type"},
+      {"key runs past the end", header + "i 9:ab 1\n", "line 2: expected a type letter and a key"},
+      {"missing space", header + "i1:a 1\n", "line 2: expected a type letter and a key"},
+      {"string runs past the end", header + "s 1:a 10:short\n", "line 2: bad string"},
+      {"no final newline", header + "i 1:a 1", "line 2: expected the end of the line"},
+      {"trailing junk", header + "i 1:a 1 2\n", "line 2: expected the end of the line"},
+      {"huge count", header + "s 99999999999999999999999:a 1:x\n", "line 2: expected a type letter and a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entries out{{"kept", 1}};
+    std::string error;
+    EXPECT_FALSE(PlayerPrefs::Parse(c.text, out, error));
+    EXPECT_EQ(error, c.error);
+    ExpectSameEntries(out, Entries{{"kept", 1}});
+  }
+  Entries empty;
+  std::string error;
+  EXPECT_TRUE(PlayerPrefs::Parse(header, empty, error)) << "a header alone is an empty store";
+}
+
+class PlayerPrefsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("plk-prefs-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "prefs.txt").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static void Write(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir;
+  std::string path;
+  Log log;
+};
+
+TEST_F(PlayerPrefsFile, FlushReplacesTheFileAndLeavesNoTemporaryBehind) {
+  PlayerPrefs prefs(path);
+  prefs.SetString("Name", "Zoë");
+  prefs.SetFloat("Money", -0.0f);
+  ASSERT_TRUE(prefs.Flush(&log));
+  prefs.SetInt("Level", 3);
+  ASSERT_TRUE(prefs.Flush(&log));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.txt"}));
+  EXPECT_EQ(Read(path), prefs.Serialize());
+
+  PlayerPrefs loaded(path);
+  loaded.SetInt("stale", 1);
+  EXPECT_TRUE(loaded.Load(log));
+  ExpectSameEntries(loaded.Entries(), prefs.Entries());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PlayerPrefsFile, AMissingFileIsAnEmptyStore) {
+  PlayerPrefs prefs(path);
+  prefs.SetInt("stale", 1);
+  EXPECT_TRUE(prefs.Load(log));
+  EXPECT_TRUE(prefs.Entries().empty());
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(PlayerPrefsFile, ACorruptFileIsMovedAsideAndKept) {
+  const std::string first = "plinkora-prefs 1\ni 5:Money 12\ni 5:Level x\n";
+  Write(path, first);
+  PlayerPrefs prefs(path);
+  EXPECT_FALSE(prefs.Load(log));
+  EXPECT_TRUE(prefs.Entries().empty());
+  EXPECT_EQ(Read(path + ".bad-1"), first);
+  EXPECT_FALSE(fs::exists(path));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
+  EXPECT_NE(log.Lines()[0].text.find("line 3: bad integer"), std::string::npos) << log.Lines()[0].text;
+  EXPECT_NE(log.Lines()[0].text.find(path + ".bad-1"), std::string::npos) << log.Lines()[0].text;
+
+  // A second bad file does not overwrite the first one kept.
+  const std::string second("\x00\x01garbage", 9);
+  Write(path, second);
+  EXPECT_FALSE(prefs.Load(log));
+  EXPECT_EQ(Read(path + ".bad-1"), first);
+  EXPECT_EQ(Read(path + ".bad-2"), second);
+
+  // Saving afterwards starts a fresh file and leaves the kept ones alone.
+  prefs.SetInt("Money", 1);
+  EXPECT_TRUE(prefs.Flush(&log));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.txt", "prefs.txt.bad-1", "prefs.txt.bad-2"}));
+}
+
+TEST_F(PlayerPrefsFile, AFailedFlushReportsAndKeepsTheOldFileWhole) {
+  PlayerPrefs prefs(path);
+  prefs.SetInt("Money", 1);
+  ASSERT_TRUE(prefs.Flush(&log));
+  const std::string old = Read(path);
+
+  fs::create_directory(path + ".tmp");  // the temporary cannot be written
+  prefs.SetInt("Money", 2);
+  EXPECT_FALSE(prefs.Flush(&log));
+  EXPECT_EQ(Read(path), old);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text.rfind("Preferences not saved: ", 0), 0u) << log.Lines()[0].text;
+
+  PlayerPrefs nowhere((dir / "missing" / "prefs.txt").string());
+  EXPECT_FALSE(nowhere.Flush(nullptr));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace plk

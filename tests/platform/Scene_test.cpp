@@ -1,0 +1,623 @@
+#include "platform/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+
+namespace plk {
+namespace {
+
+// Writes every lifecycle call into a shared journal as "<id>.<call>".
+class Probe : public Component {
+ public:
+  Probe(std::vector<std::string>& journal, std::string id) : _journal(journal), _id(std::move(id)) {}
+
+  std::function<void(Probe&)> onAwake;
+  std::function<void(Probe&)> onUpdate;
+
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* call) { _journal.push_back(_id + "." + call); }
+
+  std::vector<std::string>& _journal;
+  std::string _id;
+};
+
+class Owner : public Component {};
+class Special : public Owner {};
+
+// Sets a flag when the coroutine frame holding it is released.
+struct FrameGuard {
+  bool& released;
+  ~FrameGuard() { released = true; }
+};
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  Probe& AddProbe(GameObject& object, std::string id) {
+    return object.AddComponent<Probe>(journal, std::move(id));
+  }
+  void Steps(int count, double dt) {
+    for (int i = 0; i < count; ++i) scene.Step(dt);
+  }
+
+  Log log;
+  PlayerPrefs prefs;
+  Scene scene{log, prefs};
+  std::vector<std::string> journal;
+};
+
+using SceneLifecycle = SceneFixture;
+using SceneTimers = SceneFixture;
+using SceneRoutines = SceneFixture;
+using SceneDestroy = SceneFixture;
+using SceneQueries = SceneFixture;
+
+using Journal = std::vector<std::string>;
+
+TEST_F(SceneLifecycle, AwakeWaitsUntilTheWholeTemplateIsBuilt) {
+  scene.Begin();
+  bool sheetSeenInAwake = false;
+  Prefab window = [&](GameObject& parent) -> GameObject& {
+    GameObject& root = scene.CreateObject("Window", &parent);
+    AddProbe(root, "window").onAwake = [&](Probe& self) {
+      GameObject* sheet = self.Object().Find("Sheet");
+      sheetSeenInAwake = sheet && sheet->GetComponent<Probe>();
+    };
+    AddProbe(root.CreateChild("Sheet"), "sheet");
+    EXPECT_TRUE(journal.empty()) << "awoken while the template was half built";
+    return root;
+  };
+
+  GameObject& built = scene.Instantiate(window, nullptr, {0, 40, 0});
+
+  EXPECT_EQ(journal, (Journal{"window.Awake", "sheet.Awake"}));
+  EXPECT_TRUE(sheetSeenInAwake);
+  EXPECT_EQ(built.transform.localPosition, (Vec3{0, 40, 0}));
+  EXPECT_EQ(built.Parent(), &scene.Root());
+
+  // Outside a template, a component added after Begin awakens at once.
+  AddProbe(scene.CreateObject("Late"), "late");
+  EXPECT_EQ(journal.back(), "late.Awake");
+}
+
+TEST_F(SceneLifecycle, StartRunsBeforeTheFirstUpdateAndUpdateEveryFrame) {
+  GameObject& a = scene.CreateObject("A");
+  int frame = 0;
+  AddProbe(a, "a").onUpdate = [&](Probe&) {
+    if (++frame == 2) AddProbe(scene.CreateObject("B"), "b");
+  };
+  EXPECT_TRUE(journal.empty()) << "awoken before the scene began";
+
+  Steps(3, 0.1);
+
+  // B, made during frame 2's updates, awakens at once but starts and updates from frame 3 on.
+  EXPECT_EQ(journal, (Journal{"a.Awake", "a.Start", "a.Update", "a.Update", "b.Awake", "b.Start", "a.Update",
+                              "b.Update"}));
+}
+
+TEST_F(SceneLifecycle, DisabledComponentsAndInactiveObjectsWait) {
+  Probe& off = AddProbe(scene.CreateObject("Off"), "off");
+  off.enabled = false;
+  GameObject& hidden = scene.CreateObject("Hidden");
+  hidden.SetActive(false);
+  AddProbe(hidden, "hidden");
+
+  Steps(2, 0.1);
+  EXPECT_EQ(journal, (Journal{"off.Awake"}));
+
+  off.enabled = true;
+  hidden.SetActive(true);
+  EXPECT_EQ(journal.back(), "hidden.Awake");
+  journal.clear();
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"off.Start", "hidden.Start", "off.Update", "hidden.Update"}));
+
+  journal.clear();
+  hidden.SetActive(false);
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"off.Update"}));
+}
+
+TEST_F(SceneTimers, OneShotFiresOnceWhenItsDelayHasPassed) {
+  Owner& owner = scene.CreateObject("Spawner").AddComponent<Owner>();
+  std::vector<double> fired;
+  owner.Invoke("Spawn", 2, [&] { fired.push_back(scene.Time()); });
+  EXPECT_TRUE(owner.IsInvoking("Spawn"));
+  EXPECT_DOUBLE_EQ(scene.TimeUntilInvoke("Spawn"), 2);
+  EXPECT_LT(scene.TimeUntilInvoke("Other"), 0);
+
+  Steps(3, 0.5);
+  EXPECT_TRUE(fired.empty());
+  EXPECT_DOUBLE_EQ(scene.TimeUntilInvoke("Spawn"), 0.5);
+
+  scene.Step(0.5);
+  EXPECT_EQ(fired, (std::vector<double>{2.0}));
+  EXPECT_FALSE(owner.IsInvoking("Spawn"));
+  EXPECT_LT(scene.TimeUntilInvoke("Spawn"), 0);
+
+  scene.Step(5);
+  EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(SceneTimers, RepeatingWithNoDelayRunsThisFrameAndCatchesUpAfterALongFrame) {
+  std::vector<std::int64_t> ticks;
+  AddProbe(scene.CreateObject("Clock"), "clock").onUpdate = [&](Probe& self) {
+    if (scene.FrameCount() == 1) self.InvokeRepeating("Tick", 0, 1, [&] { ticks.push_back(scene.FrameCount()); });
+  };
+
+  scene.Step(0.25);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1}));
+  Steps(3, 0.25);  // time 1.0
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 4}));
+
+  scene.Step(3.5);  // time 4.5: the runs due at 2, 3 and 4 all land in this frame
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 4, 5, 5, 5}));
+  EXPECT_DOUBLE_EQ(scene.TimeUntilInvoke("Tick"), 0.5);
+}
+
+TEST_F(SceneTimers, CancelIsPerOwnerAndNameAndWorksFromInsideTheCall) {
+  Owner& a = scene.CreateObject("A").AddComponent<Owner>();
+  Owner& b = scene.CreateObject("B").AddComponent<Owner>();
+  int aTicks = 0, bTicks = 0, other = 0, limited = 0;
+  a.InvokeRepeating("Tick", 1, 1, [&] { ++aTicks; });
+  b.InvokeRepeating("Tick", 1.5f, 1, [&] { ++bTicks; });
+  a.Invoke("Other", 0.5f, [&] { ++other; });
+  a.InvokeRepeating("Limited", 1, 1, [&] {
+    if (++limited == 3) a.CancelInvoke("Limited");
+  });
+
+  a.CancelInvoke("Tick");
+  EXPECT_FALSE(a.IsInvoking("Tick"));
+  EXPECT_TRUE(b.IsInvoking("Tick"));
+  EXPECT_TRUE(scene.IsInvoking(nullptr, "Tick"));
+  EXPECT_TRUE(a.IsInvoking("Other"));
+  EXPECT_DOUBLE_EQ(scene.TimeUntilInvoke("Tick"), 1.5);
+
+  scene.Step(10);  // a long frame: the catch-up stops where the call cancelled itself
+  EXPECT_EQ(aTicks, 0);
+  EXPECT_EQ(bTicks, 9);
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(limited, 3);
+  EXPECT_FALSE(a.IsInvoking("Limited"));
+}
+
+TEST_F(SceneTimers, TimersDueTheSameFrameRunInDueOrderThenInTheOrderSet) {
+  Owner& owner = scene.CreateObject("O").AddComponent<Owner>();
+  std::string order;
+  owner.Invoke("b", 0.2f, [&] { order += 'b'; });
+  owner.Invoke("a", 0.1f, [&] { order += 'a'; });
+  owner.Invoke("c", 0.2f, [&] { order += 'c'; });
+  scene.Step(0.5);
+  EXPECT_EQ(order, "abc");
+}
+
+TEST_F(SceneTimers, DestroyingAnObjectCancelsTheTimersBelowIt) {
+  GameObject& panel = scene.CreateObject("Panel");
+  Owner& owner = panel.CreateChild("Counter").AddComponent<Owner>();
+  int calls = 0;
+  owner.Invoke("Late", 1, [&] { ++calls; });
+  owner.InvokeRepeating("Tick", 0.5f, 0.5f, [&] { ++calls; });
+
+  scene.Destroy(panel);
+  scene.Step(0.1);
+  EXPECT_FALSE(scene.IsInvoking(nullptr, "Late"));
+  EXPECT_FALSE(scene.IsInvoking(nullptr, "Tick"));
+  EXPECT_LT(scene.TimeUntilInvoke("Tick"), 0);
+  scene.Step(5);
+  EXPECT_EQ(calls, 0);
+}
+
+Routine WaitThenNote(Scene& scene, double seconds, std::vector<double>& resumedAt) {
+  co_await WaitForSeconds(seconds);
+  resumedAt.push_back(scene.Time());
+}
+
+TEST_F(SceneRoutines, WaitForSecondsResumesOnTheFirstFrameAtOrPastItsTime) {
+  struct Case {
+    double dt;
+    std::int64_t resumeFrame;  // started after frame 2
+  };
+  for (const Case& c : {Case{0.25, 14}, Case{0.1, 32}, Case{0.7, 7}, Case{10, 3}}) {
+    SCOPED_TRACE("dt " + std::to_string(c.dt));
+    Scene s(log, prefs);
+    Owner& owner = s.CreateObject("O").AddComponent<Owner>();
+    s.Step(c.dt);
+    s.Step(c.dt);
+    std::vector<double> resumedAt;
+    owner.StartCoroutine(WaitThenNote(s, 3, resumedAt));
+    std::int64_t frame = 0;
+    while (resumedAt.empty() && s.FrameCount() < 100) {
+      s.Step(c.dt);
+      if (!resumedAt.empty()) frame = s.FrameCount();
+    }
+    EXPECT_EQ(frame, c.resumeFrame);
+    EXPECT_EQ(s.RunningRoutines(), 0);
+  }
+}
+
+Routine FrameSteps(Scene& scene, Journal& journal) {
+  auto note = [&](const char* what) { journal.push_back(what + std::to_string(scene.FrameCount())); };
+  note("begin@");
+  co_await NextFrame{};
+  note("next@");
+  co_await EndOfFrame{};
+  note("end@");
+}
+
+TEST_F(SceneRoutines, NextFrameMeansTheNextFrameAndEndOfFrameComesAfterUpdates) {
+  AddProbe(scene.CreateObject("P"), "p").onUpdate = [&](Probe& self) {
+    journal.back() += "@" + std::to_string(scene.FrameCount());
+    if (scene.FrameCount() == 1) self.StartCoroutine(FrameSteps(scene, journal));
+  };
+  Steps(3, 0.1);
+  EXPECT_EQ(journal, (Journal{"p.Awake", "p.Start", "p.Update@1", "begin@1", "p.Update@2", "next@2", "end@2",
+                              "p.Update@3"}));
+}
+
+TEST_F(SceneRoutines, NextFrameFromOutsideAFrameResumesInTheComingOne) {
+  Owner& owner = scene.CreateObject("O").AddComponent<Owner>();
+  scene.Begin();
+  owner.StartCoroutine(FrameSteps(scene, journal));
+  EXPECT_EQ(journal, (Journal{"begin@0"}));
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"begin@0", "next@1", "end@1"}));
+}
+
+Routine AtEndOfFrame(GameObject& doomed, Scene& scene, std::vector<bool>& seen) {
+  co_await EndOfFrame{};
+  seen.push_back(!doomed.IsDestroyed() && scene.Root().Find("Doomed") == &doomed);
+}
+
+TEST_F(SceneRoutines, EndOfFrameRunsBeforeTheEndOfFrameRemovals) {
+  GameObject& doomed = scene.CreateObject("Doomed");
+  std::vector<bool> seen;
+  AddProbe(scene.CreateObject("Killer"), "killer").onUpdate = [&](Probe& self) {
+    if (scene.FrameCount() != 1) return;
+    scene.Destroy(doomed);
+    self.StartCoroutine(AtEndOfFrame(doomed, scene, seen));
+  };
+  scene.Step(0.1);
+  EXPECT_EQ(seen, (std::vector<bool>{true}));
+  EXPECT_EQ(scene.Root().Find("Doomed"), nullptr);
+}
+
+Routine Until(const bool& ready, Scene& scene, std::vector<std::int64_t>& resumedAt) {
+  co_await WaitUntil([&] { return ready; });
+  resumedAt.push_back(scene.FrameCount());
+}
+
+TEST_F(SceneRoutines, WaitUntilResumesOnTheFirstFrameItsConditionHolds) {
+  Owner& owner = scene.CreateObject("O").AddComponent<Owner>();
+  bool ready = false;
+  std::vector<std::int64_t> resumedAt;
+  owner.StartCoroutine(Until(ready, scene, resumedAt));
+  Steps(3, 0.1);
+  EXPECT_TRUE(resumedAt.empty());
+  ready = true;
+  Steps(2, 0.1);
+  EXPECT_EQ(resumedAt, (std::vector<std::int64_t>{4}));
+}
+
+Routine Forever(bool& released, int& resumes) {
+  FrameGuard guard{released};
+  for (;;) {
+    co_await NextFrame{};
+    ++resumes;
+  }
+}
+
+TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&, GameObject& parent)> stop;
+    int resumes;  // a plain Destroy lets the routine run on until the end of that frame
+    bool reactivate;
+  };
+  const Case cases[] = {
+      {"deactivate the parent", [](Scene&, GameObject& parent) { parent.SetActive(false); }, 1, true},
+      {"destroy the parent", [](Scene& s, GameObject& parent) { s.Destroy(parent); }, 2, false},
+      {"destroy the parent now", [](Scene& s, GameObject& parent) { s.DestroyImmediate(parent); }, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s(log, prefs);
+    GameObject& parent = s.CreateObject("Parent");
+    Owner& owner = parent.CreateChild("Child").AddComponent<Owner>();
+    bool released = false;
+    int resumes = 0;
+    owner.StartCoroutine(Forever(released, resumes));
+    s.Step(0.1);
+    EXPECT_EQ(resumes, 1);
+
+    c.stop(s, parent);
+    s.Step(0.1);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(s.RunningRoutines(), 0);
+    if (c.reactivate) parent.SetActive(true);
+    s.Step(0.1);
+    EXPECT_EQ(resumes, c.resumes);
+  }
+}
+
+Routine StopsItself(Component& self, bool destroy, Journal& journal) {
+  co_await NextFrame{};
+  if (destroy)
+    self.GetScene().DestroyImmediate(self.Object());
+  else
+    self.Object().SetActive(false);
+  journal.push_back("after");
+  co_await NextFrame{};
+  journal.push_back("never");
+}
+
+TEST_F(SceneRoutines, ARoutineMayDeactivateOrDestroyItsOwnObject) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroy" : "deactivate");
+    Scene s(log, prefs);
+    Owner& owner = s.CreateObject("Self").AddComponent<Owner>();
+    Journal notes;
+    owner.StartCoroutine(StopsItself(owner, destroy, notes));
+    s.Step(0.1);
+    s.Step(0.1);
+    EXPECT_EQ(notes, (Journal{"after"}));
+    EXPECT_EQ(s.RunningRoutines(), 0);
+  }
+}
+
+TEST_F(SceneDestroy, DelayedDestroyLandsOnTheFrameTheDelayIsReached) {
+  struct Case {
+    double dt;
+    std::int64_t goneAfterFrame;
+  };
+  for (const Case& c : {Case{0.25, 4}, Case{0.1, 10}, Case{0.3, 4}, Case{5, 1}}) {
+    SCOPED_TRACE("dt " + std::to_string(c.dt));
+    Scene s(log, prefs);
+    Journal notes;
+    GameObject& target = s.CreateObject("Target");
+    Probe& probe = target.AddComponent<Probe>(notes, "t");
+    std::int64_t timerFrame = 0;
+    probe.Invoke("Same", 1, [&] { timerFrame = s.FrameCount(); });
+    s.Destroy(target, 1);
+
+    std::int64_t goneAt = 0;
+    while (!goneAt && s.FrameCount() < 100) {
+      s.Step(c.dt);
+      if (!s.Root().Find("Target")) goneAt = s.FrameCount();
+    }
+    EXPECT_EQ(goneAt, c.goneAfterFrame);
+    EXPECT_EQ(timerFrame, c.goneAfterFrame) << "a timer of the same delay fires in the same frame";
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "t.OnDestroy"), 1);
+  }
+}
+
+TEST_F(SceneDestroy, PlainDestroyKeepsTheObjectUntilTheEndOfTheFrame) {
+  GameObject& target = scene.CreateObject("Target");
+  AddProbe(scene.CreateObject("Killer"), "killer").onUpdate = [&](Probe&) {
+    if (scene.FrameCount() == 1) {
+      scene.Destroy(target);
+      scene.Destroy(target);
+    }
+  };
+  AddProbe(target, "target");
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"killer.Awake", "target.Awake", "killer.Start", "target.Start", "killer.Update",
+                              "target.Update", "target.OnDestroy"}));
+  scene.Step(0.1);
+  EXPECT_EQ(journal.back(), "killer.Update");
+}
+
+TEST_F(SceneDestroy, DestroyImmediateRemovesTheSubtreeChildrenFirst) {
+  GameObject& panel = scene.CreateObject("Panel");
+  AddProbe(panel, "panel");
+  AddProbe(panel.CreateChild("Row"), "row");
+  panel.Find("Row")->AddComponent<Owner>();
+  scene.Step(0.1);
+  journal.clear();
+
+  scene.DestroyImmediate(panel);
+  EXPECT_EQ(journal, (Journal{"row.OnDestroy", "panel.OnDestroy"}));
+  EXPECT_TRUE(panel.IsDestroyed());
+  EXPECT_EQ(scene.Root().Find("Panel"), nullptr);
+  EXPECT_TRUE(scene.FindObjectsOfType<Owner>().empty());
+  scene.DestroyImmediate(panel);  // a second time does nothing
+  scene.Step(0.1);
+  EXPECT_EQ(journal.size(), 2u);
+}
+
+TEST_F(SceneDestroy, PendingDestroyOfAnObjectRemovedEarlierIsDropped) {
+  GameObject& panel = scene.CreateObject("Panel");
+  GameObject& row = panel.CreateChild("Row");
+  AddProbe(row, "row");
+  scene.Destroy(row, 1);
+  scene.Destroy(panel, 0.5f);
+  Steps(10, 0.25);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "row.OnDestroy"), 1);
+  EXPECT_TRUE(scene.Root().Children().empty());
+}
+
+TEST_F(SceneQueries, TagsFindActiveObjectsInHierarchyOrder) {
+  GameObject& feed = scene.CreateObject("Feed");
+  GameObject& nested = feed.CreateChild("Nested");
+  GameObject& top = scene.CreateObject("Top");
+  top.SetTag("Vids");
+  nested.SetTag("Vids");
+  scene.CreateObject("Plain");
+
+  EXPECT_EQ(scene.FindWithTag("Vids"), &nested);
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Vids"), (std::vector<GameObject*>{&nested, &top}));
+  EXPECT_EQ(scene.FindWithTag("None"), nullptr);
+
+  feed.SetActive(false);
+  EXPECT_EQ(scene.FindWithTag("Vids"), &top);
+  top.SetTag("Other");
+  EXPECT_EQ(scene.FindWithTag("Vids"), nullptr);
+  EXPECT_EQ(scene.FindWithTag("Other"), &top);
+  feed.SetActive(true);
+  scene.DestroyImmediate(nested);
+  EXPECT_EQ(scene.FindWithTag("Vids"), nullptr);
+}
+
+TEST_F(SceneQueries, FindObjectsOfTypeListsActiveComponentsInCreationOrder) {
+  Owner& first = scene.CreateObject("A").AddComponent<Owner>();
+  GameObject& hidden = scene.CreateObject("Hidden");
+  Special& special = hidden.AddComponent<Special>();
+  Owner& last = scene.CreateObject("C").AddComponent<Owner>();
+
+  EXPECT_EQ(scene.FindObjectsOfType<Owner>(), (std::vector<Owner*>{&first, &special, &last}));
+  EXPECT_EQ(scene.FindObjectsOfType<Special>(), (std::vector<Special*>{&special}));
+  hidden.SetActive(false);
+  EXPECT_EQ(scene.FindObjectsOfType<Owner>(), (std::vector<Owner*>{&first, &last}));
+  EXPECT_EQ(scene.FindObjectOfType<Special>(), nullptr);
+
+  Special& added = scene.CreateObject("D").AddComponent<Special>();
+  EXPECT_EQ(scene.FindObjectOfType<Special>(), &added);
+  scene.DestroyImmediate(first.Object());
+  EXPECT_EQ(scene.FindObjectsOfType<Owner>(), (std::vector<Owner*>{&last, &added}));
+}
+
+// Answers drags and keeps what it was sent.
+class DragProbe : public Component {
+ public:
+  bool HandlesDrag() const override { return true; }
+  void OnBeginDrag(const PointerEvent& e) override { Note("begin", e); }
+  void OnDrag(const PointerEvent& e) override { Note("drag", e); }
+  void OnEndDrag(const PointerEvent& e) override { Note("end", e); }
+
+  Journal events;
+  PointerEvent last;
+
+ private:
+  void Note(const char* what, const PointerEvent& e) {
+    events.push_back(what);
+    last = e;
+  }
+};
+
+// A scene laid out in screen pixels: each box is placed by its top-left corner.
+class SceneInput : public SceneFixture {
+ protected:
+  GameObject& Box(std::string name, RectF rect, GameObject* parent = nullptr, bool raycast = true) {
+    GameObject& o = scene.CreateObject(std::move(name), parent);
+    o.transform.anchorMin = o.transform.anchorMax = {0, 1};
+    o.transform.pivot = {0, 1};
+    o.transform.sizeDelta = {rect.w, rect.h};
+    o.SetWorldPosition(scene.camera.ScreenToWorldPoint({rect.x, rect.y, 0}));
+    o.AddComponent<Image>().raycastTarget = raycast;
+    return o;
+  }
+  Button& ButtonBox(std::string name, RectF rect, GameObject* parent = nullptr) {
+    Button& b = Box(name, rect, parent).AddComponent<Button>();
+    b.AddListener([this, name] { clicks.push_back(name); });
+    return b;
+  }
+
+  Journal clicks;
+};
+
+TEST_F(SceneInput, ATapIsHandledAtTheStartOfTheNextFrame) {
+  ButtonBox("Play", {100, 100, 200, 100});
+  int clicksSeenInUpdate = -1;
+  AddProbe(scene.CreateObject("Watcher"), "w").onUpdate = [&](Probe&) {
+    clicksSeenInUpdate = static_cast<int>(clicks.size());
+  };
+  scene.Tap({150, 150});
+  EXPECT_TRUE(clicks.empty());
+  scene.Step(0.1);
+  EXPECT_EQ(clicks, (Journal{"Play"}));
+  EXPECT_EQ(clicksSeenInUpdate, 1);
+}
+
+TEST_F(SceneInput, TapHitsTheTopmostTargetAndBubblesToTheNearestButton) {
+  GameObject& play = ButtonBox("Play", {100, 100, 200, 100}).Object();
+  Box("Icon", {120, 110, 50, 50}, &play);
+  play.CreateChild("Label").AddComponent<Text>().text = "Play";
+  Box("Glass", {100, 100, 60, 100}, nullptr, false);
+  ButtonBox("Shop", {400, 100, 200, 100});
+  Box("Cover", {500, 100, 100, 100});
+
+  struct Case {
+    const char* name;
+    Vec2 down;
+    Vec2 up;
+    Journal clicked;
+  };
+  const Case cases[] = {
+      {"on the button", {250, 150}, {250, 150}, {"Play"}},
+      {"on its icon", {130, 120}, {130, 120}, {"Play"}},
+      {"through a non-target", {110, 180}, {110, 180}, {"Play"}},
+      {"beside the cover", {450, 150}, {450, 150}, {"Shop"}},
+      {"on the cover", {550, 150}, {550, 150}, {}},
+      {"pressed on the icon, lifted beside it", {130, 120}, {280, 180}, {"Play"}},
+      {"pressed beside the icon, lifted on it", {280, 180}, {130, 120}, {"Play"}},
+      {"lifted off the button", {250, 150}, {700, 700}, {}},
+      {"pressed off, lifted on", {700, 700}, {250, 150}, {}},
+      {"empty space", {900, 1500}, {900, 1500}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    scene.PointerDown(c.down);
+    scene.PointerUp(c.up);
+    scene.Step(0.1);
+    EXPECT_EQ(clicks, c.clicked);
+  }
+}
+
+TEST_F(SceneInput, ADragGoesToWhereItBeganAndDoesNotClick) {
+  GameObject& list = Box("List", {0, 600, 1080, 400});
+  DragProbe& drags = list.AddComponent<DragProbe>();
+  Button& item = ButtonBox("Item", {100, 700, 300, 100}, &list);
+  DragProbe& other = Box("Other", {0, 1200, 1080, 400}).AddComponent<DragProbe>();
+
+  struct Case {
+    const char* name;
+    std::vector<Vec2> moves;
+    Journal events;
+    Journal clicked;
+  };
+  const Case cases[] = {
+      {"a small wobble is still a tap", {{110, 710}, {120, 700}}, {}, {"Item"}},
+      {"just under the threshold", {{123, 700}}, {}, {"Item"}},
+      {"at the threshold", {{124, 700}}, {"begin", "drag", "end"}, {}},
+      {"across another drag area", {{100, 760}, {100, 1300}, {100, 1400}}, {"begin", "drag", "drag", "drag", "end"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    drags.events.clear();
+    scene.PointerDown({100, 700});
+    for (Vec2 m : c.moves) scene.PointerMove(m);
+    scene.PointerUp(c.moves.back());
+    scene.Step(0.1);
+    EXPECT_EQ(drags.events, c.events);
+    EXPECT_EQ(clicks, c.clicked);
+    EXPECT_TRUE(other.events.empty());
+    if (!c.events.empty()) {
+      EXPECT_EQ(drags.last.pressPosition, (Vec2{100, 700}));
+      EXPECT_EQ(drags.last.position, c.moves.back());
+    }
+    Steps(30, 0.1);
+    EXPECT_FLOAT_EQ(item.Object().visual.pressScale, 1) << "the press was released";
+  }
+}
+
+}  // namespace
+}  // namespace plk
