@@ -25,6 +25,7 @@ const char* UsageText() {
          "  --input FILE        scripted input, one event per line (see README)\n"
          "  --dump-state FILE   write the final state as JSON\n"
          "  --screenshot FILE   write the last frame as a PNG at the logical resolution\n"
+         "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
          "  --help              show this text\n";
 }
 
@@ -43,6 +44,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     std::string v;
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--reset") {
+      o.reset = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--frames") {

@@ -20,6 +20,7 @@ struct Options {
   std::string inputFile;
   std::string dumpState;
   std::string screenshot;
+  bool reset = false;
   bool help = false;
 };
 

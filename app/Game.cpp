@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "app/StateDump.h"
@@ -20,7 +22,7 @@ bool Game::Start(std::string& error) {
   if (!_content) return false;
   if (!_sprites.LoadFile(files::Join(contentDir, "sprites.json"), error)) return false;
 
-  std::string dataDir = _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+  std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
   _prefs = std::make_unique<PlayerPrefs>(files::Join(dataDir, "prefs"));
   _prefs->Load(_log);
@@ -30,11 +32,13 @@ bool Game::Start(std::string& error) {
     if (!_script) return false;
   }
 
-  std::uint64_t seed = _options.seedGiven ? _options.seed
-                       : _options.headless
-                           ? 1
-                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t seed =
+      _options.seedGiven ? _options.seed
+      : _options.headless
+          ? 1
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   _scene = std::make_unique<Scene>(_log, *_prefs, seed);
+  _scene->dataDirectory = dataDir;
   BuildGameScene(*_scene, *_content);
   _scene->Begin();
   return true;
@@ -48,6 +52,36 @@ bool Game::Frame(double dt, std::string& error) {
   _scene->Step(dt);
   ++_frame;
   return true;
+}
+
+std::string Game::DataDirectory() const {
+  return _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+}
+
+std::vector<std::string> Game::RemoveProgress(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> removed;
+  std::error_code ec;
+  if (!fs::is_directory(dataDir, ec)) return removed;
+  const std::string saves[] = {"prefs", "data", "recordedVideos"};
+  for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
+    std::string name = entry.path().filename().string();
+    for (const std::string& save : saves) {
+      // The file itself and its backups, set-aside copies and unfinished writes.
+      bool ours = name == save ||
+                  (name.starts_with(save + ".") &&
+                   (name.find(".bak") != std::string::npos || name.find(".bad-") != std::string::npos ||
+                    name.ends_with(".tmp") || name.ends_with(".new")));
+      if (ours && fs::is_regular_file(entry.path(), ec) && fs::remove(entry.path(), ec))
+        removed.push_back(entry.path());
+    }
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
+
+void Game::Quit() {
+  if (_scene) _scene->Quit();
 }
 
 long Game::DefaultFrames() const {

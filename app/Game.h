@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
@@ -26,10 +27,17 @@ class Game {
   bool Start(std::string& error);
   // Delivers this frame's scripted input and steps the scene; false when a script line fails.
   bool Frame(double dt, std::string& error);
+  // The player quits: every component gets its last word (the game saves).
+  void Quit();
   // Frames to run when the command line gave no count.
   long DefaultFrames() const;
   // Writes --dump-state if asked; false with a message on failure.
   bool WriteDump(std::string& error);
+
+  // The data directory this run uses.
+  std::string DataDirectory() const;
+  // Removes the player's saved files (and their backups) from the data directory; returns what went.
+  static std::vector<std::string> RemoveProgress(const std::string& dataDir);
 
   Scene& GetScene() { return *_scene; }
   const SpriteLibrary& Sprites() const { return _sprites; }

@@ -107,7 +107,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       e.kind = Event::Kind::Key;
       e.text = std::string(words[2]);
     } else if (kind == "set") {
-      if (words.size() != 4 || !Number(words[3], e.number)) return fail("set needs <Component.field> <number>");
+      if (words.size() != 4 || !Number(words[3], e.number))
+        return fail("set needs <Component.field> <number>");
       e.kind = Event::Kind::Set;
       e.text = std::string(words[2]);
     } else {
@@ -130,7 +131,8 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 
 long InputScript::LastFrame() const {
   long last = -1;
-  for (const Event& e : _events) last = std::max(last, e.frame + (e.kind == Event::Kind::Drag ? e.frames : 0));
+  for (const Event& e : _events)
+    last = std::max(last, e.frame + (e.kind == Event::Kind::Drag ? e.frames : 0));
   return last;
 }
 

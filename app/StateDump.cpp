@@ -79,10 +79,14 @@ bool Assign(const Field& field, double value) {
 }
 
 json VideoJson(const Video& v) {
-  return {{"Type", v.Type},       {"Likes", Number(v.Likes)},
-          {"Comments", Number(v.Comments)}, {"Shares", Number(v.Shares)},
-          {"Views", Number(v.Views)},       {"Description", v.Description},
-          {"IsFollowed", v.IsFollowed},     {"ViewsUnWithdrawed", Number(v.ViewsUnWithdrawed)}};
+  return {{"Type", v.Type},
+          {"Likes", Number(v.Likes)},
+          {"Comments", Number(v.Comments)},
+          {"Shares", Number(v.Shares)},
+          {"Views", Number(v.Views)},
+          {"Description", v.Description},
+          {"IsFollowed", v.IsFollowed},
+          {"ViewsUnWithdrawed", Number(v.ViewsUnWithdrawed)}};
 }
 
 void CollectTexts(const GameObject& object, json& out) {
@@ -107,7 +111,9 @@ json DumpState(Scene& scene) {
     s["PlayerInstagram"] = save->PlayerInstagram;
     s["PlayerYoutube"] = save->PlayerYoutube;
     s["path"] = save->path;
-    s["videoPaths"] = save->videoPaths;
+    json paths = json::array();
+    for (const auto& p : save->videoPaths) paths.push_back(p ? json(*p) : json(nullptr));
+    s["videoPaths"] = paths;
     s["videos"] = static_cast<int>(save->videos.size());
     state["SaveScript"] = s;
     json videos = json::array();
@@ -141,7 +147,8 @@ json DumpState(Scene& scene) {
   state["texts"] = texts;
 
   json log = json::array();
-  for (const auto& line : scene.log.Lines()) log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
+  for (const auto& line : scene.log.Lines())
+    log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
   state["log"] = log;
   state["frame"] = scene.FrameCount();
   state["time"] = scene.Time();

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ constexpr Color kBackground = Color::Rgb(0x14111F);
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
 constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
+
+// Set by SIGINT/SIGTERM so both loops end cleanly and the game saves on the way out.
+volatile std::sig_atomic_t quitRequested = 0;
+void RequestQuit(int) {
+  quitRequested = 1;
+}
 
 int Fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "plinkora: %s\n", message.c_str());
@@ -48,8 +56,9 @@ int RunHeadless(Game& game) {
   const Options& o = game.options();
   long frames = o.frames >= 0 ? o.frames : game.DefaultFrames();
   std::string error;
-  for (long f = 0; f < frames; ++f)
+  for (long f = 0; f < frames && !quitRequested; ++f)
     if (!game.Frame(o.dt, error)) return Fail(error);
+  game.Quit();
   if (!o.screenshot.empty()) {
     Scene& scene = game.GetScene();
     Offscreen target;
@@ -80,7 +89,7 @@ int RunWindow(Game& game) {
   // Initialization done; the loop: input, update, draw.
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  for (long f = 0; o.frames < 0 || f < o.frames; ++f) {
+  for (long f = 0; (o.frames < 0 || f < o.frames) && !quitRequested; ++f) {
     if (!window.PumpEvents(scene)) break;
     if (window.Hidden()) {
       SDL_Delay(100);  // nothing to show: sleep instead of spinning
@@ -98,9 +107,24 @@ int RunWindow(Game& game) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
   }
+  game.Quit();
   if (!Screenshot(game, renderer, error)) return Fail(error);
   if (!game.WriteDump(error)) return Fail(error);
   return 0;
+}
+
+// Removes the saved progress, asking first unless headless. False when the player said no.
+bool Reset(const Options& o, const std::string& dataDir) {
+  if (!o.headless) {
+    std::cout << "Remove all saved progress in " << dataDir << "? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer != "y" && answer != "Y" && answer != "yes") return false;
+  }
+  auto removed = Game::RemoveProgress(dataDir);
+  for (const auto& path : removed) std::cout << "removed " << path << '\n';
+  if (removed.empty()) std::cout << "nothing to remove in " << dataDir << '\n';
+  return true;
 }
 
 }  // namespace
@@ -120,13 +144,17 @@ int main(int argc, char** argv) {
   if (!options->headless && !HasDisplay())
     return Fail("no display found (set DISPLAY, or run with --headless)");
 
+  std::signal(SIGINT, RequestQuit);
+  std::signal(SIGTERM, RequestQuit);
   if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
   int status = 0;
   {
     Game game(*options);
     game.log().SetEcho(!options->headless);
-    if (!game.Start(error))
+    if (options->reset && !Reset(*options, game.DataDirectory()))
+      status = 1;
+    else if (!game.Start(error))
       status = Fail("cannot start: " + error);
     else
       status = options->headless ? RunHeadless(game) : RunWindow(game);

@@ -16,10 +16,13 @@ constexpr float kDealBonusSeconds = 30;
 }  // namespace
 
 void VideoObject::Awake() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager")) GameManager = manager->GetComponent<SaveScript>();
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
 }
 
-void VideoObject::Start() { InvokeRepeating("ClickPerSec", 0, 1, [this] { ClickPerSec(); }); }
+void VideoObject::Start() {
+  InvokeRepeating("ClickPerSec", 0, 1, [this] { ClickPerSec(); });
+}
 
 void VideoObject::Click() {
   if (GameObject* meter = GetScene().FindWithTag("eCPM"))

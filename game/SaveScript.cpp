@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "feed/VideoObject.h"
+#include "game/VideoFile.h"
 #include "game/WordNotation.h"
 #include "income/RevenueHandler.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
@@ -19,9 +21,24 @@ constexpr float kLevelRequirementGrowth = 2;
 constexpr float kThresholdGrowth = 1.25f;
 }  // namespace
 
-std::string SaveScript::WordNotation(double number, bool isCash) { return plk::WordNotation(number, isCash); }
+std::string SaveScript::WordNotation(double number, bool isCash) {
+  return plk::WordNotation(number, isCash);
+}
 
-void SaveScript::Start() { Load(); }
+void SaveScript::Awake() {
+  videoPaths.clear();
+  path = GetScene().dataDirectory.empty() ? "" : files::Join(GetScene().dataDirectory, "data");
+}
+
+bool SaveScript::HasFiles() const {
+  return !GetScene().dataDirectory.empty();
+}
+
+void SaveScript::Start() {
+  Load();
+  changeProgress = true;
+  Invoke("AutoSave", timeToNextAutoSave, [this] { AutoSave(); });
+}
 
 void SaveScript::Update() {
   UpdateLevel();
@@ -113,9 +130,13 @@ float SaveScript::SalaryValue(float m) const {
   return s;
 }
 
-std::string SaveScript::Salary(float m) const { return WordNotation(SalaryValue(m), true); }
+std::string SaveScript::Salary(float m) const {
+  return WordNotation(SalaryValue(m), true);
+}
 
-void SaveScript::UpdateSalary() { UpdateText(salaryText, "$" + Salary(1)); }
+void SaveScript::UpdateSalary() {
+  UpdateText(salaryText, "$" + Salary(1));
+}
 
 void SaveScript::WithdrawMoney(float m) {
   float s = SalaryValue(m);
@@ -154,7 +175,110 @@ void SaveScript::Load() {
   commentsMax = prefs.GetFloat("commentsMax", 50);
   sharesMax = prefs.GetFloat("sharesMax", 200);
   followersMax = prefs.GetFloat("followersMax", 300);
-  changeProgress = true;
+  LoadVideos();
+  LoadRecordedVideos();
+  if (afterLoad) afterLoad();
+  PlayerPrefs& store = GetScene().prefs;
+  if (store.GetInt("tookMoney", 0) == 0) {
+    store.SetInt("tookMoney", 1);
+    money += kFirstRunGift;
+  }
+}
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+template <typename T>
+using Decoder = std::optional<T> (*)(const Bytes&, std::string&);
+
+template <typename T>
+std::optional<T> ReadOne(const std::string& file, Decoder<T> decode, std::string& error) {
+  auto text = files::Read(file, error);
+  if (!text) return std::nullopt;
+  return decode(Bytes(text->begin(), text->end()), error);
+}
+
+// Reads one save file, falling back to its newest good backup when it is missing or unreadable. An
+// unreadable file is moved aside (kept), and the log says so in one line.
+template <typename T>
+std::optional<T> ReadWithFallback(Log& log, const std::string& path, const char* what, Decoder<T> decode) {
+  if (files::IsFile(path)) {
+    std::string error;
+    if (auto loaded = ReadOne(path, decode, error)) return loaded;
+    auto aside = files::MoveAside(path);
+    log.Error(std::string("The ") + what + " file " + path + " is unreadable (" + error + "); kept as " +
+              aside.value_or("(could not move)"));
+  }
+  for (int n = 1; n <= SaveScript::kBackups; ++n) {
+    std::string backup = files::BackupPath(path, n);
+    std::string ignored;
+    if (!files::IsFile(backup)) continue;
+    if (auto loaded = ReadOne(backup, decode, ignored)) {
+      log.Warning(std::string("The ") + what + " file was restored from " + backup);
+      return loaded;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view View(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+}  // namespace
+
+void SaveScript::LoadVideos() {
+  std::int32_t count = std::max(0, GetScene().prefs.GetInt("videos", 0));
+  videos.clear();
+  _owned.clear();
+  if (!HasFiles()) return;
+  auto records = ReadWithFallback<std::vector<Video>>(GetScene().log, path, "video", videofile::DecodeVideos);
+  if (!records) return;
+  // Extra records beyond the count are ignored; a short file binds what it has and leaves no empty
+  // slot behind, so every counted video has its record.
+  std::size_t bound = std::min(records->size(), static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < bound; ++i) AddVideo(std::move((*records)[i]));
+}
+
+void SaveScript::LoadRecordedVideos() {
+  if (!HasFiles()) return;
+  std::string file = files::Join(GetScene().dataDirectory, "recordedVideos");
+  auto paths = ReadWithFallback<std::vector<std::optional<std::string>>>(
+      GetScene().log, file, "recorded clips", videofile::DecodePaths);
+  if (!paths) return;
+  for (auto& p : *paths) videoPaths.push_back(std::move(p));
+}
+
+void SaveScript::SaveRecordedVideos() {
+  if (!HasFiles()) return;
+  std::string file = files::Join(GetScene().dataDirectory, "recordedVideos");
+  std::string error;
+  auto bytes = videofile::EncodePaths(videoPaths);
+  if (!files::WriteWithBackups(file, View(bytes), kBackups, error))
+    GetScene().log.Error("Recorded clips not saved: " + error);
+}
+
+void SaveScript::AddNewVideoPath(const std::string& p) {
+  videoPaths.emplace_back(p);
+  SaveRecordedVideos();
+}
+
+std::int32_t SaveScript::TotalVideos() const {
+  return GetScene().prefs.GetInt("videos", 0);
+}
+
+bool SaveScript::WriteVideoFile() {
+  if (!HasFiles()) return true;
+  std::string error;
+  auto bytes = videofile::EncodeVideos(videos);
+  if (files::WriteWithBackups(path, View(bytes), kBackups, error)) return true;
+  GetScene().log.Error("Videos not saved: " + error);
+  return false;
+}
+
+void SaveScript::SaveVideos() {
+  // The file first: should the count not follow, loading ignores the extra record.
+  if (!WriteVideoFile()) return;
+  GetScene().prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
+  GetScene().prefs.Flush(&GetScene().log);
 }
 
 void SaveScript::Save() {
@@ -167,7 +291,6 @@ void SaveScript::Save() {
   prefs.SetFloat("clickPowerPerSec", clickPowerPerSec);
   prefs.SetFloat("clickPower", clickPower);
   prefs.SetFloat("money", money);
-  prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
   prefs.SetInt("level", level);
   prefs.SetFloat("followers", followers);
   prefs.SetFloat("currentFollows", currentFollows);
@@ -176,7 +299,16 @@ void SaveScript::Save() {
   prefs.SetFloat("commentsMax", commentsMax);
   prefs.SetFloat("sharesMax", sharesMax);
   prefs.SetFloat("followersMax", followersMax);
+  // Videos go with their count; the count is written only once the file is safely on disk.
+  if (WriteVideoFile()) prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
   prefs.Flush(&GetScene().log);
+  SaveRecordedVideos();
+}
+
+void SaveScript::AutoSave() {
+  GetScene().log.Info("Save");
+  Save();
+  Invoke("AutoSave", timeToNextAutoSave, [this] { AutoSave(); });
 }
 
 Video& SaveScript::AddVideo(Video video) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,8 @@ class SaveScript : public Component {
   std::string PlayerYoutube;
   std::int32_t PlayerAvatar = 0;
   std::string path;
-  std::vector<std::string> videoPaths;
+  // Recorded clips in recording order; an entry can be null (a path that was never stored).
+  std::vector<std::optional<std::string>> videoPaths;
   float timeToNextAutoSave = 10;
   Text* levelUPfollowers = nullptr;
   Text* followers_text = nullptr;
@@ -76,17 +79,40 @@ class SaveScript : public Component {
   void WithdrawMoney(float m);
   void ResetAllVideoUnwithdrawedViews();
 
-  // Saving and loading: the preference keys (the video file joins them with the saving work).
+  // Saving and loading.
   void Load();
   void Save();
+  void AutoSave();
+  void SaveRecordedVideos();
+  void LoadRecordedVideos();
+  void AddNewVideoPath(const std::string& p);
+  std::int32_t TotalVideos() const;
+  // Writes the video file and then the count "videos" together, so that publishing can never leave
+  // them disagreeing after a quit or a crash.
+  void SaveVideos();
+  // Quitting (and reloading the scene for a language change) saves, so no progress is lost.
+  void OnApplicationQuit() override { Save(); }
+
+  // What loading rebuilds from the loaded videos (the feed); set by the scene.
+  std::function<void()> afterLoad;
+  // The first-run gift.
+  static constexpr float kFirstRunGift = 25;
+  // Earlier saves kept beside each file.
+  static constexpr int kBackups = 3;
 
   // Adds a record owned by this component and returns it (the list keeps the pointer).
   Video& AddVideo(Video video);
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 
  private:
+  // False for a scene without a data directory (kept in memory only).
+  bool HasFiles() const;
+  void LoadVideos();
+  bool WriteVideoFile();
+
   std::vector<std::unique_ptr<Video>> _owned;
 };
 

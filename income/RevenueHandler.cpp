@@ -13,7 +13,8 @@ constexpr float kAdvertisementFactor = 4;
 }  // namespace
 
 void RevenueHandler::Start() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager")) GameManager = manager->GetComponent<SaveScript>();
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
 }
 
 void RevenueHandler::UpdateUI(float amount) {

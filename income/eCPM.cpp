@@ -15,8 +15,10 @@ constexpr float kThresholdGrowth = 1.25f;
 }  // namespace
 
 void eCPM::Start() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager")) GameManager = manager->GetComponent<SaveScript>();
-  if (GameObject* effect = GetScene().FindWithTag("HomeParticles")) ps = effect->GetComponent<ParticleSystem>();
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
+  if (GameObject* effect = GetScene().FindWithTag("HomeParticles"))
+    ps = effect->GetComponent<ParticleSystem>();
 }
 
 void eCPM::Click() {

@@ -9,7 +9,9 @@
 namespace plk {
 
 namespace {
-float EaseOutCubic(float t) { return 1 - std::pow(1 - t, 3.f); }
+float EaseOutCubic(float t) {
+  return 1 - std::pow(1 - t, 3.f);
+}
 }  // namespace
 
 bool Animator::GetBool(std::string_view name) const {
@@ -37,10 +39,13 @@ int Animator::PlayCount(std::string_view state) const {
   return it == _plays.end() ? 0 : it->second;
 }
 
-bool Animator::WindowOpen() const { return GetBool(windowParameter) || GetFloat(windowParameter) > 0.5f; }
+bool Animator::WindowOpen() const {
+  return GetBool(windowParameter) || GetFloat(windowParameter) > 0.5f;
+}
 
 void Animator::Awake() {
-  _progress = WindowOpen() ? 1.f : 0.f;
+  _opening = WindowOpen();
+  _progress = _opening ? 1.f : 0.f;
   ApplyWindow();
 }
 
@@ -52,40 +57,59 @@ void Animator::Update() {
   }
   float dt = static_cast<float>(GetScene().DeltaTime());
   float step = windowSeconds > 0 ? dt / windowSeconds : 1.f;
-  _progress = WindowOpen() ? std::min(1.f, _progress + step) : std::max(0.f, _progress - step);
+  if (WindowOpen() != _opening) {
+    // Turning back part way: go on from the openness shown now, along the other direction's curve.
+    _opening = WindowOpen();
+    _progress = _opening ? 1 - std::cbrt(1 - _openness) : std::cbrt(_openness);
+  }
+  _progress = _opening ? std::min(1.f, _progress + step) : std::max(0.f, _progress - step);
   ApplyWindow();
 }
 
 Routine Animator::RunClip(std::uint64_t generation) {
-  Visual& visual = Object().visual;
+  // Stopped part way (its object hidden or removed), the clip still leaves its end pose behind.
+  struct EndPose {
+    Animator& animator;
+    std::uint64_t generation;
+    ~EndPose() {
+      if (generation == animator._generation) animator.ApplyClip(1);
+    }
+  } endPose{*this, generation};
   float time = 0;
   while (generation == _generation) {
     float t = _clip.seconds > 0 ? std::min(1.f, time / _clip.seconds) : 1.f;
-    switch (_clip.clip) {
-      case Clip::Pop:
-        visual.animScale = popScale + (1 - popScale) * EaseOutCubic(t);
-        break;
-      case Clip::Shake:
-        visual.animOffset.x = 14 * std::sin(t * 6 * 3.14159265f) * (1 - t);
-        break;
-      case Clip::Flash:
-        visual.alpha = 0.4f + 0.6f * EaseOutCubic(t);
-        break;
-    }
+    ApplyClip(t);
     if (t >= 1) break;
     co_await NextFrame();
     time += static_cast<float>(GetScene().DeltaTime());
   }
 }
 
+void Animator::ApplyClip(float t) {
+  Visual& visual = Object().visual;
+  switch (_clip.clip) {
+    case Clip::Pop:
+      visual.animScale = popScale + (1 - popScale) * EaseOutCubic(t);
+      break;
+    case Clip::Shake:
+      visual.animOffset.x = 14 * std::sin(t * 6 * 3.14159265f) * (1 - t);
+      break;
+    case Clip::Flash:
+      visual.alpha = 0.4f + 0.6f * EaseOutCubic(t);
+      break;
+  }
+}
+
 void Animator::ApplyWindow() {
   if (windowStyle == WindowStyle::None) return;
-  _openness = WindowOpen() ? EaseOutCubic(_progress) : 1 - EaseOutCubic(1 - _progress);
+  _openness = _opening ? EaseOutCubic(_progress) : 1 - EaseOutCubic(1 - _progress);
   Object().visual.alpha = _openness;
   Visual& moving = sheet ? sheet->visual : Object().visual;
-  if (sheet == nullptr && windowStyle == WindowStyle::SlideUp) Object().visual.alpha = std::min(1.f, _openness * 4);
+  if (sheet == nullptr && windowStyle == WindowStyle::SlideUp)
+    Object().visual.alpha = std::min(1.f, _openness * 4);
   moving.animScale = windowStyle == WindowStyle::ScaleIn ? 0.9f + 0.1f * _openness : 1.f;
-  moving.animOffset = {0, windowStyle == WindowStyle::SlideUp ? -(1 - _openness) * GetScene().screen.height : 0.f};
+  moving.animOffset = {
+      0, windowStyle == WindowStyle::SlideUp ? -(1 - _openness) * GetScene().screen.height : 0.f};
 }
 
 }  // namespace plk

@@ -35,7 +35,9 @@ class Animator : public Component {
   float GetFloat(std::string_view name) const;
   // Plays a state; states bound to a clip with AddClip animate, others are only recorded.
   void Play(std::string_view state);
-  void AddClip(std::string state, Clip clip, float seconds = 0.25f) { _clips[std::move(state)] = {clip, seconds}; }
+  void AddClip(std::string state, Clip clip, float seconds = 0.25f) {
+    _clips[std::move(state)] = {clip, seconds};
+  }
 
   const std::string& CurrentState() const { return _state; }
   int PlayCount(std::string_view state) const;
@@ -52,6 +54,7 @@ class Animator : public Component {
     float seconds;
   };
   void ApplyWindow();
+  void ApplyClip(float t);
   Routine RunClip(std::uint64_t generation);
 
   std::map<std::string, bool, std::less<>> _bools;
@@ -61,7 +64,8 @@ class Animator : public Component {
   std::string _state;
   std::uint64_t _generation = 0;
   ClipInfo _clip{Clip::Pop, 0};
-  float _progress = 0;  // linear 0..1 towards open
+  float _progress = 0;    // linear 0..1 towards open
+  bool _opening = false;  // the direction _progress moves in
   float _openness = 0;
 };
 

@@ -32,6 +32,15 @@ Routine Button::SpringBack() {
   _springing = true;
   _springFrame = GetScene().FrameCount();
   float& scale = Object().visual.pressScale;
+  // Stopped part way (the button hidden, often by its own click), it is shown at full size again.
+  struct Release {
+    Button& button;
+    float& scale;
+    ~Release() {
+      button._springing = false;
+      scale = 1;
+    }
+  } release{*this, scale};
   while (_held || scale < 1) {
     co_await NextFrame();
     _springFrame = GetScene().FrameCount();
@@ -40,7 +49,6 @@ Routine Button::SpringBack() {
     scale += (target - scale) * rate;
     if (std::abs(scale - target) < 0.002f) scale = target;
   }
-  _springing = false;
 }
 
 }  // namespace plk

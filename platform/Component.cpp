@@ -5,7 +5,9 @@
 
 namespace plk {
 
-Scene& Component::GetScene() const { return _object->GetScene(); }
+Scene& Component::GetScene() const {
+  return _object->GetScene();
+}
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
   GetScene().Invoke(*this, std::move(name), seconds, -1, std::move(call));
@@ -15,10 +17,16 @@ void Component::InvokeRepeating(std::string name, float seconds, float interval,
   GetScene().Invoke(*this, std::move(name), seconds, interval, std::move(call));
 }
 
-void Component::CancelInvoke(std::string_view name) { GetScene().CancelInvoke(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+  GetScene().CancelInvoke(*this, name);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return GetScene().IsInvoking(this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+  return GetScene().IsInvoking(this, name);
+}
 
-void Component::StartCoroutine(Routine routine) { GetScene().StartCoroutine(*this, std::move(routine)); }
+void Component::StartCoroutine(Routine routine) {
+  GetScene().StartCoroutine(*this, std::move(routine));
+}
 
 }  // namespace plk

@@ -33,6 +33,8 @@ class Component {
   // Components that keep this empty body are dropped from the per-frame list after their first frame.
   virtual void Update() { _updates = false; }
   virtual void OnDestroy() {}
+  // The application is about to quit, or the scene to be reloaded.
+  virtual void OnApplicationQuit() {}
 
   // Pointer handling; the scene sends each event to the nearest object, from the one under the pointer
   // upwards, that has a component answering true.

@@ -17,10 +17,10 @@ struct DrawItem {
   Kind kind;
   const Component* component;
   GameObject* object;
-  RectF rect;         // screen rectangle, y down
-  float scale;        // world-to-screen scale, for font sizes and stroke widths
-  float alpha;        // accumulated visual opacity
-  bool dimmed;        // a button that is not interactable
+  RectF rect;   // screen rectangle, y down
+  float scale;  // world-to-screen scale, for font sizes and stroke widths
+  float alpha;  // accumulated visual opacity
+  bool dimmed;  // a button that is not interactable
   bool raycastTarget;
   RectF clip;  // screen area the item may draw in (the whole screen unless masked)
 };

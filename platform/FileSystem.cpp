@@ -35,6 +35,11 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
 bool MakeDirectories(const std::string& path, std::string& error) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -74,6 +79,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 }  // namespace
 
+// Makes a rename inside the file's directory durable.
+void SyncDirectoryOf(const std::string& path) {
+  std::string dir = fs::path(path).parent_path().string();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error) {
   std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -94,17 +109,37 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& e
     ::unlink(temp.c_str());
     return false;
   }
-  // Make the rename itself durable.
-  std::string dir = fs::path(path).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  SyncDirectoryOf(path);
+  return true;
+}
+
+std::string BackupPath(const std::string& path, int n) {
+  return path + ".bak" + std::to_string(n);
+}
+
+bool WriteWithBackups(const std::string& path, std::string_view bytes, int keep, std::string& error) {
+  // The new bytes are on disk (synced) before anything moves, so at every moment either the main file
+  // or its newest backup is a complete save.
+  std::string temp = path + ".new";
+  if (!WriteAtomic(temp, bytes, error)) return false;
+  std::error_code ec;
+  if (keep > 0 && fs::exists(path, ec)) {
+    for (int n = keep; n > 1; --n)
+      if (fs::exists(BackupPath(path, n - 1), ec))
+        fs::rename(BackupPath(path, n - 1), BackupPath(path, n), ec);
+    fs::rename(path, BackupPath(path, 1), ec);
   }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot replace " + path + ": " + ec.message();
+    return false;
+  }
+  SyncDirectoryOf(path);
   return true;
 }
 
 std::optional<std::string> MoveAside(const std::string& path) {
+  if (!IsFile(path)) return std::nullopt;  // never move a directory or device out of the way
   for (int n = 1; n < 1000; ++n) {
     std::string target = path + ".bad-" + std::to_string(n);
     if (Exists(target)) continue;

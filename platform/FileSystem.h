@@ -13,6 +13,8 @@ namespace files {
 std::string DefaultDataDirectory(std::string_view app);
 std::string Join(std::string_view dir, std::string_view name);
 bool Exists(const std::string& path);
+// True for a regular file (not a directory or a device).
+bool IsFile(const std::string& path);
 // Creates the directory and its parents; false with a message when that fails.
 bool MakeDirectories(const std::string& path, std::string& error);
 // Reads a whole file; nullopt with a message when it cannot be opened or read.
@@ -20,6 +22,10 @@ std::optional<std::string> Read(const std::string& path, std::string& error);
 // Writes a temporary file beside `path`, syncs it, renames it over `path` and syncs the directory, so a
 // crash at any moment leaves either the old or the new file whole.
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// Like WriteAtomic, but first keeps the file being replaced as "<path>.bak1", shifting older copies up
+// to "<path>.bak<keep>" (the oldest is dropped).
+bool WriteWithBackups(const std::string& path, std::string_view bytes, int keep, std::string& error);
+std::string BackupPath(const std::string& path, int n);
 // Moves a file that could not be read out of the way (to "<path>.bad-<n>"), keeping it for inspection.
 std::optional<std::string> MoveAside(const std::string& path);
 

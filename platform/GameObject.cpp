@@ -18,7 +18,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   _scene.Registered(c);
 }
 
-GameObject& GameObject::CreateChild(std::string childName) { return _scene.CreateObject(std::move(childName), this); }
+GameObject& GameObject::CreateChild(std::string childName) {
+  return _scene.CreateObject(std::move(childName), this);
+}
 
 void GameObject::SetTag(std::string tag) {
   std::string old = std::exchange(_tag, std::move(tag));

@@ -15,13 +15,13 @@ bool EmailCharacter(char c) {
 }
 }  // namespace
 
-std::string InputField::Admit(std::string_view utf8) const {
+std::string InputField::Admit(std::string_view utf8, std::string_view before) const {
   std::string out;
   for (char c : utf8) {
     if (c == '\n' || c == '\r') continue;  // single line
     if (contentType == ContentType::EmailAddress) {
       if (!EmailCharacter(c)) continue;
-      if (c == '@' && (text.find('@') != std::string::npos || out.find('@') != std::string::npos)) continue;
+      if (c == '@' && (before.find('@') != before.npos || out.find('@') != out.npos)) continue;
     }
     out += c;
   }
@@ -29,8 +29,9 @@ std::string InputField::Admit(std::string_view utf8) const {
 }
 
 void InputField::SetText(std::string value) {
-  std::string admitted = Admit(value);
-  if (characterLimit > 0) admitted = std::string(Utf8Prefix(admitted, static_cast<std::size_t>(characterLimit)));
+  std::string admitted = Admit(value, "");
+  if (characterLimit > 0)
+    admitted = std::string(Utf8Prefix(admitted, static_cast<std::size_t>(characterLimit)));
   if (admitted == text) return;
   text = std::move(admitted);
   if (onValueChanged) onValueChanged(text);
@@ -38,7 +39,7 @@ void InputField::SetText(std::string value) {
 
 void InputField::Insert(std::string_view utf8) {
   if (!Utf8Valid(utf8)) return;
-  std::string admitted = Admit(utf8);
+  std::string admitted = Admit(utf8, text);
   if (characterLimit > 0) {
     std::size_t used = Utf8Length(text);
     std::size_t room = used >= static_cast<std::size_t>(characterLimit) ? 0 : characterLimit - used;
@@ -61,9 +62,13 @@ void InputField::EndEdit() {
   if (onEndEdit) onEndEdit(text);
 }
 
-bool InputField::IsFocused() const { return GetScene().FocusedInput() == this; }
+bool InputField::IsFocused() const {
+  return GetScene().FocusedInput() == this;
+}
 
-void InputField::OnPointerClick(const PointerEvent&) { GetScene().Focus(this); }
+void InputField::OnPointerClick(const PointerEvent&) {
+  GetScene().Focus(this);
+}
 
 void InputField::Update() {
   if (textComponent) textComponent->text = text;

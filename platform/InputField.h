@@ -35,7 +35,8 @@ class InputField : public Component {
   void Update() override;
 
  private:
-  std::string Admit(std::string_view utf8) const;
+  // The characters of `utf8` the field takes after the text `before`.
+  std::string Admit(std::string_view utf8, std::string_view before) const;
 };
 
 }  // namespace plk

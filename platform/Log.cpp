@@ -18,10 +18,13 @@ void Log::Write(Level level, std::string_view text) {
   }
 }
 
-bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 int Log::Count(std::string_view text) const {
-  return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.text == text; }));
+  return static_cast<int>(
+      std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.text == text; }));
 }
 
 const char* Log::LevelName(Level level) {

@@ -26,9 +26,13 @@ struct Vec3 {
 };
 
 // Nearest whole number with an exact half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
-inline float RoundHalfEven(float x) { return std::nearbyint(x); }
+inline float RoundHalfEven(float x) {
+  return std::nearbyint(x);
+}
 
-inline float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline float Distance(Vec2 a, Vec2 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Axis-aligned rectangle: x, y is the top-left corner in screen space (y down).
 struct RectF {

@@ -171,8 +171,8 @@ enum class ListCapacity { Exact, Doubling };
 // every string is a new object. The same ClassValue or ArrayValue met twice is written once.
 EncodeResult Encode(const Value& root);
 
-// Reads a whole stream, from the header to MessageEnd. Every object must be reachable without cycles and
-// at most 64 references deep.
+// Reads a whole stream, from the header to MessageEnd. No object may sit on a reference cycle or more than
+// 64 references deep, and the values may take at most 128 bytes of memory per input byte (plus 16 MiB).
 DecodeResult Decode(std::span<const std::uint8_t> bytes);
 
 // A System.Collections.Generic.List`1 of `element` holding `items` (padded with nulls, or zeros for

@@ -18,10 +18,18 @@ constexpr float kArcTolerance = 0.2f;
 constexpr float kMiterLimit = 4.f;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Length(Vec2 v) { return std::hypot(v.x, v.y); }
-Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }
+float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+float Length(Vec2 v) {
+  return std::hypot(v.x, v.y);
+}
+Vec2 Perp(Vec2 v) {
+  return {-v.y, v.x};
+}
 Vec2 Normalized(Vec2 v) {
   const float len = Length(v);
   return len > 0 ? v * (1 / len) : Vec2{};
@@ -31,16 +39,24 @@ Vec2 Rotated(Vec2 v, float angle) {
   const float s = std::sin(angle);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
-bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool Finite(RectF r) { return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h); }
-Color Clear(Color c) { return {c.r, c.g, c.b, 0}; }
+bool Finite(Vec2 p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+bool Finite(RectF r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+Color Clear(Color c) {
+  return {c.r, c.g, c.b, 0};
+}
 
 int ArcSegments(float radius, float angle) {
   const float step = radius > kArcTolerance ? 2 * std::acos(1 - kArcTolerance / radius) : angle;
   return std::clamp(static_cast<int>(std::ceil(angle / step)), 1, 256);
 }
 
-int CircleSegments(float radius) { return std::max(ArcSegments(radius, 2 * kPi), 12); }
+int CircleSegments(float radius) {
+  return std::max(ArcSegments(radius, 2 * kPi), 12);
+}
 
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
@@ -62,9 +78,9 @@ void CleanPoints(std::span<const Vec2> in, bool closed, std::vector<Vec2>& out) 
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
   SDL_RendererInfo info;
-  software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+  _software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
@@ -129,8 +145,8 @@ void Painter::DrawSprite(const VectorSprite& sprite, RectF dst, Color tint, floa
   const float fade = std::clamp(std::isfinite(alpha) ? alpha : 0.f, 0.f, 1.f);
 
   for (const SpriteShape& shape : sprite.shapes) {
-    const Color color = (shape.tinted ? Multiply(shape.color, tint) : shape.color.WithAlpha(tint.a / 255.f))
-                            .WithAlpha(fade);
+    const Color color =
+        (shape.tinted ? Multiply(shape.color, tint) : shape.color.WithAlpha(tint.a / 255.f)).WithAlpha(fade);
     switch (shape.kind) {
       case SpriteShapeKind::kCircle:
         AppendCircle(map(shape.center), shape.radius * scale, color);
@@ -146,12 +162,12 @@ void Painter::DrawSprite(const VectorSprite& sprite, RectF dst, Color tint, floa
       }
       case SpriteShapeKind::kPolygon:
       case SpriteShapeKind::kPolyline:
-        spritePoints_.clear();
-        for (Vec2 p : shape.points) spritePoints_.push_back(map(p));
+        _spritePoints.clear();
+        for (Vec2 p : shape.points) _spritePoints.push_back(map(p));
         if (shape.kind == SpriteShapeKind::kPolygon) {
-          AppendPolygon(spritePoints_, color);
+          AppendPolygon(_spritePoints, color);
         } else {
-          AppendPolyline(spritePoints_, shape.width * scale, color, shape.closed);
+          AppendPolyline(_spritePoints, shape.width * scale, color, shape.closed);
         }
         break;
     }
@@ -160,14 +176,14 @@ void Painter::DrawSprite(const VectorSprite& sprite, RectF dst, Color tint, floa
 }
 
 int Painter::AddVertex(Vec2 p, Color color) {
-  vertices_.push_back({{p.x, p.y}, {color.r, color.g, color.b, color.a}, {0, 0}});
-  return static_cast<int>(vertices_.size()) - 1;
+  _vertices.push_back({{p.x, p.y}, {color.r, color.g, color.b, color.a}, {0, 0}});
+  return static_cast<int>(_vertices.size()) - 1;
 }
 
 void Painter::AddTriangle(int a, int b, int c) {
-  indices_.push_back(a);
-  indices_.push_back(b);
-  indices_.push_back(c);
+  _indices.push_back(a);
+  _indices.push_back(b);
+  _indices.push_back(c);
 }
 
 void Painter::AddBand(int first, int second, int count, bool closed) {
@@ -184,17 +200,17 @@ void Painter::AddRing(std::span<const Vec2> ring, Color color) {
 }
 
 void Painter::BuildCircle(Vec2 center, float radius, int segments) {
-  ring_.clear();
+  _ring.clear();
   for (int i = 0; i < segments; ++i) {
     const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    ring_.push_back({center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)});
+    _ring.push_back({center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)});
   }
 }
 
 // Always emits 4 * (cornerSegments + 1) points clockwise from the top-left corner, so outlines of the same
 // rectangle at different offsets can be stitched point by point even where a corner collapses.
 void Painter::BuildRoundedRect(RectF rect, float radius, int cornerSegments) {
-  ring_.clear();
+  _ring.clear();
   if (rect.w < 0) rect = {rect.x + rect.w / 2, rect.y, 0, rect.h};
   if (rect.h < 0) rect = {rect.x, rect.y + rect.h / 2, rect.w, 0};
   radius = std::clamp(radius, 0.f, std::min(rect.w, rect.h) / 2);
@@ -206,7 +222,7 @@ void Painter::BuildRoundedRect(RectF rect, float radius, int cornerSegments) {
     for (int s = 0; s <= cornerSegments; ++s) {
       const float t = cornerSegments > 0 ? static_cast<float>(s) / static_cast<float>(cornerSegments) : 0.5f;
       const float angle = kPi * (1 + 0.5f * static_cast<float>(corner) + 0.5f * t);
-      ring_.push_back(
+      _ring.push_back(
           {centers[corner].x + radius * std::cos(angle), centers[corner].y + radius * std::sin(angle)});
     }
   }
@@ -220,12 +236,12 @@ void Painter::AppendRoundedRect(RectF rect, float radius, Color color) {
 
   const int hub = AddVertex(rect.Center(), color);
   BuildRoundedRect(inflated(-kFeather), radius - kFeather, segments);
-  const int count = static_cast<int>(ring_.size());
+  const int count = static_cast<int>(_ring.size());
   const int inner = hub + 1;
-  AddRing(ring_, color);
+  AddRing(_ring, color);
   BuildRoundedRect(inflated(kFeather), radius + kFeather, segments);
   const int outer = inner + count;
-  AddRing(ring_, Clear(color));
+  AddRing(_ring, Clear(color));
   for (int i = 0; i < count; ++i) AddTriangle(hub, inner + i, inner + (i + 1) % count);
   AddBand(inner, outer, count, true);
 }
@@ -246,12 +262,12 @@ void Painter::AppendRoundedRectStroke(RectF rect, float radius, float width, Col
   const float offsets[] = {-half - kFeather, -core, core, half + kFeather};
   const Color colors[] = {Clear(solid), solid, solid, Clear(solid)};
   const int segments = radius > 0 ? ArcSegments(radius + offsets[3], kPi / 2) : 0;
-  const int first = static_cast<int>(vertices_.size());
+  const int first = static_cast<int>(_vertices.size());
   int count = 0;
   for (int k = 0; k < 4; ++k) {
     BuildRoundedRect(inflated(offsets[k]), radius + offsets[k], segments);
-    count = static_cast<int>(ring_.size());
-    AddRing(ring_, colors[k]);
+    count = static_cast<int>(_ring.size());
+    AddRing(_ring, colors[k]);
   }
   for (int k = 0; k < 3; ++k) AddBand(first + k * count, first + (k + 1) * count, count, true);
 }
@@ -264,10 +280,10 @@ void Painter::AppendCircle(Vec2 center, float radius, Color color) {
   const int hub = AddVertex(center, solid);
   BuildCircle(center, std::max(radius - kFeather, 0.f), segments);
   const int inner = hub + 1;
-  AddRing(ring_, solid);
+  AddRing(_ring, solid);
   BuildCircle(center, radius + kFeather, segments);
   const int outer = inner + segments;
-  AddRing(ring_, Clear(solid));
+  AddRing(_ring, Clear(solid));
   for (int i = 0; i < segments; ++i) AddTriangle(hub, inner + i, inner + (i + 1) % segments);
   AddBand(inner, outer, segments, true);
 }
@@ -286,70 +302,70 @@ void Painter::AppendCircleStroke(Vec2 center, float radius, float width, Color c
                          radius + half + kFeather};
   const Color colors[] = {Clear(solid), solid, solid, Clear(solid)};
   const int segments = CircleSegments(radii[3]);
-  const int first = static_cast<int>(vertices_.size());
+  const int first = static_cast<int>(_vertices.size());
   for (int k = 0; k < 4; ++k) {
     BuildCircle(center, radii[k], segments);
-    AddRing(ring_, colors[k]);
+    AddRing(_ring, colors[k]);
   }
   for (int k = 0; k < 3; ++k) AddBand(first + k * segments, first + (k + 1) * segments, segments, true);
 }
 
 void Painter::AppendPolygon(std::span<const Vec2> points, Color color) {
   if (color.a == 0) return;
-  CleanPoints(points, true, points_);
-  const int n = static_cast<int>(points_.size());
+  CleanPoints(points, true, _points);
+  const int n = static_cast<int>(_points.size());
   if (n < 3) return;
   float twiceArea = 0;
-  for (int i = 0; i < n; ++i) twiceArea += Cross(points_[i], points_[(i + 1) % n]);
+  for (int i = 0; i < n; ++i) twiceArea += Cross(_points[i], _points[(i + 1) % n]);
   if (std::fabs(twiceArea) < 1e-6f) return;
 
-  const int first = static_cast<int>(vertices_.size());
-  AddRing(points_, color);
+  const int first = static_cast<int>(_vertices.size());
+  AddRing(_points, color);
 
   // Ear clipping on a copy wound so that convex corners turn positive.
-  remaining_.resize(n);
-  for (int i = 0; i < n; ++i) remaining_[i] = twiceArea > 0 ? i : n - 1 - i;
-  auto turn = [&](int a, int b, int c) { return Cross(points_[b] - points_[a], points_[c] - points_[b]); };
+  _remaining.resize(n);
+  for (int i = 0; i < n; ++i) _remaining[i] = twiceArea > 0 ? i : n - 1 - i;
+  auto turn = [&](int a, int b, int c) { return Cross(_points[b] - _points[a], _points[c] - _points[b]); };
   auto isEar = [&](int a, int b, int c) {
     if (turn(a, b, c) <= 0) return false;
-    for (int p : remaining_) {
+    for (int p : _remaining) {
       if (p == a || p == b || p == c) continue;
-      const Vec2 q = points_[p];
-      if (q == points_[a] || q == points_[b] || q == points_[c]) continue;
-      if (InTriangle(q, points_[a], points_[b], points_[c])) return false;
+      const Vec2 q = _points[p];
+      if (q == _points[a] || q == _points[b] || q == _points[c]) continue;
+      if (InTriangle(q, _points[a], _points[b], _points[c])) return false;
     }
     return true;
   };
   std::size_t i = 0;
   std::size_t misses = 0;
-  while (remaining_.size() > 3) {
-    const std::size_t m = remaining_.size();
+  while (_remaining.size() > 3) {
+    const std::size_t m = _remaining.size();
     i %= m;
-    const int a = remaining_[(i + m - 1) % m];
-    const int b = remaining_[i];
-    const int c = remaining_[(i + 1) % m];
+    const int a = _remaining[(i + m - 1) % m];
+    const int b = _remaining[i];
+    const int c = _remaining[(i + 1) % m];
     if (isEar(a, b, c) || misses > m) {
       // After a full lap without an ear the outline is degenerate (collinear runs or self-touching):
       // drop the corner anyway so the loop ends, keeping only triangles that face the right way.
       if (turn(a, b, c) > 0) AddTriangle(first + a, first + b, first + c);
-      remaining_.erase(remaining_.begin() + static_cast<std::ptrdiff_t>(i));
+      _remaining.erase(_remaining.begin() + static_cast<std::ptrdiff_t>(i));
       misses = 0;
     } else {
       ++i;
       ++misses;
     }
   }
-  if (turn(remaining_[0], remaining_[1], remaining_[2]) > 0) {
-    AddTriangle(first + remaining_[0], first + remaining_[1], first + remaining_[2]);
+  if (turn(_remaining[0], _remaining[1], _remaining[2]) > 0) {
+    AddTriangle(first + _remaining[0], first + _remaining[1], first + _remaining[2]);
   }
 
   // Edge ramp: every corner moves outwards along its miter by one pixel.
   const float outward = twiceArea > 0 ? -1.f : 1.f;
-  const int ramp = static_cast<int>(vertices_.size());
+  const int ramp = static_cast<int>(_vertices.size());
   for (int k = 0; k < n; ++k) {
-    const Vec2 p = points_[k];
-    const Vec2 in = Normalized(p - points_[(k + n - 1) % n]);
-    const Vec2 out = Normalized(points_[(k + 1) % n] - p);
+    const Vec2 p = _points[k];
+    const Vec2 in = Normalized(p - _points[(k + n - 1) % n]);
+    const Vec2 out = Normalized(_points[(k + 1) % n] - p);
     const Vec2 n1 = Perp(in) * outward;
     const Vec2 n2 = Perp(out) * outward;
     const float dot = Dot(n1, n2);
@@ -363,12 +379,12 @@ void Painter::AppendPolygon(std::span<const Vec2> points, Color color) {
 
 void Painter::AppendPolyline(std::span<const Vec2> points, float width, Color color, bool closed) {
   if (!std::isfinite(width) || !(width > 0) || color.a == 0) return;
-  CleanPoints(points, closed, points_);
-  const int n = static_cast<int>(points_.size());
+  CleanPoints(points, closed, _points);
+  const int n = static_cast<int>(_points.size());
   if (n == 0) return;
   const float half = width / 2;
   if (n == 1) {
-    AppendCircle(points_[0], half, color);
+    AppendCircle(_points[0], half, color);
     return;
   }
   if (n == 2) closed = false;
@@ -384,23 +400,23 @@ void Painter::AppendPolyline(std::span<const Vec2> points, float width, Color co
   const Color colors[kRails] = {Clear(solid), solid, solid, solid, Clear(solid)};
 
   // Per vertex: where the rails end for the segment arriving, then where they start for the one leaving.
-  ring_.resize(static_cast<std::size_t>(n) * 2 * kRails);
+  _ring.resize(static_cast<std::size_t>(n) * 2 * kRails);
   for (int j = 0; j < n; ++j) {
-    const Vec2 p = points_[j];
-    Vec2* ends = &ring_[static_cast<std::size_t>(j) * 2 * kRails];
+    const Vec2 p = _points[j];
+    Vec2* ends = &_ring[static_cast<std::size_t>(j) * 2 * kRails];
     Vec2* starts = ends + kRails;
     const bool first = j == 0;
     const bool last = j == n - 1;
     if (!closed && (first || last)) {
-      const Vec2 dir = Normalized(first ? points_[1] - p : p - points_[n - 2]);
+      const Vec2 dir = Normalized(first ? _points[1] - p : p - _points[n - 2]);
       const Vec2 normal = Perp(dir);
       for (int k = 0; k < kRails; ++k) ends[k] = starts[k] = p + normal * offsets[k];
       // Round cap: half a turn around the end, sweeping through the side facing away from the line.
       AppendArc(p, first ? normal : normal * -1.f, kPi, core, outer, solid);
       continue;
     }
-    const Vec2 prev = points_[(j + n - 1) % n];
-    const Vec2 next = points_[(j + 1) % n];
+    const Vec2 prev = _points[(j + n - 1) % n];
+    const Vec2 next = _points[(j + 1) % n];
     const Vec2 in = Normalized(p - prev);
     const Vec2 out = Normalized(next - p);
     const Vec2 inNormal = Perp(in);
@@ -427,11 +443,11 @@ void Painter::AppendPolyline(std::span<const Vec2> points, float width, Color co
 
   const int segments = closed ? n : n - 1;
   for (int s = 0; s < segments; ++s) {
-    const Vec2* starts = &ring_[static_cast<std::size_t>(s) * 2 * kRails + kRails];
-    const Vec2* ends = &ring_[static_cast<std::size_t>((s + 1) % n) * 2 * kRails];
-    const int from = static_cast<int>(vertices_.size());
+    const Vec2* starts = &_ring[static_cast<std::size_t>(s) * 2 * kRails + kRails];
+    const Vec2* ends = &_ring[static_cast<std::size_t>((s + 1) % n) * 2 * kRails];
+    const int from = static_cast<int>(_vertices.size());
     for (int k = 0; k < kRails; ++k) AddVertex(starts[k], colors[k]);
-    const int to = static_cast<int>(vertices_.size());
+    const int to = static_cast<int>(_vertices.size());
     for (int k = 0; k < kRails; ++k) AddVertex(ends[k], colors[k]);
     for (int k = 0; k + 1 < kRails; ++k) {
       AddTriangle(from + k, to + k, to + k + 1);
@@ -450,7 +466,7 @@ void Painter::AppendArc(Vec2 pivot, Vec2 from, float angle, float core, float ou
   for (int i = 0; i <= steps; ++i) {
     AddVertex(pivot + Rotated(from, angle * static_cast<float>(i) / static_cast<float>(steps)) * core, color);
   }
-  const int outerFirst = static_cast<int>(vertices_.size());
+  const int outerFirst = static_cast<int>(_vertices.size());
   for (int i = 0; i <= steps; ++i) {
     AddVertex(pivot + Rotated(from, angle * static_cast<float>(i) / static_cast<float>(steps)) * outer,
               Clear(color));
@@ -460,27 +476,28 @@ void Painter::AppendArc(Vec2 pivot, Vec2 from, float angle, float core, float ou
 }
 
 void Painter::Flush() {
-  if (!indices_.empty() && renderer_ != nullptr) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    const int* indices = indices_.data();
-    int count = static_cast<int>(indices_.size());
-    if (software_) {
+  if (!_indices.empty() && _renderer != nullptr) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    const int* indices = _indices.data();
+    int count = static_cast<int>(_indices.size());
+    if (_software) {
       // The software renderer redraws two consecutive triangles that share an edge and look like halves of
       // an axis-aligned rectangle as a rectangle fill, and it guesses that rectangle wrongly for ramps and
       // fans, leaving holes. A degenerate triangle between every pair keeps it from pairing any of them.
       const int separator = AddVertex({-1000, -1000}, Color{0, 0, 0, 0});
-      separated_.clear();
-      for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-        separated_.insert(separated_.end(), {indices_[i], indices_[i + 1], indices_[i + 2]});
-        separated_.insert(separated_.end(), {separator, separator, separator});
+      _separated.clear();
+      for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
+        _separated.insert(_separated.end(), {_indices[i], _indices[i + 1], _indices[i + 2]});
+        _separated.insert(_separated.end(), {separator, separator, separator});
       }
-      indices = separated_.data();
-      count = static_cast<int>(separated_.size());
+      indices = _separated.data();
+      count = static_cast<int>(_separated.size());
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices, count);
+    SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), indices,
+                       count);
   }
-  vertices_.clear();
-  indices_.clear();
+  _vertices.clear();
+  _indices.clear();
 }
 
 }  // namespace plk

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include "platform/Math.h"
 
@@ -18,8 +18,6 @@ class Painter {
  public:
   explicit Painter(SDL_Renderer* renderer);
 
-  SDL_Renderer* Renderer() const { return renderer_; }
-
   void FillRect(RectF rect, Color color);
   void FillRoundedRect(RectF rect, float radius, Color color);
   void StrokeRoundedRect(RectF rect, float radius, float width, Color color);
@@ -33,7 +31,8 @@ class Painter {
   void Polyline(std::span<const Vec2> points, float width, Color color, bool closed);
   void VerticalGradient(RectF rect, Color top, Color bottom);
   // Fits the sprite's view box into dst keeping its aspect ratio, centred. Tinted shapes are multiplied
-  // by tint; fixed-colour shapes keep their colour and take only the tint's alpha. alpha fades it all.
+  // by tint; fixed-colour shapes keep their colour and take only the tint's alpha. alpha fades it all,
+  // shape by shape, so where shapes overlap a faded sprite shows the lower one through the upper.
   void DrawSprite(const VectorSprite& sprite, RectF dst, Color tint, float alpha = 1);
 
  private:
@@ -54,15 +53,15 @@ class Painter {
   void AppendArc(Vec2 pivot, Vec2 from, float angle, float core, float outer, Color color);
   void Flush();
 
-  SDL_Renderer* renderer_;
-  bool software_ = false;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
-  std::vector<Vec2> ring_;
-  std::vector<Vec2> points_;
-  std::vector<int> remaining_;
-  std::vector<Vec2> spritePoints_;
-  std::vector<int> separated_;
+  SDL_Renderer* _renderer;
+  bool _software = false;
+  std::vector<SDL_Vertex> _vertices;
+  std::vector<int> _indices;
+  std::vector<Vec2> _ring;
+  std::vector<Vec2> _points;
+  std::vector<int> _remaining;
+  std::vector<Vec2> _spritePoints;
+  std::vector<int> _separated;
 };
 
 }  // namespace plk

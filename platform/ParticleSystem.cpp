@@ -40,7 +40,9 @@ void ParticleSystem::Emit(int count) {
     p.life = _random.Range(lifeMin, lifeMax);
     p.size = _random.Range(sizeMin, sizeMax);
     p.spin = _random.Range(-3.f, 3.f);
-    p.color = colors.empty() ? Color{} : colors[static_cast<std::size_t>(_random.Range(0, static_cast<int>(colors.size()) - 1))];
+    p.color = colors.empty()
+                  ? Color{}
+                  : colors[static_cast<std::size_t>(_random.Range(0, static_cast<int>(colors.size()) - 1))];
     _particles.push_back(p);
   }
 }

@@ -99,7 +99,9 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
   if (it != _values.end()) _values.erase(it);
 }
 
-void PlayerPrefs::DeleteAll() { _values.clear(); }
+void PlayerPrefs::DeleteAll() {
+  _values.clear();
+}
 
 std::string PlayerPrefs::Serialize() const {
   std::string out(kHeader);
@@ -168,21 +170,38 @@ bool PlayerPrefs::Parse(std::string_view text, std::map<std::string, Value, std:
 
 bool PlayerPrefs::Load(Log& log) {
   _values.clear();
-  if (_path.empty() || !files::Exists(_path)) return true;
+  if (_path.empty()) return true;
   std::string error;
-  auto text = files::Read(_path, error);
-  if (text && Parse(*text, _values, error)) return true;
-  _values.clear();
-  auto aside = files::MoveAside(_path);
-  log.Error("Preferences " + _path + " unreadable (" + error + "); kept as " + aside.value_or("(could not move)") +
-            ", starting from defaults");
-  return false;
+  bool good = true;
+  if (files::IsFile(_path)) {
+    auto text = files::Read(_path, error);
+    if (text && Parse(*text, _values, error)) return true;
+    _values.clear();
+    auto aside = files::MoveAside(_path);
+    log.Error("Preferences " + _path + " unreadable (" + error + "); kept as " +
+              aside.value_or("(could not move)"));
+    good = false;
+  }
+  // The main file is gone or broken: the newest backup that reads is the last good state.
+  for (int n = 1; n <= kBackups; ++n) {
+    std::string backup = files::BackupPath(_path, n);
+    if (!files::IsFile(backup)) continue;
+    std::string ignored;
+    auto text = files::Read(backup, ignored);
+    if (text && Parse(*text, _values, ignored)) {
+      log.Warning("Preferences restored from " + backup);
+      return good;
+    }
+    _values.clear();
+  }
+  if (!good) log.Warning("Preferences start from defaults");
+  return good;
 }
 
 bool PlayerPrefs::Flush(Log* log) {
   if (_path.empty()) return true;
   std::string error;
-  if (files::WriteAtomic(_path, Serialize(), error)) return true;
+  if (files::WriteWithBackups(_path, Serialize(), kBackups, error)) return true;
   if (log) log->Error("Preferences not saved: " + error);
   return false;
 }

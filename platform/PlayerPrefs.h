@@ -32,9 +32,11 @@ class PlayerPrefs {
   void DeleteAll();
 
   // Reads the file. A missing file is an empty store; a file that cannot be parsed is moved aside
-  // (never deleted), reported on the log, and the store starts empty. Returns false only for that case.
+  // (never deleted) and reported on the log, and the newest readable backup is used instead (else
+  // defaults). Returns false only when the main file was unreadable.
   bool Load(Log& log);
-  // Writes every entry to a temporary file, syncs it and renames it over the old one. Returns false
+  // Writes every entry to a temporary file, syncs it and renames it over the old one, keeping the last
+  // few files as backups. Returns false
   // (and logs why) when the file system refuses; the old file then stays whole.
   bool Flush(Log* log = nullptr);
 
@@ -43,9 +45,11 @@ class PlayerPrefs {
 
   // The file form, exposed for tests and the fuzzer. Parse fails with a message naming the line.
   std::string Serialize() const;
-  static bool Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out, std::string& error);
+  static bool Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out,
+                    std::string& error);
 
  private:
+  static constexpr int kBackups = 3;
   void Set(std::string_view key, Value value);
 
   std::string _path;

@@ -1,5 +1,6 @@
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace plk {
@@ -45,7 +46,9 @@ float Random::Range(float a, float b) {
   // 24 random bits over 2^24 - 1 steps reach both ends exactly.
   constexpr float kSteps = 16777215.0f;
   float u = static_cast<float>(NextU32() >> 8) / kSteps;
-  return a + (b - a) * u;
+  // The rounding of b - a can carry the sum past b (or short of it), so the ends are exact by choice.
+  if (u >= 1) return b;
+  return std::clamp(a + (b - a) * u, std::min(a, b), std::max(a, b));
 }
 
 }  // namespace plk

@@ -23,7 +23,9 @@ constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
 constexpr float kDimmedAlpha = 0.45f;
 
-bool Intersects(const RectF& a, float w, float h) { return a.x < w && a.y < h && a.x + a.w > 0 && a.y + a.h > 0; }
+bool Intersects(const RectF& a, float w, float h) {
+  return a.x < w && a.y < h && a.x + a.w > 0 && a.y + a.h > 0;
+}
 
 std::uint8_t Scaled(std::uint8_t a, float alpha) {
   return static_cast<std::uint8_t>(std::lround(a * std::clamp(alpha, 0.f, 1.f)));
@@ -224,8 +226,8 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
     rendered.push_back(s);
     if (s) maxWidth = std::max(maxWidth, s->w);
   }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxWidth, lineHeight * static_cast<int>(lines.size()), 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxWidth, lineHeight * static_cast<int>(lines.size()),
+                                                    32, SDL_PIXELFORMAT_RGBA32);
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     if (!rendered[i]) continue;
     if (out) {
@@ -241,8 +243,8 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
 Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapWidth) {
   CachedText& entry = _texts[&label];
   entry.lastUsed = _frame;
-  bool same = entry.texture && entry.text == label.text && entry.pixels == pixels && entry.bold == label.bold &&
-              entry.wrapWidth == wrapWidth && entry.maxLines == label.maxLines;
+  bool same = entry.texture && entry.text == label.text && entry.pixels == pixels &&
+              entry.bold == label.bold && entry.wrapWidth == wrapWidth && entry.maxLines == label.maxLines;
   if (same) return entry;
   if (entry.texture) SDL_DestroyTexture(entry.texture);
   entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines, nullptr, 0, 0, _frame};
@@ -273,7 +275,8 @@ void Renderer::DrawText(const DrawItem& item) {
   float y = item.rect.y;
   if (label.vertical == Text::Align::Center) y = item.rect.y + (item.rect.h - entry.height) / 2;
   if (label.vertical == Text::Align::End) y = item.rect.y + item.rect.h - entry.height;
-  SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry.width), static_cast<float>(entry.height)};
+  SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry.width),
+                static_cast<float>(entry.height)};
   if (label.shadow) {
     SDL_FRect shadow = dst;
     shadow.x += kShadowOffset * item.scale;
@@ -303,8 +306,8 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   entry.lastUsed = _frame;
   if (!entry.texture || entry.width != pixels->width || entry.height != pixels->height) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry.texture = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pixels->width,
-                                      pixels->height);
+    entry.texture = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      pixels->width, pixels->height);
     entry.width = pixels->width;
     entry.height = pixels->height;
     entry.version = ~0ull;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -19,6 +20,7 @@ class Routine {
     double seconds = 0;  // asked for by WaitForSeconds
     double until = 0;    // game time at which it resumes; set by the scene
     std::function<bool()> condition;
+    std::int64_t frame = 0;  // frame in which the wait began; set by the scene
   };
 
   struct promise_type {
@@ -65,21 +67,21 @@ struct SuspendWith {
 struct WaitForSeconds : detail::SuspendWith<WaitForSeconds> {
   explicit WaitForSeconds(double s) : seconds(s) {}
   double seconds;
-  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::Seconds, seconds, 0, {}}; }
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::Seconds, seconds, 0, {}, 0}; }
 };
 
 struct NextFrame : detail::SuspendWith<NextFrame> {
-  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::NextFrame, 0, 0, {}}; }
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::NextFrame, 0, 0, {}, 0}; }
 };
 
 struct EndOfFrame : detail::SuspendWith<EndOfFrame> {
-  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::EndOfFrame, 0, 0, {}}; }
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::EndOfFrame, 0, 0, {}, 0}; }
 };
 
 struct WaitUntil : detail::SuspendWith<WaitUntil> {
   explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
-  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::Until, 0, 0, condition}; }
+  void Fill(Routine::Wait& w) const { w = {Routine::Wait::Kind::Until, 0, 0, condition, 0}; }
 };
 
 }  // namespace plk

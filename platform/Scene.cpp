@@ -54,6 +54,11 @@ void Scene::Registered(Component& component) {
   if (_begun && _building == 0) AwakePending();
 }
 
+void Scene::Quit() {
+  for (std::size_t i = 0; i < _components.size(); ++i)
+    if (Component* c = _components[i]; c && c->_awoken) c->OnApplicationQuit();
+}
+
 void Scene::Begin() {
   _begun = true;
   AwakePending();
@@ -183,7 +188,7 @@ void Scene::Step(double dt) {
 
   // Delayed and end-of-frame removals.
   auto due = std::partition(_pendingDestroy.begin(), _pendingDestroy.end(),
-                            [&](const PendingDestroy& p) { return p.due > _time; });
+                            [&](const PendingDestroy& p) { return p.due > _time + 1e-9; });
   std::vector<PendingDestroy> now(due, _pendingDestroy.end());
   _pendingDestroy.erase(due, _pendingDestroy.end());
   for (const auto& p : now) {
@@ -204,8 +209,8 @@ void Scene::ReleaseRemoved() {
 
 void Scene::Invoke(Component& owner, std::string name, double seconds, double interval,
                    std::function<void()> call) {
-  _timers.push_back({&owner, std::move(name), _time + std::max(0.0, seconds), interval, std::move(call),
-                     _timerOrder++});
+  _timers.push_back(
+      {&owner, std::move(name), _time + std::max(0.0, seconds), interval, std::move(call), _timerOrder++});
 }
 
 void Scene::CancelInvoke(const Component& owner, std::string_view name) {
@@ -222,7 +227,8 @@ bool Scene::IsInvoking(const Component* owner, std::string_view name) const {
 double Scene::TimeUntilInvoke(std::string_view name) const {
   double best = -1;
   for (const Timer& t : _timers)
-    if (!t.cancelled && t.name == name && (best < 0 || t.due - _time < best)) best = std::max(0.0, t.due - _time);
+    if (!t.cancelled && t.name == name && (best < 0 || t.due - _time < best))
+      best = std::max(0.0, t.due - _time);
   return best;
 }
 
@@ -231,7 +237,8 @@ void Scene::RunTimers() {
     // The earliest due timer first; ties in the order they were set.
     Timer* next = nullptr;
     for (Timer& t : _timers)
-      if (!t.cancelled && t.due <= _time + 1e-9 && (!next || t.due < next->due || (t.due == next->due && t.order < next->order)))
+      if (!t.cancelled && t.due <= _time + 1e-9 &&
+          (!next || t.due < next->due || (t.due == next->due && t.order < next->order)))
         next = &t;
     if (!next) break;
     auto call = next->call;
@@ -249,16 +256,26 @@ void Scene::StartCoroutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
   RunningRoutine r{&owner, h};
-  if (Resume(r)) _routines.push_back(r);
+  if (!Resume(r)) return;
+  // Its first run may already have deactivated or destroyed its own object.
+  if (owner.Object().ActiveInHierarchy() && !owner.Object().IsDestroyed())
+    _routines.push_back(r);
+  else
+    r.handle.destroy();
 }
 
 bool Scene::Resume(RunningRoutine& r) {
+  _resuming.push_back(r.handle);
   r.handle.resume();
-  if (r.handle.done()) {
+  _resuming.pop_back();
+  // Stopped while it ran (it deactivated or destroyed its own object): it ends at the wait it reached.
+  bool stopped = std::erase(_stopping, r.handle) > 0;
+  if (stopped || r.handle.done()) {
     r.handle.destroy();
     return false;
   }
   Routine::Wait& w = r.handle.promise().wait;
+  w.frame = _frame;
   if (w.kind == Routine::Wait::Kind::Seconds) w.until = _time + w.seconds;
   return true;
 }
@@ -276,7 +293,7 @@ void Scene::ResumeRoutines(bool endOfFrame) {
         ready = endOfFrame;
         break;
       case Routine::Wait::Kind::NextFrame:
-        ready = !endOfFrame;
+        ready = !endOfFrame && _frame > w.frame;
         break;
       case Routine::Wait::Kind::Seconds:
         ready = !endOfFrame && _time + 1e-9 >= w.until;
@@ -303,26 +320,41 @@ void Scene::StopRoutinesOf(const GameObject& object) {
     for (const GameObject* p = o; p; p = p->Parent())
       if (p == &object) inside = true;
     if (inside) {
-      r.handle.destroy();
+      // One that is running now cannot be freed under its own feet; it ends when it next waits.
+      if (std::find(_resuming.begin(), _resuming.end(), r.handle) != _resuming.end())
+        _stopping.push_back(r.handle);
+      else
+        r.handle.destroy();
       r.handle = {};
     }
   }
 }
 
-void Scene::PointerDown(Vec2 p) { _input.push_back({InputEvent::Kind::Down, p, {}}); }
-void Scene::PointerMove(Vec2 p) { _input.push_back({InputEvent::Kind::Move, p, {}}); }
-void Scene::PointerUp(Vec2 p) { _input.push_back({InputEvent::Kind::Up, p, {}}); }
+void Scene::PointerDown(Vec2 p) {
+  _input.push_back({InputEvent::Kind::Down, p, {}});
+}
+void Scene::PointerMove(Vec2 p) {
+  _input.push_back({InputEvent::Kind::Move, p, {}});
+}
+void Scene::PointerUp(Vec2 p) {
+  _input.push_back({InputEvent::Kind::Up, p, {}});
+}
 void Scene::Tap(Vec2 p) {
   PointerDown(p);
   PointerUp(p);
 }
-void Scene::TypeText(std::string utf8) { _input.push_back({InputEvent::Kind::Text, {}, std::move(utf8)}); }
-void Scene::Key(std::string name) { _input.push_back({InputEvent::Kind::Key, {}, std::move(name)}); }
+void Scene::TypeText(std::string utf8) {
+  _input.push_back({InputEvent::Kind::Text, {}, std::move(utf8)});
+}
+void Scene::Key(std::string name) {
+  _input.push_back({InputEvent::Kind::Key, {}, std::move(name)});
+}
 
 GameObject* Scene::HitTest(Vec2 p) {
   auto items = BuildDrawList(*this);
   for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (it->raycastTarget && it->rect.Contains(p) && it->clip.Contains(p) && it->alpha > 0.05f) return it->object;
+    if (it->raycastTarget && it->rect.Contains(p) && it->clip.Contains(p) && it->alpha > 0.05f)
+      return it->object;
   return nullptr;
 }
 
@@ -347,9 +379,15 @@ void SendTo(GameObject* object, Has has, Send send) {
   }
 }
 
-bool Clicks(const Component& c) { return c.HandlesClick(); }
-bool Presses(const Component& c) { return c.HandlesPress(); }
-bool Drags(const Component& c) { return c.HandlesDrag(); }
+bool Clicks(const Component& c) {
+  return c.HandlesClick();
+}
+bool Presses(const Component& c) {
+  return c.HandlesPress();
+}
+bool Drags(const Component& c) {
+  return c.HandlesDrag();
+}
 }  // namespace
 
 void Scene::HandleInput(const InputEvent& e) {
@@ -382,12 +420,12 @@ void Scene::HandleInput(const InputEvent& e) {
       SendTo(NearestHandler(_pressed, Presses), Presses, [&](Component& c) { c.OnPointerUp(pe); });
       if (_dragging) {
         SendTo(_dragTarget, Drags, [&](Component& c) { c.OnEndDrag(pe); });
-      } else if (_pressed && !_moved) {
-        // A click lands when the finger lifts over what it went down on without having swiped.
-        bool over = false;
-        for (GameObject* o = HitTest(_pointer); o; o = o->Parent())
-          if (o == _pressed) over = true;
-        GameObject* clicker = over ? NearestHandler(_pressed, Clicks) : nullptr;
+      } else if (!_moved) {
+        // A click lands when the finger lifts over the element that took the press (any part of it)
+        // without having swiped.
+        GameObject* clicker = _pressed ? NearestHandler(_pressed, Clicks) : nullptr;
+        if (clicker && NearestHandler(HitTest(_pointer), Clicks) != clicker) clicker = nullptr;
+        // A tap anywhere but on the field being edited ends the edit, empty space included.
         if (_focused && (!clicker || &_focused->Object() != clicker)) _focused->EndEdit();
         SendTo(clicker, Clicks, [&](Component& c) { c.OnPointerClick(pe); });
       }

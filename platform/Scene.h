@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,17 +68,22 @@ class Scene {
   // Components of a type on active objects, in creation order.
   template <typename T>
   T* FindObjectOfType() const {
-    for (Component* c : ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+    for (Component* c :
+         ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
       if (c->Object().ActiveInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   }
   template <typename T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    for (Component* c : ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+    for (Component* c :
+         ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
       if (c->Object().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
     return out;
   }
+
+  // Tells every component that the application quits (or the scene is about to be reloaded).
+  void Quit();
 
   // Awakens everything built so far; from now on new components awaken as soon as they are built.
   void Begin();
@@ -101,13 +107,18 @@ class Scene {
   GameObject* HitTest(Vec2 p);
 
   // Timers by name (see Component::Invoke).
-  void Invoke(Component& owner, std::string name, double seconds, double interval, std::function<void()> call);
+  void Invoke(Component& owner, std::string name, double seconds, double interval,
+              std::function<void()> call);
   void CancelInvoke(const Component& owner, std::string_view name);
   bool IsInvoking(const Component* owner, std::string_view name) const;
   // Seconds until the next run of the named timer (of any owner), or a negative number when none waits.
   double TimeUntilInvoke(std::string_view name) const;
   void StartCoroutine(Component& owner, Routine routine);
-  int RunningRoutines() const { return static_cast<int>(_routines.size()); }
+  int RunningRoutines() const {
+    return static_cast<int>(std::count_if(_routines.begin(), _routines.end(), [](const RunningRoutine& r) {
+      return static_cast<bool>(r.handle);
+    }));
+  }
 
   // A seed for a private random stream (effects), so they never shift the game's own draws.
   std::uint64_t NewStreamSeed() { return _seed * 0x9E3779B97F4A7C15ull + ++_streams; }
@@ -118,6 +129,8 @@ class Scene {
   Screen screen;
   Camera camera;
   UrlOpener urls;
+  // The per-application data directory, where the player's files live.
+  std::string dataDirectory;
 
  private:
   friend class GameObject;
@@ -170,6 +183,8 @@ class Scene {
   std::vector<Timer> _timers;
   std::uint64_t _timerOrder = 0;
   std::vector<RunningRoutine> _routines;
+  std::vector<Routine::Handle> _resuming;  // routines running right now, innermost last
+  std::vector<Routine::Handle> _stopping;  // of those, the ones stopped from inside their own run
   std::vector<PendingDestroy> _pendingDestroy;
   std::vector<std::unique_ptr<GameObject>> _removed;
   std::vector<InputEvent> _input;

@@ -3,7 +3,9 @@
 namespace plk {
 
 namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 std::size_t Utf8Length(std::string_view text) {
@@ -44,6 +46,13 @@ bool Utf8Valid(std::string_view text) {
     else if (c >= 0x80)
       return false;
     if (text.size() - i <= extra) return false;
+    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+    if (extra > 0) {
+      unsigned char second = static_cast<unsigned char>(text[i + 1]);
+      unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+      unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+      if (second < lo || second > hi) return false;
+    }
     for (std::size_t k = 1; k <= extra; ++k)
       if (!IsContinuation(static_cast<unsigned char>(text[i + k]))) return false;
     i += extra + 1;

@@ -15,7 +15,9 @@ namespace {
 // Keeps the file's order of sprites, which is the order icon sheets and pickers show them in.
 using Json = nlohmann::ordered_json;
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 // Each reader returns an empty string on success, otherwise the problem in words.
 
@@ -52,7 +54,9 @@ std::string ReadColor(const Json& shape, SpriteShape& out) {
   for (std::size_t i = 1; i < text.size(); ++i) {
     if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return problem + ", not " + Quoted(text);
   }
-  auto channel = [&](std::size_t at) { return static_cast<std::uint8_t>(std::stoul(text.substr(at, 2), nullptr, 16)); };
+  auto channel = [&](std::size_t at) {
+    return static_cast<std::uint8_t>(std::stoul(text.substr(at, 2), nullptr, 16));
+  };
   out.tinted = false;
   out.color = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : std::uint8_t{255}};
   return {};
@@ -82,14 +86,16 @@ std::string ReadShape(const Json& shape, SpriteShape& out) {
   for (const auto& [key, value] : shape.items()) {
     if (allowed(key)) continue;
     if (kind.empty()) {
-      return "unknown shape kind " + Quoted(key) + " (expected circle, ring, rect, polygon, polyline or line)";
+      return "unknown shape kind " + Quoted(key) +
+             " (expected circle, ring, rect, polygon, polyline or line)";
     }
     return "unknown key " + Quoted(key) + " for a " + kind;
   }
   if (kind.empty()) return "has no shape kind (circle, ring, rect, polygon, polyline or line)";
 
   std::vector<float> numbers;
-  if (std::string problem = ReadNumbers(shape.at(kind), numbers); !problem.empty()) return kind + " " + problem;
+  if (std::string problem = ReadNumbers(shape.at(kind), numbers); !problem.empty())
+    return kind + " " + problem;
   if (std::string problem = ReadColor(shape, out); !problem.empty()) return problem;
 
   if (kind == "circle" || kind == "ring") {
@@ -106,7 +112,8 @@ std::string ReadShape(const Json& shape, SpriteShape& out) {
     out.kind = SpriteShapeKind::kRect;
     out.rect = {numbers[0], numbers[1], numbers[2], numbers[3]};
     if (const auto it = shape.find("radius"); it != shape.end()) {
-      if (!it->is_number() || !(it->get<double>() >= 0) || !std::isfinite(static_cast<float>(it->get<double>()))) {
+      if (!it->is_number() || !(it->get<double>() >= 0) ||
+          !std::isfinite(static_cast<float>(it->get<double>()))) {
         return "radius must be a number of at least 0";
       }
       out.radius = static_cast<float>(it->get<double>());
@@ -144,7 +151,8 @@ std::string ReadSprite(const Json& sprite, VectorSprite& out, std::string& where
   }
   out.viewBox = {size[0], size[1]};
   const auto shapes = sprite.find("shapes");
-  if (shapes == sprite.end() || !shapes->is_array() || shapes->empty()) return "needs a non-empty shapes array";
+  if (shapes == sprite.end() || !shapes->is_array() || shapes->empty())
+    return "needs a non-empty shapes array";
   for (const auto& [key, value] : sprite.items()) {
     if (key != "viewBox" && key != "shapes") return "unknown key " + Quoted(key);
   }
@@ -210,15 +218,15 @@ bool SpriteLibrary::LoadText(std::string_view text, const std::string& sourceNam
     loaded.emplace_back(name, std::move(sprite));
   }
   for (auto& [name, sprite] : loaded) {
-    if (!sprites_.contains(name)) names_.push_back(name);
-    sprites_[name] = std::move(sprite);
+    if (!_sprites.contains(name)) _names.push_back(name);
+    _sprites[name] = std::move(sprite);
   }
   return true;
 }
 
 const VectorSprite* SpriteLibrary::Find(std::string_view name) const {
-  const auto it = sprites_.find(name);
-  return it == sprites_.end() ? nullptr : &it->second;
+  const auto it = _sprites.find(name);
+  return it == _sprites.end() ? nullptr : &it->second;
 }
 
 }  // namespace plk

@@ -36,18 +36,19 @@ struct VectorSprite {
 class SpriteLibrary {
  public:
   // Adds the file's sprites (replacing ones with the same name). On any problem returns false with a message
-  // naming the file, the sprite, the shape and what is wrong, and leaves the library as it was.
+  // naming the file, the sprite, the shape (counted from 0) and what is wrong, and leaves the library as
+  // it was.
   bool LoadFile(const std::string& path, std::string& error);
   // As LoadFile, for JSON already in memory; sourceName starts the error messages.
   bool LoadText(std::string_view text, const std::string& sourceName, std::string& error);
 
   const VectorSprite* Find(std::string_view name) const;
   // Sprite names in the order they were first loaded.
-  const std::vector<std::string>& Names() const { return names_; }
+  const std::vector<std::string>& Names() const { return _names; }
 
  private:
-  std::map<std::string, VectorSprite, std::less<>> sprites_;
-  std::vector<std::string> names_;
+  std::map<std::string, VectorSprite, std::less<>> _sprites;
+  std::vector<std::string> _names;
 };
 
 }  // namespace plk

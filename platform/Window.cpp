@@ -15,14 +15,15 @@ bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight,
                   int windowHeight, std::string& error) {
   _logicalWidth = logicalWidth;
   _logicalHeight = logicalHeight;
-  _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                             windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!_window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer)
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!_renderer) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
@@ -63,7 +64,8 @@ bool Window::PumpEvents(Scene& scene) {
       case SDL_QUIT:
         return false;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) _hidden = true;
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          _hidden = true;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
             e.window.event == SDL_WINDOWEVENT_EXPOSED)
           _hidden = false;

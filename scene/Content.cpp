@@ -13,12 +13,12 @@ using nlohmann::json;
 
 // Every key the scene reads; checked at load so a missing entry stops start-up with a clear message
 // rather than showing an empty label.
-constexpr std::array kRequiredTexts{"revenue_title", "revenue_take",       "revenue_with_ad", "revenue_note",
-                                    "salary_caption", "withdraw",          "level_caption",   "to_next_level",
-                                    "rate_caption",   "tap_caption",       "per_second_caption", "credits",
-                                    "first_video_description"};
-constexpr std::array kRequiredColors{"ink", "panel", "raised", "coral", "sky",     "gold",
-                                     "mint", "muted", "white", "heartOff", "backdrop", "scrim"};
+constexpr std::array kRequiredTexts{
+    "revenue_title",      "revenue_take",  "revenue_with_ad",        "revenue_note", "salary_caption",
+    "withdraw",           "level_caption", "to_next_level",          "rate_caption", "tap_caption",
+    "per_second_caption", "credits",       "first_video_description"};
+constexpr std::array kRequiredColors{"ink",  "panel", "raised", "coral",    "sky",      "gold",
+                                     "mint", "muted", "white",  "heartOff", "backdrop", "scrim"};
 
 std::optional<json> ReadJson(const std::string& path, std::string& error) {
   auto bytes = files::Read(path, error);

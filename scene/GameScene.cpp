@@ -121,9 +121,9 @@ GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
   placeholder.palette = ui.content().clipPalette;
   placeholder.phase = index;
   ui.Press(clip, [&video] {
-    video.Click();
-    video.ClickParticles();
-  }).pressFeedback = false;
+      video.Click();
+      video.ClickParticles();
+    }).pressFeedback = false;
 
   // Shades keep the counters readable on bright clips.
   GameObject& topShade = ui.Node(panel, "TopShade", {0, 0}, {1080, 520}, kTop, kTop);
@@ -143,7 +143,8 @@ GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
   auto counter = [&](std::string name, Vec2 at) {
     return &ui.Label(panel, std::move(name), at, {220, 56}, 40, true, white, Text::Align::Center, true);
   };
-  auto iconButton = [&](std::string name, std::string sprite, Vec2 at, float size, std::function<void()> call) {
+  auto iconButton = [&](std::string name, std::string sprite, Vec2 at, float size,
+                        std::function<void()> call) {
     GameObject& node = ui.Node(panel, std::move(name), at, {size, size});
     ui.HitArea(node);
     ui.Press(node, std::move(call));
@@ -176,7 +177,8 @@ GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
   ui.Press(userButton, [&video] { video.ClickUsername(); });
   Text& user = ui.Label(userButton, "U", {-120, 0}, {240, 64}, 42, true, white, Text::Align::Start, true);
   video.Username = &user;
-  Text& description = ui.Label(panel, "D", {-167, -570}, {700, 130}, 32, false, white, Text::Align::Start, true);
+  Text& description =
+      ui.Label(panel, "D", {-167, -570}, {700, 130}, 32, false, white, Text::Align::Start, true);
   description.Object().transform.pivot = kCenter;
   description.wrap = true;
   description.maxLines = 3;
@@ -209,7 +211,8 @@ void BuildStatusBar(Ui& ui, GameObject& hud, SaveScript& save, eCPM*& heatOut) {
   ui.Fill(card, ui.C("panel").WithAlpha(0.88f), 32);
 
   ui.Icon(card, "Coin", "coin", {-455, 78}, 76, ui.C("gold"));
-  save.moneyText = &ui.Label(card, "Money", {-405, 78}, {560, 84}, 60, true, ui.C("gold"), Text::Align::Start, true);
+  save.moneyText =
+      &ui.Label(card, "Money", {-405, 78}, {560, 84}, 60, true, ui.C("gold"), Text::Align::Start, true);
 
   GameObject& badge = ui.Node(card, "LevelBadge", {440, 50}, {130, 130});
   ui.Fill(badge, ui.C("raised"), 65);
@@ -236,15 +239,17 @@ void BuildStatusBar(Ui& ui, GameObject& hud, SaveScript& save, eCPM*& heatOut) {
   ui.Fill(fill, ui.C("sky"), 13);
   fill.transform.localScale = {0, 1, 1};
   save.progressBar = &fill;
-  save.levelUPfollowers = &ui.Label(card, "ToNextLevel", {-470, -32}, {150, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
-  ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"), Text::Align::Start).text =
-      ui.Say("to_next_level");
+  save.levelUPfollowers =
+      &ui.Label(card, "ToNextLevel", {-470, -32}, {150, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
+  ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"), Text::Align::Start)
+      .text = ui.Say("to_next_level");
 
   GameObject& divider = ui.Node(card, "Divider", {0, -62}, {980, 2});
   ui.Fill(divider, ui.C("raised"));
 
   ui.Icon(card, "Fire", "fire", {-462, -100}, 54, ui.C("coral"));
-  save.CPMText = &ui.Label(card, "Rate", {-425, -100}, {150, 56}, 44, true, ui.C("coral"), Text::Align::Start, true);
+  save.CPMText =
+      &ui.Label(card, "Rate", {-425, -100}, {150, 56}, 44, true, ui.C("coral"), Text::Align::Start, true);
   GameObject& heat = ui.Node(card, "HeatBar", {-150, -100}, {240, 20});
   ui.Fill(heat, ui.C("raised"), 10);
   GameObject& heatFill = ui.Node(heat, "Fill", {-120, 0}, {240, 20}, kLeft);
@@ -273,10 +278,13 @@ void BuildStatusBar(Ui& ui, GameObject& hud, SaveScript& save, eCPM*& heatOut) {
   flame.colors = {ui.C("coral"), ui.C("gold")};
 
   ui.Icon(card, "TapIcon", "rocket", {30, -100}, 52, ui.C("sky"));
-  save.clickPowerText = &ui.Label(card, "TapPower", {66, -86}, {200, 46}, 38, true, ui.C("white"), Text::Align::Start, true);
-  ui.Label(card, "TapCaption", {66, -118}, {200, 28}, 22, false, ui.C("muted"), Text::Align::Start).text = ui.Say("tap_caption");
+  save.clickPowerText =
+      &ui.Label(card, "TapPower", {66, -86}, {200, 46}, 38, true, ui.C("white"), Text::Align::Start, true);
+  ui.Label(card, "TapCaption", {66, -118}, {200, 28}, 22, false, ui.C("muted"), Text::Align::Start).text =
+      ui.Say("tap_caption");
   ui.Icon(card, "SecIcon", "play", {280, -100}, 52, ui.C("mint"));
-  save.secPowerText = &ui.Label(card, "SecPower", {316, -86}, {200, 46}, 38, true, ui.C("white"), Text::Align::Start, true);
+  save.secPowerText =
+      &ui.Label(card, "SecPower", {316, -86}, {200, 46}, 38, true, ui.C("white"), Text::Align::Start, true);
   ui.Label(card, "SecCaption", {316, -118}, {200, 28}, 22, false, ui.C("muted"), Text::Align::Start).text =
       ui.Say("per_second_caption");
 }
@@ -287,7 +295,8 @@ void BuildSalaryLine(Ui& ui, GameObject& hud, SaveScript& save) {
   ui.Icon(pill, "Icon", "withdraw", {-440, 0}, 70, ui.C("gold"));
   ui.Label(pill, "Caption", {-390, 24}, {400, 32}, 26, false, ui.C("muted"), Text::Align::Start).text =
       ui.Say("salary_caption");
-  save.salaryText = &ui.Label(pill, "Amount", {-390, -14}, {440, 60}, 48, true, ui.C("gold"), Text::Align::Start, true);
+  save.salaryText =
+      &ui.Label(pill, "Amount", {-390, -14}, {440, 60}, 48, true, ui.C("gold"), Text::Align::Start, true);
   GameObject& withdraw = ui.Node(pill, "Withdraw", {335, 0}, {310, 88});
   ui.Fill(withdraw, ui.C("coral"), 44);
   ui.Press(withdraw, [&save] { save.WithdrawMoney(1); });
@@ -309,7 +318,8 @@ void BuildBottomBar(Ui& ui, GameObject& hud) {
       ui.Icon(plus, "Icon", "plus", {0, 0}, 64, ui.C("white"));
       continue;
     }
-    ui.Icon(bar, std::string("Page") + std::to_string(i), icons[i], {x, 0}, 72, i == 0 ? ui.C("coral") : ui.C("muted"));
+    ui.Icon(bar, std::string("Page") + std::to_string(i), icons[i], {x, 0}, 72,
+            i == 0 ? ui.C("coral") : ui.C("muted"));
   }
 }
 
@@ -409,12 +419,17 @@ void BuildGameScene(Scene& scene, const Content& content) {
   GameObject& canvas = ui.Stretched(scene.Root(), "Canvas");
   canvas.AddComponent<Canvas>().sortingOrder = kFeedLayer;
   GameObject& feed = ui.Stretched(canvas, "Feed");
-  Video& first = save.AddVideo(Video(0, 0, 0, 0, 0, ui.Say("first_video_description"), false, 0));
   GameObject& panel = scene.Instantiate(VideoPanelPrefab(scene, content), &feed, {});
   VideoObject& video = *panel.GetComponent<VideoObject>();
-  video.VideoNum = 0;
-  video.v = &first;
-  video.CheckHeart();
+  // One panel shows the newest video; a player without one gets a first video to tap.
+  save.afterLoad = [&save, &video, &content, &scene] {
+    if (save.videos.empty())
+      save.AddVideo(
+          Video(0, 0, 0, 0, 0, Localize(content.TextPair("first_video_description"), scene.prefs), false, 0));
+    video.VideoNum = static_cast<int>(save.videos.size()) - 1;
+    video.v = save.videos.back();
+    video.CheckHeart();
+  };
 
   GameObject& hud = ui.Stretched(canvas, "Hud");
   hud.AddComponent<Canvas>().sortingOrder = kHudLayer;

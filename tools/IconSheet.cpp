@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/Painter.h"
 #include "platform/VectorSprite.h"
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   }
   const auto& names = library.Names();
   const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, kColumns * kCellWidth, rows * kCellHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kColumns * kCellWidth, rows * kCellHeight, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (renderer == nullptr) {
     std::fprintf(stderr, "cannot create the software renderer: %s\n", SDL_GetError());

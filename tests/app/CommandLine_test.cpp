@@ -7,9 +7,10 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
   std::string error;
-  auto o = ParseCommandLine({"--headless", "--frames", "120", "--dt", "0.5", "--seed", "42", "--data-dir", "/tmp/d",
-                             "--input", "in.txt", "--dump-state", "s.json", "--screenshot", "s.png"},
-                            error);
+  auto o =
+      ParseCommandLine({"--headless", "--frames", "120", "--dt", "0.5", "--seed", "42", "--data-dir",
+                        "/tmp/d", "--input", "in.txt", "--dump-state", "s.json", "--screenshot", "s.png"},
+                       error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 120);
@@ -38,10 +39,11 @@ TEST(CommandLine, RejectsBadArgumentsNamingThem) {
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--frames"}, "--frames"},         {{"--frames", "-3"}, "-3"},       {{"--frames", "ten"}, "ten"},
-      {{"--dt", "nan"}, "nan"},           {{"--dt", "-1"}, "-1"},           {{"--dt", "1e9"}, "1e9"},
-      {{"--seed", "x"}, "x"},             {{"--bogus"}, "--bogus"},         {{"--data-dir"}, "--data-dir"},
-      {{"--screenshot", ""}, "--screenshot"},
+      {{"--frames"}, "--frames"},     {{"--frames", "-3"}, "-3"},
+      {{"--frames", "ten"}, "ten"},   {{"--dt", "nan"}, "nan"},
+      {{"--dt", "-1"}, "-1"},         {{"--dt", "1e9"}, "1e9"},
+      {{"--seed", "x"}, "x"},         {{"--bogus"}, "--bogus"},
+      {{"--data-dir"}, "--data-dir"}, {{"--screenshot", ""}, "--screenshot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

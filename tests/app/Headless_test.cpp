@@ -17,9 +17,8 @@ namespace fs = std::filesystem;
 class Headless : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("plinkora-headless-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("plinkora-headless-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -27,7 +26,8 @@ class Headless : public ::testing::Test {
 
   // Runs the game with the given arguments; returns the exit status and keeps stderr.
   int Run(const std::string& args, const std::string& env = "") {
-    std::string command = env + " \"" PLINKORA_BINARY "\" " + args + " 2>\"" + (dir / "stderr").string() + "\"";
+    std::string command =
+        env + " \"" PLINKORA_BINARY "\" " + args + " 2>\"" + (dir / "stderr").string() + "\"";
     int status = std::system(command.c_str());
     std::ifstream err(dir / "stderr");
     stderrText.assign(std::istreambuf_iterator<char>(err), {});
@@ -48,8 +48,8 @@ TEST_F(Headless, ScriptedTapsGiveTheCountsOfTheRules) {
   std::string taps = "1 set SaveScript.clickPower 25\n";
   for (int f = 2; f < 26; ++f) taps += std::to_string(f) + " tap 540 900\n";
   Write("taps.txt", taps);
-  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("taps.txt") + " --frames 27 --dump-state " +
-                Path("state.json")),
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("taps.txt") +
+                " --frames 27 --dump-state " + Path("state.json")),
             0)
       << stderrText;
   auto state = Dump();

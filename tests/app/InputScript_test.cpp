@@ -13,7 +13,8 @@ namespace {
 TEST(InputScriptParse, AcceptsEveryEventCommentsAndBlankLines) {
   std::string error;
   auto script = InputScript::Parse(
-      "# a comment\n\n3 tap 10 20\n1 click Withdraw\n2 drag 1 2 3 4 5\n4 text zażółć gęślą jaźń\n5 key Backspace\n"
+      "# a comment\n\n3 tap 10 20\n1 click Withdraw\n2 drag 1 2 3 4 5\n4 text zażółć gęślą jaźń\n5 key "
+      "Backspace\n"
       "0 set SaveScript.money 12.5\r\n",
       error);
   ASSERT_TRUE(script) << error;
@@ -29,11 +30,16 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
     const char* line;
   };
   const Case cases[] = {
-      {"1 tap 10\n", "line 1"},           {"ok\n", "line 1"},
-      {"\n\n1 jump 3 4\n", "line 3"},      {"1 drag 1 2 3 4 0\n", "line 1"},
-      {"-1 tap 1 2\n", "line 1"},         {"1 tap 1 nan\n", "line 1"},
-      {"1 set SaveScript.money\n", "line 1"}, {"1 text \xff\xfe\n", "line 1"},
-      {"1 click\n", "line 1"},            {"1\n", "line 1"},
+      {"1 tap 10\n", "line 1"},
+      {"ok\n", "line 1"},
+      {"\n\n1 jump 3 4\n", "line 3"},
+      {"1 drag 1 2 3 4 0\n", "line 1"},
+      {"-1 tap 1 2\n", "line 1"},
+      {"1 tap 1 nan\n", "line 1"},
+      {"1 set SaveScript.money\n", "line 1"},
+      {"1 text \xff\xfe\n", "line 1"},
+      {"1 click\n", "line 1"},
+      {"1\n", "line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -59,7 +65,8 @@ class InputScriptRun : public GameFixture {
 
 TEST_F(InputScriptRun, TapsClicksAndSetsReachTheGame) {
   std::string error;
-  ASSERT_TRUE(Run("0 set SaveScript.clickPower 25\n1 tap 540 900\n2 tap 540 900\n3 click L\n", 5, error)) << error;
+  ASSERT_TRUE(Run("0 set SaveScript.clickPower 25\n1 tap 540 900\n2 tap 540 900\n3 click L\n", 5, error))
+      << error;
   EXPECT_FLOAT_EQ(Panel().v->Views, 50);
   EXPECT_FLOAT_EQ(Panel().v->Likes, 5 + 1);
   EXPECT_TRUE(Panel().v->IsFollowed);

@@ -33,7 +33,8 @@ TEST_F(VideoObjectTest, PowerTwentyFiveAtTheStartingThresholds) {
     int taps;
     float likes, comments, shares, followers;
   };
-  const Step steps[] = {{1, 2.5f, 0, 0, 0}, {2, 5, 1, 0, 0}, {8, 20, 4, 1, 0}, {12, 30, 6, 1, 1}, {24, 60, 12, 3, 2}};
+  const Step steps[] = {
+      {1, 2.5f, 0, 0, 0}, {2, 5, 1, 0, 0}, {8, 20, 4, 1, 0}, {12, 30, 6, 1, 1}, {24, 60, 12, 3, 2}};
   int done = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.taps);

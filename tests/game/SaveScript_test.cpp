@@ -66,7 +66,8 @@ TEST_F(SaveScriptTest, MissingFollowersLabelLagsOneFrameBehindALevelUp) {
 
 TEST_F(SaveScriptTest, AtMostOneLevelPerFrameAndThresholdsMultiplyStepByStep) {
   SaveScript& s = Save();
-  const float want[][5] = {{20, 12.5f, 62.5f, 250, 375}, {40, 15.625f, 78.125f, 312.5f, 468.75f},
+  const float want[][5] = {{20, 12.5f, 62.5f, 250, 375},
+                           {40, 15.625f, 78.125f, 312.5f, 468.75f},
                            {80, 19.53125f, 97.65625f, 390.625f, 585.9375f}};
   for (const auto& row : want) {
     s.currentFollows = 1e6f;

@@ -46,6 +46,7 @@ TEST_F(SalaryTest, NoPanelsNoSalary) {
 }
 
 TEST_F(SalaryTest, WithdrawalPaysResetsViewsAndSpendsTheMultiplier) {
+  Save().money = 0;
   Save().multiplier = 3;
   WithdrawUntil(false, 1000);
   EXPECT_FLOAT_EQ(Save().money, 1.5f);
@@ -55,6 +56,7 @@ TEST_F(SalaryTest, WithdrawalPaysResetsViewsAndSpendsTheMultiplier) {
 }
 
 TEST_F(SalaryTest, NothingToWithdrawStillResetsTheMultiplier) {
+  Save().money = 0;
   Save().multiplier = 3;
   for (int i = 0; i < 30; ++i) Save().WithdrawMoney(1);
   EXPECT_FLOAT_EQ(Save().money, 0);
@@ -100,6 +102,7 @@ TEST_F(SalaryTest, WindowCaptionsFollowTheLanguage) {
 }
 
 TEST_F(SalaryTest, TheWithdrawButtonAndTheTakeButtonWorkByTap) {
+  Save().money = 0;
   Panel().v->ViewsUnWithdrawed = 4000;
   Click("Withdraw");
   float paid = Save().money;

@@ -75,7 +75,8 @@ TEST_F(ECpmTest, DecayAfterManyStepsEndsWhereSinglePrecisionSays) {
     float minRate, maxRate;
   };
   // Adding and subtracting 0.1 in single precision does not always come back to 0.5 exactly.
-  const Case cases[] = {{1, 0.5f, 0.5f}, {14, 0.5f, 0.5f}, {15, 0.49999991f, 0.49999991f}, {36, 0.39f, 0.41f}};
+  const Case cases[] = {
+      {1, 0.5f, 0.5f}, {14, 0.5f, 0.5f}, {15, 0.49999991f, 0.49999991f}, {36, 0.39f, 0.41f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
     SetUp();

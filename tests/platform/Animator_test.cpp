@@ -203,5 +203,19 @@ TEST_F(AnimatorTest, APopGrowsThenReturnsExactlyToScaleOne) {
   }
 }
 
+TEST_F(AnimatorTest, APopCutShortByHidingIsNotLeftEnlarged) {
+  Animator& animator = Make("Icon", [](Animator& a) { a.AddClip("Pop", Animator::Clip::Pop, 0.3f); });
+  GameObject& icon = animator.Object();
+  scene.Step(kFrame);
+  animator.Play("Pop");
+  Steps(2);
+  EXPECT_GT(icon.visual.animScale, 1);
+  icon.SetActive(false);
+  Steps(2);
+  icon.SetActive(true);
+  Steps(12);
+  EXPECT_EQ(icon.visual.animScale, 1);
+}
+
 }  // namespace
 }  // namespace plk

@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
+#include "platform/RectMask.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 
@@ -174,6 +175,22 @@ TEST_F(DrawListTest, DisplayScaleAndOffsetMoveWhatIsSeenAndTouched) {
   EXPECT_EQ(scene.HitTest({150, 150}), &icon);
   EXPECT_EQ(scene.HitTest({540, 960}), nullptr);
   EXPECT_EQ(scene.HitTest({540, 1260}), &centred);
+}
+
+TEST_F(DrawListTest, AMaskLimitsWhereItsChildrenTakeTaps) {
+  ButtonBox("Below", {100, 600, 400, 100});
+  GameObject& list = Box("List", {100, 100, 400, 400});
+  list.AddComponent<RectMask>();
+  ButtonBox("Row", {100, 450, 400, 200}, &list);     // half inside the mask
+  ButtonBox("Hidden", {100, 600, 400, 100}, &list);  // wholly outside, over Below
+
+  const DrawItem* row = ItemOf("Row");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->clip, (RectF{100, 100, 400, 400}));
+  TapAndStep({300, 480});
+  TapAndStep({300, 550});
+  TapAndStep({300, 650});
+  EXPECT_EQ(clicks, (Names{"Row", "Below"}));
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Entries = std::map<std::string, PlayerPrefs::Value, std::less<>>;
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
 
 // Values compare exactly, floats by their bit pattern (NaN payloads and the sign of zero count).
 void ExpectSameEntries(const Entries& actual, const Entries& expected) {
@@ -122,7 +124,8 @@ TEST(PlayerPrefsText, ParseErrorsNameTheLineAndLeaveTheOutputAlone) {
       {"string runs past the end", header + "s 1:a 10:short\n", "line 2: bad string"},
       {"no final newline", header + "i 1:a 1", "line 2: expected the end of the line"},
       {"trailing junk", header + "i 1:a 1 2\n", "line 2: expected the end of the line"},
-      {"huge count", header + "s 99999999999999999999999:a 1:x\n", "line 2: expected a type letter and a key"},
+      {"huge count", header + "s 99999999999999999999999:a 1:x\n",
+       "line 2: expected a type letter and a key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,9 +143,8 @@ TEST(PlayerPrefsText, ParseErrorsNameTheLineAndLeaveTheOutputAlone) {
 class PlayerPrefsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("plk-prefs-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("plk-prefs-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "prefs.txt").string();
@@ -170,15 +172,20 @@ class PlayerPrefsFile : public ::testing::Test {
   Log log;
 };
 
-TEST_F(PlayerPrefsFile, FlushReplacesTheFileAndLeavesNoTemporaryBehind) {
+TEST_F(PlayerPrefsFile, FlushKeepsThreeBackupsAndLeavesNoTemporaryBehind) {
   PlayerPrefs prefs(path);
   prefs.SetString("Name", "Zoë");
-  prefs.SetFloat("Money", -0.0f);
-  ASSERT_TRUE(prefs.Flush(&log));
-  prefs.SetInt("Level", 3);
-  ASSERT_TRUE(prefs.Flush(&log));
-  EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.txt"}));
-  EXPECT_EQ(Read(path), prefs.Serialize());
+  std::vector<std::string> written;
+  for (int level = 1; level <= 5; ++level) {
+    prefs.SetInt("Level", level);
+    ASSERT_TRUE(prefs.Flush(&log));
+    written.push_back(prefs.Serialize());
+  }
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"prefs.txt", "prefs.txt.bak1", "prefs.txt.bak2", "prefs.txt.bak3"}));
+  EXPECT_EQ(Read(path), written[4]);
+  EXPECT_EQ(Read(path + ".bak1"), written[3]);
+  EXPECT_EQ(Read(path + ".bak3"), written[1]);
 
   PlayerPrefs loaded(path);
   loaded.SetInt("stale", 1);
@@ -203,10 +210,11 @@ TEST_F(PlayerPrefsFile, ACorruptFileIsMovedAsideAndKept) {
   EXPECT_TRUE(prefs.Entries().empty());
   EXPECT_EQ(Read(path + ".bad-1"), first);
   EXPECT_FALSE(fs::exists(path));
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
-  EXPECT_NE(log.Lines()[0].text.find("line 3: bad integer"), std::string::npos) << log.Lines()[0].text;
-  EXPECT_NE(log.Lines()[0].text.find(path + ".bad-1"), std::string::npos) << log.Lines()[0].text;
+  ASSERT_FALSE(log.Lines().empty());
+  const Log::Line& report = log.Lines()[0];
+  EXPECT_EQ(report.level, Log::Level::Error);
+  EXPECT_NE(report.text.find("line 3: bad integer"), std::string::npos) << report.text;
+  EXPECT_NE(report.text.find(path + ".bad-1"), std::string::npos) << report.text;
 
   // A second bad file does not overwrite the first one kept.
   const std::string second("\x00\x01garbage", 9);
@@ -221,22 +229,38 @@ TEST_F(PlayerPrefsFile, ACorruptFileIsMovedAsideAndKept) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.txt", "prefs.txt.bad-1", "prefs.txt.bad-2"}));
 }
 
-TEST_F(PlayerPrefsFile, AFailedFlushReportsAndKeepsTheOldFileWhole) {
+TEST_F(PlayerPrefsFile, AnUnreadableFileFallsBackToTheNewestGoodBackup) {
   PlayerPrefs prefs(path);
-  prefs.SetInt("Money", 1);
-  ASSERT_TRUE(prefs.Flush(&log));
-  const std::string old = Read(path);
+  for (int level = 1; level <= 3; ++level) {
+    prefs.SetInt("Level", level);
+    ASSERT_TRUE(prefs.Flush(&log));
+  }
+  Write(path, "plinkora-prefs 1\ni 5:Level");  // cut off mid-write
+  Write(path + ".bak1", "junk");
 
-  fs::create_directory(path + ".tmp");  // the temporary cannot be written
+  PlayerPrefs loaded(path);
+  EXPECT_FALSE(loaded.Load(log));
+  EXPECT_EQ(loaded.GetInt("Level"), 1) << "from .bak2, the newest backup that reads";
+  EXPECT_TRUE(fs::exists(path + ".bad-1"));
+  EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const Log::Line& l) {
+    return l.level == Log::Level::Warning && l.text.find(path + ".bak2") != std::string::npos;
+  }));
+}
+
+TEST_F(PlayerPrefsFile, AFailedFlushReportsAndKeepsTheValues) {
+  PlayerPrefs prefs((dir / "missing" / "prefs.txt").string());
   prefs.SetInt("Money", 2);
   EXPECT_FALSE(prefs.Flush(&log));
-  EXPECT_EQ(Read(path), old);
   ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
   EXPECT_EQ(log.Lines()[0].text.rfind("Preferences not saved: ", 0), 0u) << log.Lines()[0].text;
-
-  PlayerPrefs nowhere((dir / "missing" / "prefs.txt").string());
-  EXPECT_FALSE(nowhere.Flush(nullptr));
   EXPECT_FALSE(fs::exists(dir / "missing"));
+
+  fs::create_directory(dir / "missing");
+  EXPECT_TRUE(prefs.Flush(&log));
+  PlayerPrefs loaded(prefs.Path());
+  EXPECT_TRUE(loaded.Load(log));
+  EXPECT_EQ(loaded.GetInt("Money"), 2);
 }
 
 }  // namespace

@@ -67,8 +67,14 @@ TEST(Random, FractionsReachBothBoundsExactly) {
   struct Case {
     float a, b;
   };
-  const Case cases[] = {{0.f, 1.f},   {0.5f, 1.f},      {-3.f, 3.f},          {200.f, 600.f},
-                        {0.1f, 0.7f}, {0.f, 6.2831853f}, {-82.9911575f, 65.9206696f}, {1.f, 0.f}};
+  const Case cases[] = {{0.f, 1.f},
+                        {0.5f, 1.f},
+                        {-3.f, 3.f},
+                        {200.f, 600.f},
+                        {0.1f, 0.7f},
+                        {0.f, 6.2831853f},
+                        {-82.9911575f, 65.9206696f},
+                        {1.f, 0.f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << ".." << c.b);
     EXPECT_EQ(Random(kTopSeed).Range(c.a, c.b), c.b);

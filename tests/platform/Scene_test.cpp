@@ -160,16 +160,19 @@ TEST_F(SceneTimers, OneShotFiresOnceWhenItsDelayHasPassed) {
 TEST_F(SceneTimers, RepeatingWithNoDelayRunsThisFrameAndCatchesUpAfterALongFrame) {
   std::vector<std::int64_t> ticks;
   AddProbe(scene.CreateObject("Clock"), "clock").onUpdate = [&](Probe& self) {
-    if (scene.FrameCount() == 1) self.InvokeRepeating("Tick", 0, 1, [&] { ticks.push_back(scene.FrameCount()); });
+    if (scene.FrameCount() == 1)
+      self.InvokeRepeating("Tick", 0, 1, [&] { ticks.push_back(scene.FrameCount()); });
   };
 
-  scene.Step(0.25);
+  scene.Step(0.25);  // set at 0.25: runs now, then at 1.25, 2.25, ...
   EXPECT_EQ(ticks, (std::vector<std::int64_t>{1}));
-  Steps(3, 0.25);  // time 1.0
-  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 4}));
+  Steps(3, 0.25);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1}));
+  scene.Step(0.25);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 5}));
 
-  scene.Step(3.5);  // time 4.5: the runs due at 2, 3 and 4 all land in this frame
-  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 4, 5, 5, 5}));
+  scene.Step(3.5);  // time 4.75: the runs due at 2.25, 3.25 and 4.25 all land in this frame
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{1, 5, 6, 6, 6}));
   EXPECT_DOUBLE_EQ(scene.TimeUntilInvoke("Tick"), 0.5);
 }
 
@@ -357,8 +360,8 @@ TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
   }
 }
 
-Routine StopsItself(Component& self, bool destroy, Journal& journal) {
-  co_await NextFrame{};
+Routine StopsItself(Component& self, bool destroy, bool waitFirst, Journal& journal) {
+  if (waitFirst) co_await NextFrame{};
   if (destroy)
     self.GetScene().DestroyImmediate(self.Object());
   else
@@ -370,15 +373,19 @@ Routine StopsItself(Component& self, bool destroy, Journal& journal) {
 
 TEST_F(SceneRoutines, ARoutineMayDeactivateOrDestroyItsOwnObject) {
   for (bool destroy : {false, true}) {
-    SCOPED_TRACE(destroy ? "destroy" : "deactivate");
-    Scene s(log, prefs);
-    Owner& owner = s.CreateObject("Self").AddComponent<Owner>();
-    Journal notes;
-    owner.StartCoroutine(StopsItself(owner, destroy, notes));
-    s.Step(0.1);
-    s.Step(0.1);
-    EXPECT_EQ(notes, (Journal{"after"}));
-    EXPECT_EQ(s.RunningRoutines(), 0);
+    for (bool waitFirst : {false, true}) {
+      SCOPED_TRACE(std::string(destroy ? "destroy" : "deactivate") +
+                   (waitFirst ? " after a wait" : " at once"));
+      Scene s(log, prefs);
+      Owner& owner = s.CreateObject("Self").AddComponent<Owner>();
+      Journal notes;
+      s.Begin();
+      owner.StartCoroutine(StopsItself(owner, destroy, waitFirst, notes));
+      s.Step(0.1);
+      s.Step(0.1);
+      EXPECT_EQ(notes, (Journal{"after"}));
+      EXPECT_EQ(s.RunningRoutines(), 0);
+    }
   }
 }
 
@@ -453,7 +460,7 @@ TEST_F(SceneDestroy, PendingDestroyOfAnObjectRemovedEarlierIsDropped) {
   EXPECT_TRUE(scene.Root().Children().empty());
 }
 
-TEST_F(SceneQueries, TagsFindActiveObjectsInHierarchyOrder) {
+TEST_F(SceneQueries, TagsFindActiveObjectsInTheOrderTagged) {
   GameObject& feed = scene.CreateObject("Feed");
   GameObject& nested = feed.CreateChild("Nested");
   GameObject& top = scene.CreateObject("Top");
@@ -461,18 +468,22 @@ TEST_F(SceneQueries, TagsFindActiveObjectsInHierarchyOrder) {
   nested.SetTag("Vids");
   scene.CreateObject("Plain");
 
-  EXPECT_EQ(scene.FindWithTag("Vids"), &nested);
-  EXPECT_EQ(scene.FindGameObjectsWithTag("Vids"), (std::vector<GameObject*>{&nested, &top}));
+  EXPECT_EQ(scene.FindWithTag("Vids"), &top);
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Vids"), (std::vector<GameObject*>{&top, &nested}));
   EXPECT_EQ(scene.FindWithTag("None"), nullptr);
 
   feed.SetActive(false);
-  EXPECT_EQ(scene.FindWithTag("Vids"), &top);
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Vids"), (std::vector<GameObject*>{&top}));
   top.SetTag("Other");
   EXPECT_EQ(scene.FindWithTag("Vids"), nullptr);
   EXPECT_EQ(scene.FindWithTag("Other"), &top);
+
   feed.SetActive(true);
-  scene.DestroyImmediate(nested);
-  EXPECT_EQ(scene.FindWithTag("Vids"), nullptr);
+  top.SetTag("Vids");
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Vids"), (std::vector<GameObject*>{&nested, &top}));
+  EXPECT_EQ(scene.FindWithTag("Other"), nullptr);
+  scene.DestroyImmediate(feed);
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Vids"), (std::vector<GameObject*>{&top}));
 }
 
 TEST_F(SceneQueries, FindObjectsOfTypeListsActiveComponentsInCreationOrder) {
@@ -565,8 +576,8 @@ TEST_F(SceneInput, TapHitsTheTopmostTargetAndBubblesToTheNearestButton) {
       {"through a non-target", {110, 180}, {110, 180}, {"Play"}},
       {"beside the cover", {450, 150}, {450, 150}, {"Shop"}},
       {"on the cover", {550, 150}, {550, 150}, {}},
-      {"pressed on the icon, lifted beside it", {130, 120}, {280, 180}, {"Play"}},
-      {"pressed beside the icon, lifted on it", {280, 180}, {130, 120}, {"Play"}},
+      {"pressed on the icon's edge, lifted just beside it", {168, 130}, {175, 130}, {"Play"}},
+      {"pressed beside the icon, lifted on it", {175, 130}, {168, 130}, {"Play"}},
       {"lifted off the button", {250, 150}, {700, 700}, {}},
       {"pressed off, lifted on", {700, 700}, {250, 150}, {}},
       {"empty space", {900, 1500}, {900, 1500}, {}},
@@ -597,7 +608,10 @@ TEST_F(SceneInput, ADragGoesToWhereItBeganAndDoesNotClick) {
       {"a small wobble is still a tap", {{110, 710}, {120, 700}}, {}, {"Item"}},
       {"just under the threshold", {{123, 700}}, {}, {"Item"}},
       {"at the threshold", {{124, 700}}, {"begin", "drag", "end"}, {}},
-      {"across another drag area", {{100, 760}, {100, 1300}, {100, 1400}}, {"begin", "drag", "drag", "drag", "end"}, {}},
+      {"across another drag area",
+       {{100, 760}, {100, 1300}, {100, 1400}},
+       {"begin", "drag", "drag", "drag", "end"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -617,6 +631,19 @@ TEST_F(SceneInput, ADragGoesToWhereItBeganAndDoesNotClick) {
     Steps(30, 0.1);
     EXPECT_FLOAT_EQ(item.Object().visual.pressScale, 1) << "the press was released";
   }
+}
+
+TEST_F(SceneInput, AButtonThatHidesItsWindowIsFullSizeWhenShownAgain) {
+  GameObject& window = Box("Window", {0, 0, 1080, 1000});
+  Button& close = ButtonBox("Close", {900, 20, 150, 150}, &window);
+  close.AddListener([&] { window.SetActive(false); });
+  scene.Tap({950, 60});
+  scene.Step(0.1);
+  EXPECT_FALSE(window.ActiveSelf());
+
+  window.SetActive(true);
+  Steps(5, 0.1);
+  EXPECT_EQ(close.Object().visual.pressScale, 1);
 }
 
 }  // namespace

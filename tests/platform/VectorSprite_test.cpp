@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/Painter.h"
-
-#ifndef PLK_DATA_DIR
-#define PLK_DATA_DIR "data"
-#endif
 
 namespace plk {
 namespace {
@@ -23,7 +19,9 @@ constexpr Color kBlack{0, 0, 0, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kCoral = Color::Rgb(0xFF6B4A);
 
-std::string Sprites(const std::string& body) { return R"({"sprites": {)" + body + "}}"; }
+std::string Sprites(const std::string& body) {
+  return R"({"sprites": {)" + body + "}}";
+}
 
 TEST(SpriteLibraryTest, ReadsEveryShapeKindInOrder) {
   SpriteLibrary library;
@@ -98,24 +96,34 @@ TEST(SpriteLibraryTest, MalformedInputIsRejectedWithAMessageAndChangesNothing) {
     return Sprites(R"("heart": {"viewBox": [100, 100], "shapes": [)" + shapes + "]}");
   };
   const Case cases[] = {
-      {"truncated JSON", R"({"sprites": {"heart": {"viewBox": [100,)", {"bad.json:", "not valid JSON", "line 1"}},
+      {"truncated JSON",
+       R"({"sprites": {"heart": {"viewBox": [100,)",
+       {"bad.json:", "not valid JSON", "line 1"}},
       {"no sprites object", R"({"icons": {}})", {"bad.json:", "\"sprites\""}},
       {"sprite is not an object", Sprites(R"("heart": [1, 2])"), {"sprite \"heart\"", "object"}},
-      {"missing viewBox", Sprites(R"("heart": {"shapes": [)" + circle + "]}"),
+      {"missing viewBox",
+       Sprites(R"("heart": {"shapes": [)" + circle + "]}"),
        {"bad.json: sprite \"heart\": missing viewBox"}},
-      {"viewBox with a zero side", Sprites(R"("heart": {"viewBox": [0, 10], "shapes": [)" + circle + "]}"),
+      {"viewBox with a zero side",
+       Sprites(R"("heart": {"viewBox": [0, 10], "shapes": [)" + circle + "]}"),
        {"sprite \"heart\"", "viewBox"}},
-      {"no shapes", Sprites(R"("heart": {"viewBox": [10, 10], "shapes": []})"), {"sprite \"heart\"", "shapes"}},
-      {"odd polygon coordinates", sprite(circle + "," + circle + R"(, {"polygon": [0, 0, 10, 0, 10, 10, 5]})"),
+      {"no shapes",
+       Sprites(R"("heart": {"viewBox": [10, 10], "shapes": []})"),
+       {"sprite \"heart\"", "shapes"}},
+      {"odd polygon coordinates",
+       sprite(circle + "," + circle + R"(, {"polygon": [0, 0, 10, 0, 10, 10, 5]})"),
        {"bad.json: sprite \"heart\" shape 2: polygon needs an even number of at least 6 coordinates"}},
       {"polygon of two points", sprite(R"({"polygon": [0, 0, 10, 0]})"), {"shape 0", "polygon needs"}},
-      {"unknown shape kind", sprite(circle + R"(, {"triangle": [0, 0, 1, 1, 2, 0]})"),
+      {"unknown shape kind",
+       sprite(circle + R"(, {"triangle": [0, 0, 1, 1, 2, 0]})"),
        {"sprite \"heart\" shape 1", "unknown shape kind \"triangle\""}},
       {"two shape kinds", sprite(R"({"circle": [5, 5, 4], "rect": [0, 0, 1, 1]})"), {"shape 0", "both"}},
-      {"misspelt option", sprite(R"({"circle": [5, 5, 4], "colour": "#FFFFFF"})"),
+      {"misspelt option",
+       sprite(R"({"circle": [5, 5, 4], "colour": "#FFFFFF"})"),
        {"shape 0", "unknown key \"colour\""}},
       {"short colour", sprite(R"({"circle": [5, 5, 4], "color": "#FFF"})"), {"shape 0", "color", "\"#FFF\""}},
-      {"colour with non-hex digits", sprite(R"({"circle": [5, 5, 4], "color": "#GG0000"})"),
+      {"colour with non-hex digits",
+       sprite(R"({"circle": [5, 5, 4], "color": "#GG0000"})"),
        {"shape 0", "color", "#GG0000"}},
       {"colour as a number", sprite(R"({"circle": [5, 5, 4], "color": 16777215})"), {"shape 0", "color"}},
       {"circle without radius", sprite(R"({"circle": [5, 5]})"), {"shape 0", "circle needs [cx, cy, r]"}},
@@ -124,8 +132,11 @@ TEST(SpriteLibraryTest, MalformedInputIsRejectedWithAMessageAndChangesNothing) {
       {"ring without width", sprite(R"({"ring": [5, 5, 4]})"), {"shape 0", "width"}},
       {"line of three numbers", sprite(R"({"line": [0, 0, 10], "width": 2})"), {"shape 0", "line needs"}},
       {"line of zero width", sprite(R"({"line": [0, 0, 10, 10], "width": 0})"), {"shape 0", "width"}},
-      {"odd polyline", sprite(R"({"polyline": [0, 0, 10, 10, 20], "width": 2})"), {"shape 0", "polyline needs"}},
-      {"closed as text", sprite(R"({"polyline": [0, 0, 10, 10], "width": 2, "closed": "yes"})"),
+      {"odd polyline",
+       sprite(R"({"polyline": [0, 0, 10, 10, 20], "width": 2})"),
+       {"shape 0", "polyline needs"}},
+      {"closed as text",
+       sprite(R"({"polyline": [0, 0, 10, 10], "width": 2, "closed": "yes"})"),
        {"shape 0", "closed"}},
       {"flat rect", sprite(R"({"rect": [0, 0, 10, 0]})"), {"shape 0", "rect width and height"}},
       {"negative corner radius", sprite(R"({"rect": [0, 0, 10, 10], "radius": -2})"), {"shape 0", "radius"}},
@@ -156,30 +167,30 @@ TEST(SpriteLibraryTest, MissingFileIsReportedWithItsPath) {
 class PainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface_, nullptr) << SDL_GetError();
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    painter_.emplace(renderer_);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(_surface, nullptr) << SDL_GetError();
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    ASSERT_NE(_renderer, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    _painter.emplace(_renderer);
   }
   void TearDown() override {
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
+    if (_surface != nullptr) SDL_FreeSurface(_surface);
   }
 
   Color At(int x, int y) {
-    SDL_RenderFlush(renderer_);
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    SDL_RenderFlush(_renderer);
+    const auto* row = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch;
     Color c;
-    SDL_GetRGBA(reinterpret_cast<const std::uint32_t*>(row)[x], surface_->format, &c.r, &c.g, &c.b, &c.a);
+    SDL_GetRGBA(reinterpret_cast<const std::uint32_t*>(row)[x], _surface->format, &c.r, &c.g, &c.b, &c.a);
     return c;
   }
   void ExpectPixel(int x, int y, Color expected, int tolerance = 3) {
     const Color c = At(x, y);
-    SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " is " << int(c.r) << "," << int(c.g) << ","
-                                    << int(c.b));
+    SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " is " << int(c.r) << "," << int(c.g)
+                                    << "," << int(c.b));
     EXPECT_NEAR(c.r, expected.r, tolerance);
     EXPECT_NEAR(c.g, expected.g, tolerance);
     EXPECT_NEAR(c.b, expected.b, tolerance);
@@ -196,13 +207,13 @@ class PainterTest : public ::testing::Test {
   }
 
   static constexpr int kSize = 200;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::optional<Painter> painter_;
+  SDL_Surface* _surface = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  std::optional<Painter> _painter;
 };
 
 TEST_F(PainterTest, FilledCircleCoversItsInsideOnly) {
-  painter_->FillCircle({100, 100}, 40, kCoral);
+  _painter->FillCircle({100, 100}, 40, kCoral);
   ExpectPixel(100, 100, kCoral);
   ExpectPixel(100 + 36, 100, kCoral);
   ExpectPixel(100, 100 - 36, kCoral);
@@ -227,9 +238,9 @@ TEST_F(PainterTest, ConcavePolygonLeavesItsNotchEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    painter_->FillPolygon(c.points, kWhite);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    _painter->FillPolygon(c.points, kWhite);
     ExpectPixel(60, 60, kWhite);    // upright bar
     ExpectPixel(60, 140, kWhite);   // corner
     ExpectPixel(140, 140, kWhite);  // foot
@@ -241,23 +252,23 @@ TEST_F(PainterTest, ConcavePolygonLeavesItsNotchEmpty) {
 }
 
 TEST_F(PainterTest, RoundedRectLeavesCornersEmpty) {
-  painter_->FillRoundedRect({40, 40, 120, 80}, 30, kWhite);
+  _painter->FillRoundedRect({40, 40, 120, 80}, 30, kWhite);
   ExpectPixel(100, 80, kWhite);
   ExpectPixel(41, 41, kBlack);
   ExpectPixel(158, 118, kBlack);
-  ExpectPixel(46, 46, kBlack);   // 33 px from the corner's centre at 70, 70
-  ExpectPixel(52, 52, kWhite);   // 25 px
-  ExpectPixel(42, 80, kWhite);   // straight sides are full
+  ExpectPixel(46, 46, kBlack);  // 33 px from the corner's centre at 70, 70
+  ExpectPixel(52, 52, kWhite);  // 25 px
+  ExpectPixel(42, 80, kWhite);  // straight sides are full
   ExpectPixel(100, 41, kWhite);
 
-  painter_->FillRect({10, 130, 40, 40}, kCoral);
+  _painter->FillRect({10, 130, 40, 40}, kCoral);
   ExpectPixel(11, 131, kCoral);
   ExpectPixel(48, 168, kCoral);
   ExpectPixel(52, 150, kBlack);
 }
 
 TEST_F(PainterTest, StrokesCoverOnlyTheirBand) {
-  painter_->StrokeRoundedRect({20, 20, 160, 60}, 20, 8, kWhite);
+  _painter->StrokeRoundedRect({20, 20, 160, 60}, 20, 8, kWhite);
   ExpectPixel(100, 50, kBlack);
   ExpectPixel(100, 20, kWhite);
   ExpectPixel(100, 22, kWhite);
@@ -265,7 +276,7 @@ TEST_F(PainterTest, StrokesCoverOnlyTheirBand) {
   ExpectPixel(20, 50, kWhite);
   ExpectPixel(21, 21, kBlack);  // the rounded corner stays open
 
-  painter_->StrokeCircle({100, 140}, 40, 10, kCoral);
+  _painter->StrokeCircle({100, 140}, 40, 10, kCoral);
   ExpectPixel(100, 140, kBlack);
   ExpectPixel(140, 140, kCoral);
   ExpectPixel(100, 102, kCoral);
@@ -274,7 +285,7 @@ TEST_F(PainterTest, StrokesCoverOnlyTheirBand) {
 }
 
 TEST_F(PainterTest, LineHasRoundCaps) {
-  painter_->Line({60, 100}, {140, 100}, 20, kWhite);
+  _painter->Line({60, 100}, {140, 100}, 20, kWhite);
   ExpectPixel(100, 100, kWhite);
   ExpectPixel(100, 92, kWhite);
   ExpectPixel(100, 113, kBlack);
@@ -289,7 +300,7 @@ TEST_F(PainterTest, ThickStrokesKeepTheirWidthAtFractionalPositions) {
   // horizontal strokes by a pixel; summed coverage across the stroke has to match its width.
   const float width = 10.3f;
   const Vec2 path[] = {{20.4f, 60.3f}, {180.6f, 60.3f}, {180.6f, 140.7f}, {20.4f, 140.7f}};
-  painter_->Polyline(path, width, kWhite, true);
+  _painter->Polyline(path, width, kWhite, true);
   auto coverage = [&](int x0, int y0, int dx, int dy) {
     float sum = 0;
     for (int i = 0; i < 21; ++i) sum += At(x0 + i * dx, y0 + i * dy).r / 255.f;
@@ -312,12 +323,12 @@ TEST_F(PainterTest, TranslucentPolylineDoesNotDarkenItsJoins) {
   // Overlapping segment pieces would blend twice where they meet and show a brighter joint.
   const Color half = kWhite.WithAlpha(0.5f);
   const Vec2 corner[] = {{40, 40}, {160, 40}, {160, 160}};
-  painter_->Polyline(corner, 16, half, false);
+  _painter->Polyline(corner, 16, half, false);
   const Color segment = At(100, 40);
   EXPECT_NEAR(segment.r, 128, 4);
-  ExpectPixel(160, 40, segment);   // the joint itself
-  ExpectPixel(155, 45, segment);   // inside of the turn
-  ExpectPixel(164, 36, segment);   // outside of the turn, in the round join
+  ExpectPixel(160, 40, segment);  // the joint itself
+  ExpectPixel(155, 45, segment);  // inside of the turn
+  ExpectPixel(164, 36, segment);  // outside of the turn, in the round join
   ExpectPixel(160, 100, segment);
 }
 
@@ -333,26 +344,26 @@ TEST_F(PainterTest, SpriteIsTintedAndFittedIntoItsBox) {
   const VectorSprite& banner = *library.Find("banner");
 
   // 100 x 50 in a 200 x 200 box: scaled by 2 and centred vertically, so it spans y 50..150.
-  painter_->DrawSprite(banner, {0, 0, 200, 200}, Color{255, 128, 64, 255});
+  _painter->DrawSprite(banner, {0, 0, 200, 200}, Color{255, 128, 64, 255});
   ExpectPixel(100, 45, kBlack);
   ExpectPixel(100, 155, kBlack);
   ExpectPixel(100, 60, Color{255, 128, 64, 255});    // tinted white becomes the tint
   ExpectPixel(50, 100, Color{128, 128, 128, 255});   // a fixed colour ignores the tint
   ExpectPixel(150, 100, Color{255, 192, 160, 255});  // half-transparent white over the tinted rect
 
-  SDL_RenderClear(renderer_);
-  painter_->DrawSprite(banner, {0, 0, 200, 200}, Color{200, 100, 50, 255}, 0.5f);
+  SDL_RenderClear(_renderer);
+  _painter->DrawSprite(banner, {0, 0, 200, 200}, Color{200, 100, 50, 255}, 0.5f);
   ExpectPixel(100, 60, Color{100, 50, 25, 255});
   ExpectPixel(50, 100, Color{114, 89, 77, 255});  // grey at half over the half-faded tint
 
-  SDL_RenderClear(renderer_);
-  painter_->DrawSprite(banner, {0, 0, 200, 200}, Color{255, 255, 255, 128});  // the tint's alpha fades it all
+  SDL_RenderClear(_renderer);
+  _painter->DrawSprite(banner, {0, 0, 200, 200}, Color{255, 255, 255, 128});  // the tint's alpha fades it all
   ExpectPixel(100, 60, Color{128, 128, 128, 255});
   ExpectPixel(150, 100, Color{160, 160, 160, 255}, 4);  // quarter-strength white over the grey
 }
 
 TEST_F(PainterTest, VerticalGradientBlendsTopToBottom) {
-  painter_->VerticalGradient({0, 0, 200, 200}, Color{255, 0, 0, 255}, Color{0, 0, 255, 255});
+  _painter->VerticalGradient({0, 0, 200, 200}, Color{255, 0, 0, 255}, Color{0, 0, 255, 255});
   ExpectPixel(100, 0, Color{255, 0, 0, 255}, 4);
   ExpectPixel(100, 199, Color{0, 0, 255, 255}, 4);
   ExpectPixel(100, 100, Color{127, 0, 128, 255}, 6);
@@ -370,30 +381,81 @@ TEST_F(PainterTest, DegenerateShapesDrawNothingAndZeroLengthLinesDrawADot) {
   const std::vector<Vec2> none;
   const std::vector<Vec2> one = {{100, 100}};
   const Case cases[] = {
-      {"circle of radius 0", [](Painter& p) { p.FillCircle({100, 100}, 0, kWhite); }, false},
-      {"circle of negative radius", [](Painter& p) { p.FillCircle({100, 100}, -5, kWhite); }, false},
-      {"circle at NaN", [&](Painter& p) { p.FillCircle({nan, 100}, 5, kWhite); }, false},
-      {"ring of zero width", [](Painter& p) { p.StrokeCircle({100, 100}, 20, 0, kWhite); }, false},
-      {"rect of zero width", [](Painter& p) { p.FillRoundedRect({10, 10, 0, 50}, 5, kWhite); }, false},
-      {"rect of NaN radius", [&](Painter& p) { p.FillRoundedRect({10, 10, 50, 50}, nan, kWhite); }, false},
-      {"stroke of negative width", [](Painter& p) { p.StrokeRoundedRect({10, 10, 50, 50}, 5, -1, kWhite); }, false},
-      {"transparent colour", [](Painter& p) { p.FillRect({10, 10, 50, 50}, Color{255, 255, 255, 0}); }, false},
+      {"circle of radius 0",
+       [](Painter& p) {
+         p.FillCircle({100, 100}, 0, kWhite);
+       },
+       false},
+      {"circle of negative radius",
+       [](Painter& p) {
+         p.FillCircle({100, 100}, -5, kWhite);
+       },
+       false},
+      {"circle at NaN",
+       [&](Painter& p) {
+         p.FillCircle({nan, 100}, 5, kWhite);
+       },
+       false},
+      {"ring of zero width",
+       [](Painter& p) {
+         p.StrokeCircle({100, 100}, 20, 0, kWhite);
+       },
+       false},
+      {"rect of zero width",
+       [](Painter& p) {
+         p.FillRoundedRect({10, 10, 0, 50}, 5, kWhite);
+       },
+       false},
+      {"rect of NaN radius",
+       [&](Painter& p) {
+         p.FillRoundedRect({10, 10, 50, 50}, nan, kWhite);
+       },
+       false},
+      {"stroke of negative width",
+       [](Painter& p) {
+         p.StrokeRoundedRect({10, 10, 50, 50}, 5, -1, kWhite);
+       },
+       false},
+      {"transparent colour",
+       [](Painter& p) {
+         p.FillRect({10, 10, 50, 50}, Color{255, 255, 255, 0});
+       },
+       false},
       {"polygon of two points", [&](Painter& p) { p.FillPolygon(two, kWhite); }, false},
       {"collinear polygon", [&](Painter& p) { p.FillPolygon(collinear, kWhite); }, false},
       {"empty polygon", [&](Painter& p) { p.FillPolygon(none, kWhite); }, false},
       {"empty polyline", [&](Painter& p) { p.Polyline(none, 4, kWhite, true); }, false},
-      {"line of zero width", [](Painter& p) { p.Line({10, 10}, {90, 90}, 0, kWhite); }, false},
-      {"line of NaN width", [&](Painter& p) { p.Line({10, 10}, {90, 90}, nan, kWhite); }, false},
-      {"gradient of zero height", [](Painter& p) { p.VerticalGradient({0, 0, 100, 0}, kWhite, kWhite); }, false},
-      {"sprite without a view box", [](Painter& p) { p.DrawSprite(VectorSprite{}, {0, 0, 100, 100}, kWhite); },
+      {"line of zero width",
+       [](Painter& p) {
+         p.Line({10, 10}, {90, 90}, 0, kWhite);
+       },
        false},
-      {"zero-length line", [](Painter& p) { p.Line({100, 100}, {100, 100}, 10, kWhite); }, true},
+      {"line of NaN width",
+       [&](Painter& p) {
+         p.Line({10, 10}, {90, 90}, nan, kWhite);
+       },
+       false},
+      {"gradient of zero height",
+       [](Painter& p) {
+         p.VerticalGradient({0, 0, 100, 0}, kWhite, kWhite);
+       },
+       false},
+      {"sprite without a view box",
+       [](Painter& p) {
+         p.DrawSprite(VectorSprite{}, {0, 0, 100, 100}, kWhite);
+       },
+       false},
+      {"zero-length line",
+       [](Painter& p) {
+         p.Line({100, 100}, {100, 100}, 10, kWhite);
+       },
+       true},
       {"one-point polyline", [&](Painter& p) { p.Polyline(one, 10, kWhite, false); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SDL_RenderClear(renderer_);
-    c.draw(*painter_);
+    SDL_RenderClear(_renderer);
+    c.draw(*_painter);
     if (c.drawsSomething) {
       ExpectPixel(100, 100, kWhite);
       EXPECT_EQ(LitPixels(0, 0, kSize, kSize), LitPixels(93, 93, 108, 108));
@@ -406,17 +468,17 @@ TEST_F(PainterTest, DegenerateShapesDrawNothingAndZeroLengthLinesDrawADot) {
 TEST_F(PainterTest, EveryGameSpriteLoadsAndDrawsInsideItsBox) {
   SpriteLibrary library;
   std::string error;
-  ASSERT_TRUE(library.LoadFile(PLK_DATA_DIR "/sprites.json", error)) << error;
-  const char* const expected[] = {
-      "heart", "heart_outline", "comment", "share",     "eye",        "coin",   "plus",     "house",
-      "rocket", "envelope",     "person",  "camera",    "trophy",     "gear",   "lock",     "arrow_up",
-      "arrow_down", "close",    "check",   "play",      "music_note", "sound",  "bell",     "star",
-      "link",  "withdraw",      "fire",    "avatar"};
+  ASSERT_TRUE(library.LoadFile(PLINKORA_CONTENT_DIR "/sprites.json", error)) << error;
+  const char* const expected[] = {"heart",  "heart_outline", "comment",    "share",    "eye",        "coin",
+                                  "plus",   "house",         "rocket",     "envelope", "person",     "camera",
+                                  "trophy", "gear",          "lock",       "arrow_up", "arrow_down", "close",
+                                  "check",  "play",          "music_note", "sound",    "bell",       "star",
+                                  "link",   "withdraw",      "fire",       "avatar"};
   for (const char* name : expected) EXPECT_NE(library.Find(name), nullptr) << name;
   for (const std::string& name : library.Names()) {
     SCOPED_TRACE(name);
-    SDL_RenderClear(renderer_);
-    painter_->DrawSprite(*library.Find(name), {50, 50, 100, 100}, kWhite);
+    SDL_RenderClear(_renderer);
+    _painter->DrawSprite(*library.Find(name), {50, 50, 100, 100}, kWhite);
     // Something recognisable, and nothing outside the box beyond the edge ramp.
     EXPECT_GT(LitPixels(50, 50, 150, 150), 600);
     EXPECT_EQ(LitPixels(0, 0, kSize, kSize), LitPixels(49, 49, 151, 151));

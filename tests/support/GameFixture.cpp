@@ -33,7 +33,9 @@ void GameFixture::Frames(int count, double dt) {
   for (int i = 0; i < count; ++i) scene->Step(dt);
 }
 
-void GameFixture::Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+void GameFixture::Seconds(double seconds) {
+  Frames(static_cast<int>(seconds / kFrame + 0.5));
+}
 
 void GameFixture::TapVideo(int times) {
   for (int i = 0; i < times; ++i) {
@@ -49,9 +51,17 @@ void GameFixture::Click(const std::string& objectName) {
   Frames(1);
 }
 
-SaveScript& GameFixture::Save() { return *scene->FindWithTag("GameManager")->GetComponent<SaveScript>(); }
-VideoObject& GameFixture::Panel() { return *scene->FindObjectOfType<VideoObject>(); }
-eCPM& GameFixture::Meter() { return *scene->FindWithTag("eCPM")->GetComponent<eCPM>(); }
-RevenueHandler& GameFixture::Revenue() { return *scene->FindWithTag("Revenue")->GetComponent<RevenueHandler>(); }
+SaveScript& GameFixture::Save() {
+  return *scene->FindWithTag("GameManager")->GetComponent<SaveScript>();
+}
+VideoObject& GameFixture::Panel() {
+  return *scene->FindObjectOfType<VideoObject>();
+}
+eCPM& GameFixture::Meter() {
+  return *scene->FindWithTag("eCPM")->GetComponent<eCPM>();
+}
+RevenueHandler& GameFixture::Revenue() {
+  return *scene->FindWithTag("Revenue")->GetComponent<RevenueHandler>();
+}
 
 }  // namespace plk
