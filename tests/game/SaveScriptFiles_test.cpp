@@ -214,26 +214,35 @@ TEST_F(SaveFiles, ACorruptFileIsKeptAsideAndTheNewestBackupServes) {
   EXPECT_EQ(Start().Save().videos[0]->Views, 10);
 }
 
-TEST_F(SaveFiles, ATruncatedFileAtAnyLengthNeverCrashesNorLosesTheBackup) {
+TEST_F(SaveFiles, TruncatedOrFlippedFilesNeverCrashNorLoseTheBackup) {
   SaveScript& s = Start().Save();
   s.videos[0]->Description = "kept";
   s.Save();
   s.Save();  // now data.bak1 is a good copy too
   std::string error;
-  auto whole = *files::Read(File("data"), error);
-  for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
-    SCOPED_TRACE(cut);
-    {
-      std::ofstream out(File("data"), std::ios::binary | std::ios::trunc);
-      out.write(whole.data(), static_cast<long>(cut));
-    }
-    SaveScript& t = Start().Save();
-    ASSERT_EQ(t.videos.size(), 1u);
-    EXPECT_EQ(t.videos[0]->Description, "kept");
+  const std::string whole = *files::Read(File("data"), error);
+  auto clearAside = [&] {
     for (const auto& p : fs::directory_iterator(dir))
       if (p.path().filename().string().starts_with("data.bad-")) fs::remove(p.path());
-    std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << whole;
+  };
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    SCOPED_TRACE(at);
+    // Cut short at this byte: always rejected, and the backup serves.
+    std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << whole.substr(0, at);
+    SaveScript& cut = Start().Save();
+    ASSERT_EQ(cut.videos.size(), 1u);
+    EXPECT_EQ(cut.videos[0]->Description, "kept");
+    EXPECT_TRUE(fs::exists(File("data.bad-1"))) << "the bad file is kept aside";
+    clearAside();
+    // This byte flipped: read as it is when it still makes sense, else the backup serves.
+    std::string flipped = whole;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+    std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << flipped;
+    EXPECT_EQ(Start().Save().videos.size(), 1u);
+    clearAside();
   }
+  std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << whole;
+  EXPECT_EQ(Start().Save().videos[0]->Description, "kept");
 }
 
 }  // namespace

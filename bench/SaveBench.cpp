@@ -1,0 +1,93 @@
+// Saving and loading the video file at growing sizes, beside one plain write of the same bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/VideoFile.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using namespace plk;
+namespace fs = std::filesystem;
+
+struct Fixture {
+  std::vector<Video> videos;
+  std::vector<Video*> pointers;
+  fs::path dir;
+  explicit Fixture(int count) {
+    dir = fs::temp_directory_path() / ("plk-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    videos.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      videos.emplace_back(i % 12, i * 0.5f, i * 0.25f, i * 0.125f, i * 10.f,
+                          "clip number " + std::to_string(i), i % 3 == 0, i * 2.f);
+    for (Video& v : videos) pointers.push_back(&v);
+  }
+  ~Fixture() { fs::remove_all(dir); }
+  std::string Path() const { return (dir / "data").string(); }
+};
+
+std::string_view View(const std::vector<std::uint8_t>& b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// Encode, then the crash-safe write with backups and fsync, as every save does.
+void BM_SaveVideos(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto encoded = videofile::EncodeVideos(f.pointers);
+    bytes = encoded.size();
+    std::string error;
+    if (!files::WriteWithBackups(f.Path(), View(encoded), 3, error)) state.SkipWithError(error.c_str());
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveVideos)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadVideos(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  std::string error;
+  auto encoded = videofile::EncodeVideos(f.pointers);
+  files::WriteAtomic(f.Path(), View(encoded), error);
+  for (auto _ : state) {
+    auto text = files::Read(f.Path(), error);
+    auto loaded = videofile::DecodeVideos(std::vector<std::uint8_t>(text->begin(), text->end()), error);
+    if (!loaded || loaded->size() != f.videos.size()) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.counters["file_bytes"] = static_cast<double>(encoded.size());
+}
+BENCHMARK(BM_LoadVideos)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The physical floor: one write of the same number of bytes, synced (what durability costs at least),
+// and not synced (what the page cache costs).
+void BM_PlainWrite(benchmark::State& state, bool sync) {
+  Fixture f(static_cast<int>(state.range(0)));
+  auto encoded = videofile::EncodeVideos(f.pointers);
+  std::string path = f.Path() + ".plain";
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::write(fd, encoded.data(), encoded.size()) != static_cast<ssize_t>(encoded.size()))
+      state.SkipWithError("short write");
+    if (sync) ::fsync(fd);
+    ::close(fd);
+  }
+  state.counters["file_bytes"] = static_cast<double>(encoded.size());
+}
+BENCHMARK_CAPTURE(BM_PlainWrite, synced, true)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWrite, unsynced, false)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
