@@ -25,6 +25,7 @@ const char* UsageText() {
          "  --input FILE        scripted input, one event per line (see README)\n"
          "  --dump-state FILE   write the final state as JSON\n"
          "  --screenshot FILE   write the last frame as a PNG at the logical resolution\n"
+         "  --screen WxH        the logical screen (default 1080x1920), e.g. 1080x2340 for a tall phone\n"
          "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
          "  --help              show this text\n";
 }
@@ -44,6 +45,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     std::string v;
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--screen") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      int w = 0;
+      int h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+          w < 320 || h < 480 || w > 4096 || h > 8192) {
+        error = "--screen needs WIDTHxHEIGHT in logical pixels (e.g. 1080x2340), not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.screenWidth = w;
+      o.screenHeight = h;
     } else if (arg == "--reset") {
       o.reset = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -20,6 +20,8 @@ struct Options {
   std::string inputFile;
   std::string dumpState;
   std::string screenshot;
+  int screenWidth = 1080;  // the logical screen
+  int screenHeight = 1920;
   bool reset = false;
   bool help = false;
 };

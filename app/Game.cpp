@@ -39,6 +39,10 @@ bool Game::Start(std::string& error) {
           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   _scene = std::make_unique<Scene>(_log, *_prefs, seed);
   _scene->dataDirectory = dataDir;
+  _scene->screen = {
+      _options.screenWidth,
+      _options.screenHeight,
+      {0, 0, static_cast<float>(_options.screenWidth), static_cast<float>(_options.screenHeight)}};
   BuildGameScene(*_scene, *_content);
   _scene->Begin();
   return true;

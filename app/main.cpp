@@ -22,7 +22,6 @@ namespace {
 
 using namespace plk;
 
-constexpr Color kBackground = Color::Rgb(0x14111F);
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
 constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
@@ -65,7 +64,7 @@ int RunHeadless(Game& game) {
     if (!target.Open(scene.screen.width, scene.screen.height, error)) return Fail(error);
     Renderer renderer(target.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
                       Renderer::FindSystemFonts());
-    renderer.Draw(scene, kBackground);
+    renderer.Draw(scene);
     if (!Screenshot(game, renderer, error)) return Fail(error);
   }
   if (!game.WriteDump(error)) return Fail(error);
@@ -83,6 +82,7 @@ int RunWindow(Game& game) {
   AudioDevice audio;
   if (!audio.Open(error)) game.log().Info("Sound off: " + error);
   scene.urls.launch = true;
+  scene.realTime = true;
   Renderer renderer(window.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
                     Renderer::FindSystemFonts());
 
@@ -101,7 +101,7 @@ int RunWindow(Game& game) {
     double real = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
     last = now;
     if (!game.Frame(o.dtGiven ? o.dt : real, error)) return Fail(error);
-    renderer.Draw(scene, kBackground);
+    renderer.Draw(scene);
     renderer.Present();
     // Cap at 60 frames per second where the display does not pace presents.
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;

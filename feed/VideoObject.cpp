@@ -1,5 +1,6 @@
 #include "feed/VideoObject.h"
 
+#include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "game/Video.h"
 #include "game/WordNotation.h"
@@ -7,17 +8,98 @@
 #include "platform/Animator.h"
 #include "platform/Image.h"
 #include "platform/ParticleSystem.h"
+#include "platform/RawImage.h"
 #include "platform/Text.h"
+#include "platform/Texture.h"
+#include "platform/VideoPlayer.h"
+#include "ui/PanelHandler.h"
 
 namespace plk {
 
 namespace {
 constexpr float kDealBonusSeconds = 30;
+constexpr int kTextureWidth = 720;
+constexpr int kTextureHeight = 1080;
+constexpr float kRecordedWidth = 1536;
+constexpr float kRecordedHeight = 1920;
 }  // namespace
 
 void VideoObject::Awake() {
   if (GameObject* manager = GetScene().FindWithTag("GameManager"))
     GameManager = manager->GetComponent<SaveScript>();
+  // The panel's own render texture; its pixels exist only while its player runs.
+  rt = std::make_shared<Texture>();
+  rt->width = kTextureWidth;
+  rt->height = kTextureHeight;
+  if (videoPlayer) videoPlayer->targetTexture = rt;
+  if (rawImage) rawImage->texture = rt;
+  CheckResolution();
+}
+
+void VideoObject::Update() {
+  UpdateNumbers();
+  if (videoPlayer && videoPlayer->enabled && !videoPlayer->IsPlaying()) videoPlayer->Play();
+}
+
+void VideoObject::CheckResolution() {
+  const Screen& screen = GetScene().screen;
+  float ratio = static_cast<float>(screen.height) / static_cast<float>(screen.width);
+  bool tall = ratio > 2;
+  auto place = [](GameObject* element, float x) {
+    if (!element) return;
+    element->transform.localPosition.x = x;
+    element->transform.localPosition.z = 0;
+  };
+  for (GameObject* right : {L, S, C}) place(right, tall ? 380.f : 450.f);
+  place(V, tall ? 385.f : 460.f);
+  place(B, tall ? -320.f : -400.f);
+  place(U, tall ? -320.f : -400.f);
+  place(D, tall ? -95.f : -167.f);
+  place(Cr, tall ? -266.f : -346.3f);
+}
+
+void VideoObject::SetPos(int i, int arrLength) {
+  Object().transform.localPosition = {0, static_cast<float>(-(i * GetScene().screen.height)), 0};
+  VideoNum = arrLength;
+  LoadVideo();
+  UpdateNumbers();
+  CheckHeart();
+}
+
+void VideoObject::LoadVideo() {
+  if (GameObject* composer = GetScene().FindWithTag("Vids")) vids = composer->GetComponent<VideoHandler>();
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
+  if (!GameManager || VideoNum < 0 || VideoNum >= static_cast<int>(GameManager->videos.size())) return;
+  Video* record = GameManager->videos[static_cast<std::size_t>(VideoNum)];
+  if (!record) return;
+  v = record;
+  if (!videoPlayer) return;
+  GameObject& surface = videoPlayer->Object();
+  const std::vector<VideoToChoose>* categories = vids ? &vids->vids : nullptr;
+  auto stock = [&](std::size_t index) {
+    if (!categories || index >= categories->size()) return;  // an invalid binding keeps the placeholder
+    const VideoToChoose& e = (*categories)[index];
+    surface.transform.sizeDelta = e.videoSize;
+    videoPlayer->url = e.video;
+    link = e.creditsLink;
+  };
+  bool recorded = v->Type >= Video::kFirstRecorded && v->Type < Video::kNoCategory;
+  if (!recorded) {
+    if (v->Type >= 0) stock(static_cast<std::size_t>(v->Type));
+    return;
+  }
+  surface.transform.sizeDelta = {kRecordedWidth, kRecordedHeight};
+  videoPlayer->skipOnDrop = true;
+  videoPlayer->aspectRatio = VideoPlayer::AspectRatio::FitVertically;
+  std::size_t k = static_cast<std::size_t>(v->Type - Video::kFirstRecorded);
+  if (k < GameManager->videoPaths.size() && GameManager->videoPaths[k]) {
+    videoPlayer->url = *GameManager->videoPaths[k];
+  } else {
+    // A clip whose path was never stored shows the first category instead.
+    stock(0);
+  }
+  link = storePage;
 }
 
 void VideoObject::Start() {
@@ -110,7 +192,8 @@ void VideoObject::ClickShare() {
 }
 
 void VideoObject::ClickUsername() {
-  // Opens the profile page once navigation exists; nothing to open before that.
+  if (GameObject* shell = GetScene().FindWithTag("PanelHandler"))
+    if (auto* panels = shell->GetComponent<PanelHandler>()) panels->ClickInfo();
 }
 
 void VideoObject::ClickCredits() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Component.h"
@@ -11,10 +12,14 @@
 namespace plk {
 
 class Animator;
+class GameObject;
 class Image;
 class RawImage;
 class SaveScript;
 class Text;
+class VideoHandler;
+class VideoPlayer;
+struct Texture;
 struct Video;
 
 // One full-screen page of the feed: shows one video's clip and counters, and turns taps into views,
@@ -37,14 +42,27 @@ class VideoObject : public Component {
   float sharesPower = 0;
   float followersPower = 0;
   float followersPerClick = 0;
+  VideoHandler* vids = nullptr;
+  VideoPlayer* videoPlayer = nullptr;
   RawImage* rawImage = nullptr;
+  std::shared_ptr<Texture> rt;
   Animator* iLike = nullptr;
   Animator* iComment = nullptr;
   Animator* iShare = nullptr;
+  GameObject* L = nullptr;
+  GameObject* S = nullptr;
+  GameObject* C = nullptr;
+  GameObject* V = nullptr;
+  GameObject* B = nullptr;
+  GameObject* U = nullptr;
+  GameObject* D = nullptr;
+  GameObject* Cr = nullptr;
   std::array<std::string, 2> heart{};
   Prefab floatingText;
   float randomize = 0;
   std::string link;
+  // Where a recorded clip's credits point: the game's own store page (a setting of the scene).
+  std::string storePage;
 
   void Click();
   void ClickParticles();
@@ -59,10 +77,13 @@ class VideoObject : public Component {
   Routine ResetFollowersPerClick();
   void CheckHeart();
   void UpdateNumbers();
+  void CheckResolution();
+  void SetPos(int i, int arrLength);
+  void LoadVideo();
 
   void Awake() override;
   void Start() override;
-  void Update() override { UpdateNumbers(); }
+  void Update() override;
 
  private:
   std::array<float, 4> _shown{};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "feed/VideoObject.h"
+#include "feed/VideoSwipe.h"
 #include "game/VideoFile.h"
 #include "game/WordNotation.h"
 #include "income/RevenueHandler.h"
@@ -309,6 +310,15 @@ void SaveScript::AutoSave() {
   GetScene().log.Info("Save");
   Save();
   Invoke("AutoSave", timeToNextAutoSave, [this] { AutoSave(); });
+}
+
+void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, float shares, float views,
+                             const std::string& description, float viewsUnWithdrawed) {
+  AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
+  // The file and the count together: a quit or crash now keeps the new video.
+  SaveVideos();
+  if (GameObject* column = GetScene().FindWithTag("VideoSwipe"))
+    if (auto* feed = column->GetComponent<VideoSwipe>()) feed->OnVideoCreate();
 }
 
 Video& SaveScript::AddVideo(Video video) {

@@ -100,6 +100,11 @@ class SaveScript : public Component {
   // Earlier saves kept beside each file.
   static constexpr int kBackups = 3;
 
+  // Publishing.
+  void CreateVideo(std::int32_t type, float likes, float comments, float shares, float views,
+                   const std::string& description, float viewsUnWithdrawed);
+  void clickToCreateVideo() { CreateVideo(1, 0, 0, 0, 0, "description", 0); }
+
   // Adds a record owned by this component and returns it (the list keeps the pointer).
   Video& AddVideo(Video video);
 

@@ -33,6 +33,9 @@ class Component {
   // Components that keep this empty body are dropped from the per-frame list after their first frame.
   virtual void Update() { _updates = false; }
   virtual void OnDestroy() {}
+  // Called when SetEnabled switches the component on or off.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
   // The application is about to quit, or the scene to be reloaded.
   virtual void OnApplicationQuit() {}
 
@@ -52,6 +55,16 @@ class Component {
   Scene& GetScene() const;
   template <typename T>
   T* GetComponent() const;
+
+  // Switches the component on or off, telling it (OnEnable/OnDisable) when the state changes.
+  void SetEnabled(bool on) {
+    if (on == enabled) return;
+    enabled = on;
+    if (on)
+      OnEnable();
+    else
+      OnDisable();
+  }
 
   // Timers by operation name, owned by this component: they go when its object is destroyed.
   void Invoke(std::string name, float seconds, std::function<void()> call);

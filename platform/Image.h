@@ -22,6 +22,8 @@ class Image : public Component {
   float cornerRadius = 0;
   float outlineWidth = 0;  // above zero: only the outline is drawn
   bool raycastTarget = true;
+  // A soft dark copy under a sprite, so white icons read on bright clips.
+  bool shadow = false;
 };
 
 }  // namespace plk

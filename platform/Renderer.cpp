@@ -44,6 +44,8 @@ Renderer::~Renderer() {
   for (auto& [key, entry] : _textures)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [key, font] : _fontCache) TTF_CloseFont(font);
+  for (auto& [key, texture] : _bitmaps)
+    if (texture) SDL_DestroyTexture(texture);
   if (_target) SDL_DestroyTexture(_target);
 }
 
@@ -76,10 +78,11 @@ TTF_Font* Renderer::Font(int pixels, bool bold) {
   return font;
 }
 
-void Renderer::Draw(Scene& scene, Color background) {
+void Renderer::Draw(Scene& scene) {
   ++_frame;
   SDL_SetRenderTarget(_sdl, _target);
-  SDL_SetRenderDrawColor(_sdl, background.r, background.g, background.b, 255);
+  Color clear = scene.camera.backgroundColor;
+  SDL_SetRenderDrawColor(_sdl, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(_sdl);
   RectF full{0, 0, static_cast<float>(_width), static_cast<float>(_height)};
   RectF clip = full;
@@ -154,8 +157,17 @@ void Renderer::DrawImage(const DrawItem& item) {
   if (rect.w <= 0 || rect.h <= 0) return;
   if (!image.sprite.empty()) {
     if (const VectorSprite* sprite = _sprites.Find(image.sprite)) {
-      Color tint = image.color;
-      _painter.DrawSprite(*sprite, rect, tint, alpha);
+      if (image.shadow) {
+        float offset = kShadowOffset * item.scale;
+        _painter.DrawSprite(*sprite, {rect.x + offset, rect.y + offset, rect.w, rect.h}, Color{0, 0, 0, 255},
+                            alpha * kShadowAlpha / 255.f);
+      }
+      _painter.DrawSprite(*sprite, rect, image.color, alpha);
+    } else if (SDL_Texture* bitmap = Bitmap(image.sprite)) {
+      SDL_SetTextureColorMod(bitmap, image.color.r, image.color.g, image.color.b);
+      SDL_SetTextureAlphaMod(bitmap, Scaled(image.color.a, alpha));
+      SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+      SDL_RenderCopyF(_sdl, bitmap, nullptr, &dst);
     }
     return;
   }
@@ -338,6 +350,21 @@ void Renderer::DrawParticles(Scene& scene, const DrawItem& item) {
       _painter.FillCircle(at, size / 2, c);
     }
   }
+}
+
+SDL_Texture* Renderer::Bitmap(const std::string& path) {
+  auto it = _bitmaps.find(path);
+  if (it != _bitmaps.end()) return it->second;
+  // Picture files (thumbnails) load once; a file that cannot be read draws nothing.
+  SDL_Texture* texture = nullptr;
+  if (path.ends_with(".png") || path.ends_with(".jpg")) {
+    if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+      texture = SDL_CreateTextureFromSurface(_sdl, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  _bitmaps[path] = texture;
+  return texture;
 }
 
 void Renderer::Evict() {

@@ -35,8 +35,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the scene into the target texture.
-  void Draw(Scene& scene, Color background);
+  // Draws the scene into the target texture, on the main camera's background colour.
+  void Draw(Scene& scene);
   // Copies the target to the current render target (the window), letterboxed.
   void Present();
   // Writes the last drawn frame as a PNG; false with a message on failure.
@@ -72,6 +72,7 @@ class Renderer {
   void DrawRawImage(const DrawItem& item);
   void DrawParticles(Scene& scene, const DrawItem& item);
   TTF_Font* Font(int pixels, bool bold);
+  SDL_Texture* Bitmap(const std::string& path);
   CachedText& TextFor(const Text& label, int pixels, int wrapWidth);
   SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines);
   void Evict();
@@ -86,6 +87,7 @@ class Renderer {
   std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;
+  std::unordered_map<std::string, SDL_Texture*> _bitmaps;
   std::int64_t _frame = 0;
   int _rasterisations = 0;
 };

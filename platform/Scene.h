@@ -34,6 +34,8 @@ struct Screen {
 // (origin at the screen's centre, y up).
 struct Camera {
   const Screen* screen = nullptr;
+  // What the frame is cleared with before anything draws.
+  Color backgroundColor{0, 0, 0, 255};
   Vec3 ScreenToWorldPoint(Vec3 p) const {
     return {p.x - screen->width / 2.f, screen->height / 2.f - p.y, p.z};
   }
@@ -129,6 +131,9 @@ class Scene {
   Screen screen;
   Camera camera;
   UrlOpener urls;
+  // True in the window: time follows the clock, so nothing may wait for background work (video decoding
+  // shows its last picture instead). Headless runs keep it off and stay deterministic.
+  bool realTime = false;
   // The per-application data directory, where the player's files live.
   std::string dataDirectory;
 

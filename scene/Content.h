@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "create/VideoToChoose.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
 
@@ -17,11 +18,13 @@ struct Content {
   std::map<std::string, LocalizedText, std::less<>> texts;
   std::map<std::string, Color, std::less<>> colors;
   std::vector<Color> clipPalette;
+  std::vector<VideoToChoose> categories;
 
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;
 
-  // Reads texts.json and theme.json from `directory`; on failure `error` names the file and the problem.
+  // Reads texts.json, theme.json and categories.json from `directory`; on failure `error` names the file and
+  // the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

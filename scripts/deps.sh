@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  ffmpeg libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   fonts-noto-core fonts-dejavu-core xvfb xauth
 )
 

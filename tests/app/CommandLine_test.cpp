@@ -21,6 +21,10 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o->inputFile, "in.txt");
   EXPECT_EQ(o->dumpState, "s.json");
   EXPECT_EQ(o->screenshot, "s.png");
+  auto tall = ParseCommandLine({"--screen", "1080x2340"}, error);
+  ASSERT_TRUE(tall) << error;
+  EXPECT_EQ(tall->screenWidth, 1080);
+  EXPECT_EQ(tall->screenHeight, 2340);
 }
 
 TEST(CommandLine, DefaultsWhenNothingIsGiven) {

@@ -44,12 +44,34 @@ class Headless : public ::testing::Test {
   std::string stderrText;
 };
 
+// A new player publishes the first video through the interface, as a player would.
+constexpr const char* kPublishFirstVideo =
+    "5 click New\n"
+    "10 click PublishClip\n"
+    "40 click Tile\n"
+    "42 click Description\n"
+    "43 text hello world\n"
+    "45 click Canvas/Composer/Sheet/Publish\n";
+
+TEST_F(Headless, APlayerPublishesTheFirstVideoThroughTheComposer) {
+  Write("publish.txt", kPublishFirstVideo);
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("publish.txt") +
+                " --frames 80 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  ASSERT_EQ(state["videos"].size(), 1u);
+  EXPECT_EQ(state["videos"][0]["Description"], "hello world");
+  EXPECT_EQ(state["SaveScript"]["money"], 25) << "the first video is free";
+  EXPECT_EQ(state["prefs"]["videos"]["value"], 1);
+}
+
 TEST_F(Headless, ScriptedTapsGiveTheCountsOfTheRules) {
-  std::string taps = "1 set SaveScript.clickPower 25\n";
-  for (int f = 2; f < 26; ++f) taps += std::to_string(f) + " tap 540 900\n";
+  std::string taps = std::string(kPublishFirstVideo) + "100 set SaveScript.clickPower 25\n";
+  for (int f = 101; f < 125; ++f) taps += std::to_string(f) + " tap 540 900\n";
   Write("taps.txt", taps);
   ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("taps.txt") +
-                " --frames 27 --dump-state " + Path("state.json")),
+                " --frames 126 --dump-state " + Path("state.json")),
             0)
       << stderrText;
   auto state = Dump();
@@ -63,19 +85,19 @@ TEST_F(Headless, ScriptedTapsGiveTheCountsOfTheRules) {
   EXPECT_NEAR(state["SaveScript"]["eCPM"].get<double>(), 0.6, 1e-6);
   EXPECT_EQ(state["eCPM"]["toNext"], 25);
   EXPECT_EQ(state["eCPM"]["clicks"], 5);
-  EXPECT_EQ(state["texts"]["Canvas/Hud/Status/Rate"], "$0.6");
-  EXPECT_EQ(state["frame"], 27);
+  EXPECT_EQ(state["texts"]["Canvas/Hud/TopPanel/Status/Rate/Value"], "$0.6");
+  EXPECT_EQ(state["frame"], 126);
   EXPECT_TRUE(state["prefs"].is_object());
   EXPECT_TRUE(state["log"].is_array());
 }
 
 TEST_F(Headless, HeatDrainsThreeSecondsAfterTheLastTap) {
-  std::string taps;
-  for (int f = 1; f <= 20; ++f) taps += std::to_string(f) + " tap 540 900\n";
+  std::string taps = kPublishFirstVideo;
+  for (int f = 101; f <= 120; ++f) taps += std::to_string(f) + " tap 540 900\n";
   Write("taps.txt", taps);
   // 20 taps by frame 20, then 3 s of hold and 0.2 s steps: bar 1/25 runs empty, the rate falls back.
   ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("taps.txt") +
-                " --frames 400 --dump-state " + Path("state.json")),
+                " --frames 500 --dump-state " + Path("state.json")),
             0)
       << stderrText;
   auto state = Dump();

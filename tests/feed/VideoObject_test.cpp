@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
+#include "platform/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {
@@ -162,6 +163,67 @@ TEST_F(VideoObjectTest, CreditsOpenOnlyWebAddresses) {
   Panel().link = "file:///etc/passwd";
   Panel().ClickCredits();
   EXPECT_EQ(scene->urls.LastOpened(), "https://example.org/clip");
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+class PanelLayoutTest : public GameFixture {};
+
+TEST_F(PanelLayoutTest, TallScreensMoveTheColumnsInward) {
+  struct Case {
+    int height;
+    float l, v, b, d, cr;
+  };
+  const Case cases[] = {{1920, 450, 460, -400, -167, -346.3f},
+                        {2160, 450, 460, -400, -167, -346.3f},
+                        {2340, 380, 385, -320, -95, -266}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    scene->screen.height = c.height;
+    VideoObject& p = Panel();
+    p.CheckResolution();
+    EXPECT_EQ(p.L->transform.localPosition.x, c.l);
+    EXPECT_EQ(p.S->transform.localPosition.x, c.l);
+    EXPECT_EQ(p.C->transform.localPosition.x, c.l);
+    EXPECT_EQ(p.V->transform.localPosition.x, c.v);
+    EXPECT_EQ(p.B->transform.localPosition.x, c.b);
+    EXPECT_EQ(p.U->transform.localPosition.x, c.b);
+    EXPECT_EQ(p.D->transform.localPosition.x, c.d);
+    EXPECT_EQ(p.Cr->transform.localPosition.x, c.cr);
+  }
+}
+
+TEST_F(PanelLayoutTest, RowsStandOneScreenApart) {
+  scene->screen.height = 2340;
+  Panel().SetPos(3, 0);
+  EXPECT_EQ(Panel().Object().transform.localPosition.y, -7020);
+}
+
+TEST_F(PanelLayoutTest, StockAndRecordedClipsBindTheirSource) {
+  VideoObject& p = Panel();
+  Save().videoPaths = {std::string("/clips/mine.mp4"), std::nullopt};
+  const VideoToChoose& first = content->categories[0];
+  struct Case {
+    int type;
+    std::string url;
+    Vec2 size;
+    std::string link;
+  };
+  const Case cases[] = {{0, first.video, first.videoSize, first.creditsLink},
+                        {1000, "/clips/mine.mp4", {1536, 1920}, p.storePage},
+                        {1001, first.video, first.videoSize, p.storePage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    p.v->Type = c.type;
+    p.LoadVideo();
+    EXPECT_EQ(p.videoPlayer->url, c.url);
+    EXPECT_EQ(p.videoPlayer->Object().transform.sizeDelta, c.size);
+    EXPECT_EQ(p.link, c.link);
+  }
 }
 
 }  // namespace

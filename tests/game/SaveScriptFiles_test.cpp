@@ -45,6 +45,8 @@ class SaveFiles : public ::testing::Test {
       BuildGameScene(*scene, content);
       scene->Begin();
       scene->Step(1.0 / 60);
+      // A channel needs a first video for most of these cases; publish one on an empty start.
+      if (Save().videos.empty()) Save().CreateVideo(0, 0, 0, 0, 0, "first", 0);
     }
     SaveScript& Save() { return *scene->FindObjectOfType<SaveScript>(); }
   };

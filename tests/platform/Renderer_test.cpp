@@ -49,14 +49,14 @@ TEST_F(RendererTest, LabelsAreRasterisedOnlyWhenTheirStringChanges) {
   text.text = "zażółć";
   scene.Begin();
   Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
-  renderer.Draw(scene, Color::Rgb(0));
-  renderer.Draw(scene, Color::Rgb(0));
+  renderer.Draw(scene);
+  renderer.Draw(scene);
   EXPECT_EQ(renderer.TextRasterisations(), 1);
   text.color = Color::Rgb(0xFF0000);  // colour is applied at draw time, no new texture
-  renderer.Draw(scene, Color::Rgb(0));
+  renderer.Draw(scene);
   EXPECT_EQ(renderer.TextRasterisations(), 1);
   text.text = "gęślą";
-  renderer.Draw(scene, Color::Rgb(0));
+  renderer.Draw(scene);
   EXPECT_EQ(renderer.TextRasterisations(), 2);
 }
 
@@ -68,10 +68,10 @@ TEST_F(RendererTest, MaskedChildrenDrawOnlyInsideTheMask) {
   fill.Object().transform.sizeDelta = {400, 100};  // overflows to the right
   fill.color = Color::Rgb(0xFFFFFF);
   Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
-  renderer.Draw(scene, Color::Rgb(0));
+  renderer.Draw(scene);
   EXPECT_NE(PixelAt(renderer, 150, 50) & 0xFFFFFF, 0u) << "unmasked: the overflow shows";
   box.AddComponent<RectMask>();
-  renderer.Draw(scene, Color::Rgb(0));
+  renderer.Draw(scene);
   EXPECT_EQ(PixelAt(renderer, 150, 50) & 0xFFFFFF, 0u) << "masked: nothing right of the box";
   EXPECT_NE(PixelAt(renderer, 50, 50) & 0xFFFFFF, 0u);
 }

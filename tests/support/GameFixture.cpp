@@ -23,10 +23,16 @@ void GameFixture::SetUp() {
   std::string error;
   content = Content::Load(PLINKORA_CONTENT_DIR, error);
   ASSERT_TRUE(content) << error;
+  if (!playClips)
+    for (VideoToChoose& category : content->categories) category.video.clear();
   scene = std::make_unique<Scene>(log, prefs, 1);
   BuildGameScene(*scene, *content);
   scene->Begin();
   Frames(1);  // scene start: everything loads and starts
+  if (startWithVideo) {
+    Save().CreateVideo(0, 0, 0, 0, 0, "first video", 0);
+    Frames(1);
+  }
 }
 
 void GameFixture::Frames(int count, double dt) {

@@ -24,6 +24,10 @@ class GameFixture : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60;
 
   void SetUp() override;
+  // The fixture publishes one video at the start unless a test suite wants an empty channel.
+  bool startWithVideo = true;
+  // Clips decode only for suites about playback; elsewhere panels keep their placeholder.
+  bool playClips = false;
   // Runs frames of game time.
   void Frames(int count, double dt = kFrame);
   void Seconds(double seconds);

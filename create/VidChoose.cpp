@@ -1,0 +1,47 @@
+#include "create/VidChoose.h"
+
+#include "create/VideoHandler.h"
+#include "game/SaveScript.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+void VidChoose::Start() {
+  if (GameObject* composer = GetScene().FindWithTag("Vids"))
+    videoHandler = composer->GetComponent<VideoHandler>();
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
+  if (videoHandler && Image && type >= 0 && type < static_cast<std::int32_t>(videoHandler->vids.size()))
+    Image->sprite = videoHandler->vids[static_cast<std::size_t>(type)].frame;
+  if (videoHandler && videoHandler->choosed_type == type) Select();
+  Check();
+}
+
+void VidChoose::SetRequiredLevel() {
+  if (requiredLevel_text)
+    requiredLevel_text->text = Localize(requiredLevel_lan, GetScene().prefs) + std::to_string(requiredLevel);
+}
+
+void VidChoose::Check() {
+  if (!videoHandler || !GameManager || !Image || Image->sprite.empty()) return;
+  bool locked = GameManager->level < requiredLevel;
+  if (requiredLevel_text) requiredLevel_text->Object().SetActive(locked);
+  if (locker) locker->SetActive(locked);
+  if (button) button->interactable = !locked;
+}
+
+void VidChoose::Select() {
+  if (videoHandler) videoHandler->choosed_type = type;
+  if (background) background->color = c[1];
+  for (VidChoose* other : GetScene().FindObjectsOfType<VidChoose>())
+    if (other->type != type) other->Deselect();
+}
+
+void VidChoose::Deselect() {
+  if (background) background->color = c[0];
+}
+
+}  // namespace plk

@@ -1,0 +1,144 @@
+#include "create/VideoHandler.h"
+
+#include <algorithm>
+
+#include "create/VidChoose.h"
+#include "game/SaveScript.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Format.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
+#include "ui/PanelHandler.h"
+
+namespace plk {
+
+namespace {
+constexpr std::int32_t kNoCategory = 1000000;
+constexpr std::size_t kShortestDescription = 5;
+constexpr float kHideAtStartSeconds = 2;
+constexpr float kHideAfterCloseSeconds = 0.5f;
+constexpr float kSecondVideoPrice = 300;
+constexpr float kPricePerVideo = 500;
+}  // namespace
+
+void VideoHandler::Start() {
+  FitStrip();
+  if (GameObject* notes = GetScene().FindWithTag("NotesParticles"))
+    publishPS = notes->GetComponent<ParticleSystem>();
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
+  SetLanguage();
+  if (GameObject* handler = GetScene().FindWithTag("PanelHandler"))
+    panels = handler->GetComponent<PanelHandler>();
+  SpawnOnStart();
+  Cost();
+}
+
+void VideoHandler::FitStrip() {
+  if (!Content) return;
+  // Anchored to the left edge, reaching -yMin beyond the right edge of its parent.
+  Content->transform.localPosition.x = 0;
+  Content->transform.sizeDelta.x = -yMin;
+}
+
+void VideoHandler::SetLanguage() {
+  const PlayerPrefs& prefs = GetScene().prefs;
+  if (cancel_text) cancel_text->text = Localize(cancel, prefs);
+  if (publish_text) publish_text->text = Localize(publish, prefs);
+  if (title_text) title_text->text = Localize(title, prefs);
+  if (description_text) description_text->text = Localize(description, prefs);
+  if (inputfield_text) inputfield_text->text = Localize(inputfield, prefs);
+}
+
+void VideoHandler::SpawnOnStart() {
+  std::int32_t highest = 0;
+  for (const VideoToChoose& v : vids) highest = std::max(highest, v.requiredLevel);
+  if (ChooseVidPrefab && Content)
+    for (std::int32_t level = 0; level <= highest; ++level)
+      for (std::size_t j = 0; j < vids.size(); ++j) {
+        if (vids[j].requiredLevel != level) continue;
+        GameObject& tile = GetScene().Instantiate(ChooseVidPrefab, Content, {});
+        if (auto* choose = tile.GetComponent<VidChoose>()) {
+          choose->type = static_cast<std::int32_t>(j);
+          choose->requiredLevel = vids[j].requiredLevel;
+          choose->SetRequiredLevel();
+        }
+      }
+  Invoke("TurnOff", kHideAtStartSeconds, [this] { TurnOff(); });
+}
+
+float VideoHandler::Cost() {
+  std::size_t n = GameManager ? GameManager->videos.size() : 0;
+  float price = n == 0 ? 0.f : n == 1 ? kSecondVideoPrice : kPricePerVideo * static_cast<float>(n);
+  if (cost_t) cost_t->text = "$" + FormatFixed(price, 0);
+  return price;
+}
+
+std::string VideoHandler::NumOfChars() const {
+  std::size_t typed = inptf ? Utf8Length(inptf->text) : 0;
+  int limit = inptf ? inptf->characterLimit : 0;
+  return std::to_string(typed) + "/" + std::to_string(limit);
+}
+
+void VideoHandler::publishButton() {
+  bool described = inptf && !inptf->text.empty();
+  bool offered =
+      described && choosed_type != kNoCategory && GameManager && GameManager->money >= cost_publish;
+  if (PublishButton) PublishButton->interactable = offered;
+  if (imagePublishDisabler) imagePublishDisabler->SetActive(!offered);
+  if (!publishPS) return;
+  if (offered && !publishPS->IsPlaying()) publishPS->Play();
+  if (!offered && publishPS->IsPlaying()) publishPS->Stop();
+}
+
+void VideoHandler::Update() {
+  // The threshold follows the price, so the button's state matches what publishing accepts.
+  cost_publish = Cost();
+  if (inputfield_counter) inputfield_counter->text = NumOfChars();
+  publishButton();
+}
+
+void VideoHandler::SetColor(int) {
+  if (inputfieldBackground) inputfieldBackground->color = c[1];
+  if (image) image->color = c[1];
+  if (top_vid) top_vid->sprite = line[1];
+  if (bottom_vid) bottom_vid->sprite = line[1];
+  if (title_text) title_text->color = c[0];
+}
+
+void VideoHandler::VideoIn() {
+  CancelInvoke("TurnOff");
+  Object().SetActive(true);
+  if (anim) anim->SetBool("isOpened", true);
+  FitStrip();
+  SetColor(0);
+  // Locks are evaluated afresh at every opening, so a level-up unlocks a tile at once.
+  for (VidChoose* tile : GetScene().FindObjectsOfType<VidChoose>()) tile->Check();
+}
+
+void VideoHandler::VideoOut() {
+  if (anim) anim->SetBool("isOpened", false);
+  Invoke("TurnOff", kHideAfterCloseSeconds, [this] { TurnOff(); });
+}
+
+void VideoHandler::TurnOff() {
+  Object().SetActive(false);
+}
+
+void VideoHandler::Publish() {
+  if (!inptf || !GameManager) return;
+  if (Utf8Length(inptf->text) < kShortestDescription || choosed_type == kNoCategory) return;
+  float price = Cost();
+  if (!(price <= GameManager->money)) return;
+  GameManager->money -= Cost();
+  GameManager->CreateVideo(choosed_type, 0, 0, 0, 0, inptf->text, 0);
+  VideoOut();
+  Cost();
+  inptf->SetText("");
+}
+
+}  // namespace plk

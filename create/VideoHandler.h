@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "create/VideoToChoose.h"
+#include "platform/Component.h"
+#include "platform/Localized.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+class Animator;
+class Button;
+class GameObject;
+class Image;
+class InputField;
+class PanelHandler;
+class ParticleSystem;
+class SaveScript;
+class Text;
+
+// The composer window: the player picks an unlocked category, types a description and publishes a new
+// video for a price that grows with the number of videos.
+class VideoHandler : public Component {
+ public:
+  Animator* anim = nullptr;
+  Text* cancel_text = nullptr;
+  Text* publish_text = nullptr;
+  Text* title_text = nullptr;
+  Text* description_text = nullptr;
+  Text* inputfield_text = nullptr;
+  Text* cost_text = nullptr;
+  Text* inputfield_counter = nullptr;
+  Text* cost_t = nullptr;
+  InputField* inptf = nullptr;
+  Image* top_vid = nullptr;
+  Image* bottom_vid = nullptr;
+  Image* image = nullptr;
+  Image* inputfieldBackground = nullptr;
+  std::array<Color, 2> c{};
+  std::array<std::string, 2> line{};
+  LocalizedText cancel;
+  LocalizedText publish;
+  LocalizedText title;
+  LocalizedText description;
+  LocalizedText inputfield;
+  PanelHandler* panels = nullptr;
+  std::vector<VideoToChoose> vids;
+  GameObject* Content = nullptr;
+  float yMin = -2150;
+  Prefab ChooseVidPrefab;
+  Button* PublishButton = nullptr;
+  std::int32_t choosed_type = 1000000;
+  float cost_publish = 0;
+  SaveScript* GameManager = nullptr;
+  GameObject* imagePublishDisabler = nullptr;
+  ParticleSystem* publishPS = nullptr;
+  // Whether the first-run guide was already told about the description (the guide arrives later).
+  bool did = false;
+
+  void SetLanguage();
+  void SpawnOnStart();
+  float Cost();
+  std::string NumOfChars() const;
+  void publishButton();
+  void SetColor(int black);
+  void VideoIn();
+  void VideoOut();
+  void TurnOff();
+  void Publish();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void FitStrip();
+};
+
+}  // namespace plk

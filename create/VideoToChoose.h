@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Localized.h"
+#include "platform/Math.h"
+
+namespace plk {
+
+// One category of stock video the composer offers: its clip, thumbnail, the level that unlocks it, the
+// size its clip takes on a panel and who made it.
+struct VideoToChoose {
+  std::string video;
+  std::string frame;
+  std::int32_t requiredLevel = 0;
+  Vec2 videoSize{1080, 1920};
+  std::string creditsLink;
+  LocalizedText name;
+};
+
+}  // namespace plk

@@ -1,0 +1,109 @@
+#include "feed/VideoSwipe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "feed/VideoObject.h"
+#include "game/SaveScript.h"
+#include "platform/VideoPlayer.h"
+
+namespace plk {
+
+namespace {
+// The drag's travel in screen pixels, positive when the finger moved down.
+float Travel(const PointerEvent& e) {
+  return e.position.y - e.pressPosition.y;
+}
+
+void SwitchPlayer(GameObject& panel, bool on) {
+  if (auto* video = panel.GetComponent<VideoObject>(); video && video->videoPlayer)
+    video->videoPlayer->SetEnabled(on);
+}
+}  // namespace
+
+void VideoSwipe::AfterLoad() {
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    if (auto* save = manager->GetComponent<SaveScript>()) totalVideos = save->TotalVideos();
+  panelLocation = Object().transform.localPosition;
+  CreatePanels();
+}
+
+void VideoSwipe::CreatePanel() {
+  if (!vidPrefab) return;
+  // Built at the column and then under it, keeping the template's own local placement.
+  GameObject& panel = GetScene().Instantiate(vidPrefab, &Object(), {});
+  (void)panel;
+}
+
+void VideoSwipe::CreatePanels() {
+  for (std::int32_t i = 0; i < totalVideos; ++i) CreatePanel();
+  SetPanels();
+}
+
+void VideoSwipe::OnVideoCreate() {
+  CreatePanel();
+  SetPanels();
+}
+
+void VideoSwipe::SetPanels() {
+  // Newest panel first, so every panel keeps its own video and the new panel takes the new one.
+  std::vector<VideoObject*> panels = GetScene().FindObjectsOfType<VideoObject>();
+  std::reverse(panels.begin(), panels.end());
+  const int n = static_cast<int>(panels.size());
+  for (int i = 0; i < n; ++i) panels[static_cast<std::size_t>(i)]->SetPos(i, n - 1 - i);
+  // Every panel, the one just published included: the count is only refreshed at the end of a drag, and
+  // the new video must play at once.
+  for (GameObject* panel : GetScene().FindGameObjectsWithTag("VideoPrefab"))
+    SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
+}
+
+void VideoSwipe::DeleteAllPanels() {
+  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>()) GetScene().Destroy(panel->Object());
+}
+
+void VideoSwipe::OnDrag(const PointerEvent& e) {
+  Object().transform.localPosition = {panelLocation.x, panelLocation.y - Travel(e), panelLocation.z};
+}
+
+void VideoSwipe::OnEndDrag(const PointerEvent& e) {
+  if (auto* save = GetScene().FindObjectOfType<SaveScript>()) totalVideos = save->TotalVideos();
+  const float height = ScreenHeight();
+  const float p = Travel(e) / height;
+  const Vec3 from = Object().transform.localPosition;
+  if (std::abs(p) < percentThreshold) {
+    StartCoroutine(SmoothMove(from, panelLocation, easing));
+    return;
+  }
+  Vec3 target = panelLocation;
+  if (p > 0 && currentVideo >= 2) {
+    currentVideo -= 1;
+    target.y -= height;
+  } else if (p < 0 && currentVideo < totalVideos) {
+    currentVideo += 1;
+    target.y += height;
+  }
+  StartCoroutine(SmoothMove(from, target, easing));
+  panelLocation = target;
+  auto tagged = GetScene().FindGameObjectsWithTag("VideoPrefab");
+  for (std::int32_t i = 0; i < totalVideos && i < static_cast<std::int32_t>(tagged.size()); ++i) {
+    GameObject& panel = *tagged[static_cast<std::size_t>(i)];
+    SwitchPlayer(panel, InView(target.y + panel.transform.localPosition.y));
+  }
+}
+
+Routine VideoSwipe::SmoothMove(Vec3 startpos, Vec3 endpos, float seconds) {
+  float t = 0;
+  do {
+    t += static_cast<float>(GetScene().DeltaTime()) / seconds;
+    float c = std::clamp(t, 0.f, 1.f);
+    float s = std::clamp(c * c * (3 - 2 * c), 0.f, 1.f);
+    // The end is written as it is, so the column rests exactly on its row.
+    Object().transform.localPosition =
+        s >= 1 ? endpos
+               : Vec3{startpos.x + (endpos.x - startpos.x) * s, startpos.y + (endpos.y - startpos.y) * s,
+                      startpos.z + (endpos.z - startpos.z) * s};
+    co_await NextFrame();
+  } while (t <= 1);
+}
+
+}  // namespace plk

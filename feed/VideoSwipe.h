@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+// The vertical column of video panels on the home page: follows the finger, then glides to the next
+// panel, the previous one or back, and keeps only the players of the panels in view running.
+class VideoSwipe : public Component {
+ public:
+  Vec3 panelLocation;
+  float percentThreshold = 0.2f;
+  float easing = 0.5f;
+  std::int32_t totalVideos = 1;
+  std::int32_t currentVideo = 1;
+  Prefab vidPrefab;
+
+  void AfterLoad();
+  void CreatePanels();
+  void OnVideoCreate();
+  void SetPanels();
+  void DeleteAllPanels();
+  Routine SmoothMove(Vec3 startpos, Vec3 endpos, float seconds);
+
+  bool HandlesDrag() const override { return true; }
+  void OnDrag(const PointerEvent& e) override;
+  void OnEndDrag(const PointerEvent& e) override;
+
+ private:
+  void CreatePanel();
+  // Players stay on only for panels this far from the view (in units): the one in view and, on a
+  // 1920-high screen, its two neighbours.
+  static bool InView(float y) { return y == -1920.f || y == 1920.f || y == 0.f; }
+  float ScreenHeight() const { return static_cast<float>(GetScene().screen.height); }
+};
+
+}  // namespace plk

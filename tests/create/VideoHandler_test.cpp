@@ -1,0 +1,163 @@
+#include "create/VideoHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "create/VidChoose.h"
+#include "game/SaveScript.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/Text.h"
+#include "tests/support/GameFixture.h"
+
+namespace plk {
+namespace {
+
+class ComposerTest : public GameFixture {
+ protected:
+  ComposerTest() { startWithVideo = false; }
+  VideoHandler& Composer() { return *composer; }
+  void SetUp() override {
+    GameFixture::SetUp();
+    composer = scene->FindObjectOfType<VideoHandler>();
+    ASSERT_NE(composer, nullptr);
+  }
+  void Open() {
+    composer->VideoIn();
+    Frames(1);
+  }
+  VideoHandler* composer = nullptr;
+};
+
+TEST_F(ComposerTest, PriceGrowsWithTheNumberOfVideos) {
+  const float want[] = {0, 300, 1000, 1500, 2000, 2500};
+  for (float price : want) {
+    SCOPED_TRACE(price);
+    EXPECT_FLOAT_EQ(Composer().Cost(), price);
+    EXPECT_EQ(Composer().cost_t->text, "$" + std::to_string(static_cast<int>(price)));
+    Save().AddVideo(Video(0, 0, 0, 0, 0, "", false, 0));
+  }
+}
+
+TEST_F(ComposerTest, PublishingNeedsFiveCharactersACategoryAndTheMoney) {
+  Open();
+  Save().money = 1000;
+  struct Case {
+    const char* name;
+    const char* text;
+    int type;
+    bool publishes;
+  };
+  const Case cases[] = {
+      {"nothing chosen", "hello", 1000000, false},
+      {"four characters", "żółć", 0, false},
+      {"five characters", "żółty", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t before = Save().videos.size();
+    Composer().choosed_type = c.type;
+    Composer().inptf->SetText(c.text);
+    Composer().Publish();
+    EXPECT_EQ(Save().videos.size(), before + (c.publishes ? 1 : 0));
+  }
+  EXPECT_EQ(Composer().inptf->text, "") << "emptied after publishing";
+  EXPECT_EQ(Composer().choosed_type, 0) << "the category stays chosen";
+  EXPECT_EQ(Save().videos.back()->Description, "żółty");
+  EXPECT_EQ(Save().videos.back()->Type, 0);
+  EXPECT_FALSE(Save().videos.back()->IsFollowed);
+  EXPECT_EQ(Composer().cost_t->text, "$300");
+  EXPECT_EQ(Save().TotalVideos(), 1);
+}
+
+TEST_F(ComposerTest, MoneyExactlyThePricePublishesAndLeavesNothing) {
+  Save().AddVideo(Video(0, 0, 0, 0, 0, "", false, 0));
+  Save().money = 300;
+  Composer().choosed_type = 0;
+  Composer().inptf->SetText("exact money");
+  Composer().Publish();
+  EXPECT_EQ(Save().videos.size(), 2u);
+  EXPECT_FLOAT_EQ(Save().money, 0);
+  Composer().inptf->SetText("no money left");
+  Composer().Publish();
+  EXPECT_EQ(Save().videos.size(), 2u);
+}
+
+TEST_F(ComposerTest, PublishButtonFollowsTheTextTheCategoryAndTheMoney) {
+  Open();
+  Composer().inptf->SetText("");
+  Frames(1);
+  EXPECT_FALSE(Composer().PublishButton->interactable);
+  EXPECT_TRUE(Composer().imagePublishDisabler->ActiveSelf());
+  Composer().choosed_type = 0;
+  Composer().inptf->SetText("a");
+  Frames(1);
+  EXPECT_TRUE(Composer().PublishButton->interactable) << "one character already offers it";
+  EXPECT_FALSE(Composer().imagePublishDisabler->ActiveSelf());
+  EXPECT_EQ(Composer().inputfield_counter->text, "1/" + std::to_string(Composer().inptf->characterLimit));
+  Save().AddVideo(Video(0, 0, 0, 0, 0, "", false, 0));
+  Save().money = 299;
+  Frames(1);
+  EXPECT_FALSE(Composer().PublishButton->interactable) << "the threshold is the price";
+}
+
+TEST_F(ComposerTest, TilesComeInOrderOfRequiredLevel) {
+  // A composer of its own, with levels 3, 0, 3, 1 for categories 0 to 3.
+  GameObject& window = scene->CreateObject("OtherComposer");
+  GameObject& strip = window.CreateChild("Strip");
+  VideoHandler& other = window.AddComponent<VideoHandler>();
+  other.Content = &strip;
+  for (int level : {3, 0, 3, 1}) other.vids.push_back(VideoToChoose{"", "", level, {1080, 1920}, "", {}});
+  std::vector<int> order;
+  other.ChooseVidPrefab = [&](GameObject& parent) -> GameObject& {
+    GameObject& tile = parent.CreateChild("Tile");
+    tile.AddComponent<VidChoose>();
+    return tile;
+  };
+  Frames(1);
+  for (const auto& tile : strip.Children()) order.push_back(tile->GetComponent<VidChoose>()->type);
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 0, 2}));
+}
+
+TEST_F(ComposerTest, LockedTilesUnlockWhenTheWindowOpensAfterALevelUp) {
+  auto tiles = scene->FindObjectsOfType<VidChoose>();
+  ASSERT_FALSE(tiles.empty());
+  Open();
+  VidChoose* locked = nullptr;
+  for (VidChoose* t : tiles)
+    if (t->requiredLevel > Save().level) locked = t;
+  ASSERT_NE(locked, nullptr) << "the content has a tile above level 1";
+  EXPECT_FALSE(locked->button->interactable);
+  EXPECT_TRUE(locked->locker->ActiveSelf());
+  Save().level = locked->requiredLevel;
+  EXPECT_FALSE(locked->button->interactable) << "evaluated again only at the next opening";
+  Open();
+  EXPECT_TRUE(locked->button->interactable);
+  EXPECT_FALSE(locked->locker->ActiveSelf());
+}
+
+TEST_F(ComposerTest, SelectingATileColoursItAndNoOther) {
+  auto tiles = scene->FindObjectsOfType<VidChoose>();
+  ASSERT_GE(tiles.size(), 2u);
+  tiles[1]->Select();
+  EXPECT_EQ(Composer().choosed_type, tiles[1]->type);
+  EXPECT_EQ(tiles[1]->background->color, tiles[1]->c[1]);
+  EXPECT_EQ(tiles[0]->background->color, tiles[0]->c[0]);
+  tiles[0]->Select();
+  EXPECT_EQ(tiles[1]->background->color, tiles[1]->c[0]);
+}
+
+TEST_F(ComposerTest, WindowHidesTwoSecondsAfterStartAndHalfASecondAfterClosing) {
+  Seconds(2.1);
+  EXPECT_FALSE(Composer().Object().ActiveSelf());
+  Composer().VideoIn();
+  EXPECT_TRUE(Composer().Object().ActiveSelf());
+  Composer().VideoOut();
+  Seconds(0.45);
+  EXPECT_TRUE(Composer().Object().ActiveSelf());
+  Seconds(0.1);
+  EXPECT_FALSE(Composer().Object().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace plk

@@ -1,0 +1,145 @@
+#include "feed/VideoSwipe.h"
+
+#include <gtest/gtest.h>
+
+#include "feed/VideoObject.h"
+#include "game/SaveScript.h"
+#include "platform/VideoPlayer.h"
+#include "tests/support/GameFixture.h"
+
+namespace plk {
+namespace {
+
+class VideoSwipeTest : public GameFixture {
+ protected:
+  VideoSwipeTest() { startWithVideo = false; }
+  // Publishes `count` videos straight through SaveScript, as the composer does.
+  void Publish(int count) {
+    for (int i = 0; i < count; ++i) Save().CreateVideo(0, 0, 0, 0, 0, "video " + std::to_string(i), 0);
+  }
+  VideoSwipe& Feed() { return *scene->FindWithTag("VideoSwipe")->GetComponent<VideoSwipe>(); }
+  float ColumnY() { return Feed().Object().transform.localPosition.y; }
+  // A drag on the column by `dy` screen pixels (positive: the finger moves down), over a few frames.
+  void Swipe(float dy) {
+    scene->PointerDown({540, 1000});
+    Frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      scene->PointerMove({540, 1000 + dy * step / 4});
+      Frames(1);
+    }
+    scene->PointerUp({540, 1000 + dy});
+    Frames(1);
+  }
+  std::vector<bool> PlayersOn() {
+    std::vector<bool> on;
+    for (GameObject* panel : scene->FindGameObjectsWithTag("VideoPrefab"))
+      on.push_back(panel->GetComponent<VideoObject>()->videoPlayer->enabled);
+    return on;
+  }
+};
+
+TEST_F(VideoSwipeTest, ANewPlayerHasNoPanel) {
+  EXPECT_TRUE(scene->FindObjectsOfType<VideoObject>().empty());
+  EXPECT_EQ(Feed().totalVideos, 0);
+}
+
+TEST_F(VideoSwipeTest, NewestVideoOnTopAndEveryPanelKeepsItsVideo) {
+  Publish(1);
+  VideoObject* first = scene->FindObjectOfType<VideoObject>();
+  first->likePower = 7;  // per-panel state
+  Publish(2);
+  auto panels = scene->FindObjectsOfType<VideoObject>();
+  ASSERT_EQ(panels.size(), 3u);
+  EXPECT_EQ(panels[0], first);
+  EXPECT_EQ(first->VideoNum, 0) << "the oldest panel still shows the oldest video";
+  EXPECT_FLOAT_EQ(first->likePower, 7);
+  EXPECT_EQ(first->Object().transform.localPosition.y, -2 * 1920.f);
+  EXPECT_EQ(panels[2]->VideoNum, 2);
+  EXPECT_EQ(panels[2]->Object().transform.localPosition.y, 0) << "the newest is in view";
+  EXPECT_EQ(panels[2]->v->Description, "video 1");
+}
+
+TEST_F(VideoSwipeTest, ThresholdDecidesBetweenGlidingBackAndChangingPanel) {
+  Publish(3);
+  Frames(1);
+  struct Case {
+    const char* name;
+    float dy;
+    int want;
+    float restY;
+  };
+  const Case cases[] = {
+      {"19% up glides back", -0.19f * 1920, 1, 0},
+      {"20% up goes to the older video", -0.2f * 1920, 2, 1920},
+      {"20% down goes back to the newer", 0.2f * 1920, 1, 0},
+      {"down on the first panel stays", 0.9f * 1920, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Swipe(c.dy);
+    Seconds(0.6);
+    EXPECT_EQ(Feed().currentVideo, c.want);
+    EXPECT_EQ(ColumnY(), c.restY);
+    EXPECT_EQ(Feed().panelLocation.y, c.restY);
+  }
+}
+
+TEST_F(VideoSwipeTest, LastPanelCannotGoFurther) {
+  Publish(2);
+  Swipe(-1000);
+  Seconds(0.6);
+  EXPECT_EQ(Feed().currentVideo, 2);
+  Swipe(-1000);
+  Seconds(0.6);
+  EXPECT_EQ(Feed().currentVideo, 2);
+  EXPECT_EQ(ColumnY(), 1920);
+}
+
+TEST_F(VideoSwipeTest, ThreeVideosKeepAllThreePlayersOnAfterOneSwipe) {
+  Publish(3);
+  // Oldest first: rows 2, 1 and 0 with the column at rest; row 2 stands at -3840.
+  EXPECT_EQ(PlayersOn(), (std::vector<bool>{false, true, true})) << "the new video plays at once";
+  Swipe(-800);
+  EXPECT_EQ(Feed().currentVideo, 2);
+  EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(VideoSwipeTest, GlideEndsExactlyOnItsTarget) {
+  Publish(2);
+  Swipe(-600);
+  int frames = 0;
+  while (ColumnY() != 1920 && frames < 100) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(ColumnY(), 1920);
+  EXPECT_GE(frames, 25);
+  EXPECT_LE(frames, 31);
+  Frames(5);
+  EXPECT_EQ(ColumnY(), 1920) << "it stays";
+}
+
+TEST_F(VideoSwipeTest, ALongFrameJumpsToTheTargetInOneStep) {
+  Publish(2);
+  scene->PointerDown({540, 1000});
+  Frames(1);
+  scene->PointerMove({540, 400});
+  Frames(1);
+  scene->PointerUp({540, 400});
+  Frames(1, 0.75);
+  EXPECT_EQ(ColumnY(), 1920);
+}
+
+TEST_F(VideoSwipeTest, PublishingWhileTheFirstPanelIsInViewShowsTheNewVideo) {
+  Publish(2);
+  Publish(1);
+  auto panels = scene->FindObjectsOfType<VideoObject>();
+  EXPECT_EQ(panels.back()->Object().transform.localPosition.y, 0);
+  EXPECT_EQ(panels.back()->VideoNum, 2);
+  EXPECT_EQ(Feed().totalVideos, 0) << "counted at loading; catches up at the next end of a drag";
+  Swipe(-100);  // a short swipe: glides back, but counts again
+  EXPECT_EQ(Feed().totalVideos, 3);
+}
+
+}  // namespace
+}  // namespace plk
