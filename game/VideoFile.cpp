@@ -33,6 +33,21 @@ std::vector<std::uint8_t> Bytes(const Value& root) {
   return encoded.Ok() ? std::move(encoded.bytes) : std::vector<std::uint8_t>{};
 }
 
+// The items of a stream holding one List, or nullopt with the reason.
+std::optional<std::vector<Value>> ListItems(const std::vector<std::uint8_t>& bytes, std::string& error) {
+  DecodeResult decoded = Decode(bytes);
+  if (!decoded.Ok()) {
+    error = decoded.error;
+    return std::nullopt;
+  }
+  ListResult list = ReadList(decoded.root);
+  if (!list.Ok()) {
+    error = list.error;
+    return std::nullopt;
+  }
+  return std::move(list.items);
+}
+
 template <typename T>
 bool Member(const ClassValue& record, const char* name, T& out, std::string& error) {
   const Value* value = record.Find(name);
@@ -65,19 +80,11 @@ std::vector<std::uint8_t> EncodeVideos(const std::vector<Video*>& videos) {
 }
 
 std::optional<std::vector<Video>> DecodeVideos(const std::vector<std::uint8_t>& bytes, std::string& error) {
-  DecodeResult decoded = Decode(bytes);
-  if (!decoded.Ok()) {
-    error = decoded.error;
-    return std::nullopt;
-  }
-  ListResult list = ReadList(decoded.root);
-  if (!list.Ok()) {
-    error = list.error;
-    return std::nullopt;
-  }
+  auto items = ListItems(bytes, error);
+  if (!items) return std::nullopt;
   std::vector<Video> videos;
-  videos.reserve(list.items.size());
-  for (const Value& item : list.items) {
+  videos.reserve(items->size());
+  for (const Value& item : *items) {
     const ClassValue* record = item.AsClass();
     if (!record) {
       error = "the video list holds something that is not a video";
@@ -110,18 +117,10 @@ std::vector<std::uint8_t> EncodePaths(const std::vector<std::optional<std::strin
 
 std::optional<std::vector<std::optional<std::string>>> DecodePaths(const std::vector<std::uint8_t>& bytes,
                                                                    std::string& error) {
-  DecodeResult decoded = Decode(bytes);
-  if (!decoded.Ok()) {
-    error = decoded.error;
-    return std::nullopt;
-  }
-  ListResult list = ReadList(decoded.root);
-  if (!list.Ok()) {
-    error = list.error;
-    return std::nullopt;
-  }
+  auto items = ListItems(bytes, error);
+  if (!items) return std::nullopt;
   std::vector<std::optional<std::string>> paths;
-  for (const Value& item : list.items) {
+  for (const Value& item : *items) {
     if (item.IsNull()) {
       paths.emplace_back();
     } else if (const auto* text = item.Get<std::string>()) {

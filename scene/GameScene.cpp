@@ -115,8 +115,39 @@ class Ui {
   const Content& _content;
 };
 
-ParticleSystem& Effect(GameObject& o) {
-  return o.AddComponent<ParticleSystem>();
+// How one particle effect of the scene looks and moves.
+struct EffectLook {
+  const char* sprite = "";
+  int burst = 0;
+  float rate = 0;  // per second while playing; above zero makes it loop
+  Vec2 angle{0, 360};
+  Vec2 speed{200, 600};
+  float gravity = -900;
+  Vec2 life{0.5f, 1};
+  Vec2 size{10, 24};
+  float spread = 0;
+  bool shrink = true;
+};
+
+ParticleSystem& Effect(GameObject& o, const EffectLook& look, std::vector<Color> colors) {
+  ParticleSystem& ps = o.AddComponent<ParticleSystem>();
+  ps.sprite = look.sprite;
+  ps.burst = look.burst;
+  ps.ratePerSecond = look.rate;
+  ps.loop = look.rate > 0;
+  ps.angleMin = look.angle.x;
+  ps.angleMax = look.angle.y;
+  ps.speedMin = look.speed.x;
+  ps.speedMax = look.speed.y;
+  ps.gravity = look.gravity;
+  ps.lifeMin = look.life.x;
+  ps.lifeMax = look.life.y;
+  ps.sizeMin = look.size.x;
+  ps.sizeMax = look.size.y;
+  ps.spread = look.spread;
+  ps.shrink = look.shrink;
+  ps.colors = std::move(colors);
+  return ps;
 }
 
 // A page of the shell: a canvas with the page background and a title.
@@ -291,36 +322,28 @@ void BuildEffects(Ui& ui, GameObject& canvasRoot) {
 
   GameObject& money = ui.Node(effects, "MoneyBurst", {0, 0}, {10, 10});
   money.SetTag("ParticleSystem");
-  ParticleSystem& coins = Effect(money);
-  coins.burst = 26;
-  coins.sprite = "coin";
-  coins.angleMin = 40;
-  coins.angleMax = 140;
-  coins.speedMin = 500;
-  coins.speedMax = 1100;
-  coins.gravity = -2200;
-  coins.lifeMin = 0.7f;
-  coins.lifeMax = 1.1f;
-  coins.sizeMin = 34;
-  coins.sizeMax = 56;
-  coins.shrink = false;
-  coins.colors = {ui.C("gold")};
+  Effect(money,
+         {.sprite = "coin",
+          .burst = 26,
+          .angle = {40, 140},
+          .speed = {500, 1100},
+          .gravity = -2200,
+          .life = {0.7f, 1.1f},
+          .size = {34, 56},
+          .shrink = false},
+         {ui.C("gold")});
 
   GameObject& hearts = ui.Node(effects, "HeartBurst", {0, 0}, {10, 10});
   hearts.SetTag("ParticleSystemHearth");
-  ParticleSystem& love = Effect(hearts);
-  love.burst = 16;
-  love.sprite = "heart";
-  love.angleMin = 45;
-  love.angleMax = 135;
-  love.speedMin = 300;
-  love.speedMax = 800;
-  love.gravity = -700;
-  love.lifeMin = 0.6f;
-  love.lifeMax = 1.0f;
-  love.sizeMin = 30;
-  love.sizeMax = 64;
-  love.colors = {ui.C("coral"), Color::Rgb(0xFF8FA3), ui.C("white")};
+  Effect(hearts,
+         {.sprite = "heart",
+          .burst = 16,
+          .angle = {45, 135},
+          .speed = {300, 800},
+          .gravity = -700,
+          .life = {0.6f, 1.0f},
+          .size = {30, 64}},
+         {ui.C("coral"), Color::Rgb(0xFF8FA3), ui.C("white")});
 }
 
 // The top bar: money, level and the revenue rate with its heat meter, tap and per-second power. Its
@@ -347,16 +370,9 @@ void BuildStatusBar(Ui& ui, GameObject& topPanel, SaveScript& save, TopHandler& 
   top.bLeaderboard_click = &ui.Node(card, "LevelTap", {440, 50}, {130, 130});
   GameObject& levelBurst = ui.Node(badge, "LevelBurst", {0, 0}, {10, 10});
   levelBurst.SetTag("ParticleSystemLevel");
-  ParticleSystem& confetti = Effect(levelBurst);
-  confetti.burst = 70;
-  confetti.speedMin = 300;
-  confetti.speedMax = 1000;
-  confetti.gravity = -1400;
-  confetti.lifeMin = 0.9f;
-  confetti.lifeMax = 1.6f;
-  confetti.sizeMin = 12;
-  confetti.sizeMax = 24;
-  confetti.colors = {ui.C("coral"), ui.C("gold"), ui.C("mint"), ui.C("sky"), ui.C("white")};
+  Effect(levelBurst,
+         {.burst = 70, .speed = {300, 1000}, .gravity = -1400, .life = {0.9f, 1.6f}, .size = {12, 24}},
+         {ui.C("coral"), ui.C("gold"), ui.C("mint"), ui.C("sky"), ui.C("white")});
 
   GameObject& bar = ui.Node(card, "LevelBar", {-75, 8}, {790, 26});
   ui.Fill(bar, ui.C("raised"), 13);
@@ -388,21 +404,15 @@ void BuildStatusBar(Ui& ui, GameObject& topPanel, SaveScript& save, TopHandler& 
   heat.AddComponent<eCPM>().progressBar = &heatFill;
   GameObject& flames = ui.Node(heat, "Flames", {0, 0}, {10, 10});
   flames.SetTag("HomeParticles");
-  ParticleSystem& flame = Effect(flames);
-  flame.burst = 0;
-  flame.loop = true;
-  flame.ratePerSecond = 40;
-  flame.angleMin = 70;
-  flame.angleMax = 110;
-  flame.speedMin = 60;
-  flame.speedMax = 180;
-  flame.gravity = 220;
-  flame.spread = 110;
-  flame.lifeMin = 0.35f;
-  flame.lifeMax = 0.7f;
-  flame.sizeMin = 8;
-  flame.sizeMax = 16;
-  flame.colors = {ui.C("coral"), ui.C("gold")};
+  Effect(flames,
+         {.rate = 40,
+          .angle = {70, 110},
+          .speed = {60, 180},
+          .gravity = 220,
+          .life = {0.35f, 0.7f},
+          .size = {8, 16},
+          .spread = 110},
+         {ui.C("coral"), ui.C("gold")});
 
   ui.Icon(card, "TapIcon", "rocket", {30, -100}, 52, ui.C("sky"));
   save.clickPowerText =
@@ -676,20 +686,15 @@ VideoHandler& BuildComposer(Scene& scene, Ui& ui, GameObject& parent, SaveScript
   composer.imagePublishDisabler = &cover;
   GameObject& notes = ui.Node(publish, "Notes", {0, 40}, {10, 10});
   notes.SetTag("NotesParticles");
-  ParticleSystem& sparkle = Effect(notes);
-  sparkle.burst = 0;
-  sparkle.loop = true;
-  sparkle.ratePerSecond = 14;
-  sparkle.sprite = "star";
-  sparkle.angleMin = 60;
-  sparkle.angleMax = 120;
-  sparkle.speedMin = 80;
-  sparkle.speedMax = 200;
-  sparkle.gravity = 0;
-  sparkle.spread = 150;
-  sparkle.sizeMin = 18;
-  sparkle.sizeMax = 30;
-  sparkle.colors = {ui.C("gold"), ui.C("white")};
+  Effect(notes,
+         {.sprite = "star",
+          .rate = 14,
+          .angle = {60, 120},
+          .speed = {80, 200},
+          .gravity = 0,
+          .size = {18, 30},
+          .spread = 150},
+         {ui.C("gold"), ui.C("white")});
 
   composer.cancel = ui.content().TextPair("composer_cancel");
   composer.publish = ui.content().TextPair("composer_publish");

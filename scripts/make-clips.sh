@@ -34,7 +34,8 @@ ramp() {
   local n=${#pos[@]} i
   local expr="${col[$((n - 1))]}"
   for ((i = n - 2; i >= 0; i--)); do
-    expr="if(lt(val,${pos[$((i + 1))]}),lerp(${col[$i]},${col[$((i + 1))]},(val-${pos[$i]})/$((pos[i + 1] - pos[i]))),$expr)"
+    local a=${pos[$i]} b=${pos[$((i + 1))]}
+    expr="if(lt(val,$b),lerp(${col[$i]},${col[$((i + 1))]},(val-$a)/$((b - a))),$expr)"
   done
   echo "$expr"
 }
@@ -45,7 +46,7 @@ palette() {
 }
 
 # Pseudo-random number in [0, 1) from two cell coordinates; pure, so every run draws the same picture.
-hash() {
+rnd() {
   echo "mod(sin(($1)*12.9898+($2)*78.233)*43758.5453,1)"
 }
 
@@ -90,7 +91,8 @@ clip_sunset() {
     # 1 y, 3 distance to the sun, 4 colour, 5 depth below the horizon
     still[c]="st(1,Y/H);st(3,hypot(X/W-0.5,(ld(1)-0.56)*1.7778));
       if(lt(ld(1),0.62),
-        st(4,if(lt(ld(1),0.3),lerp($top,$mid,ld(1)/0.3),if(lt(ld(1),0.5),lerp($mid,$low,(ld(1)-0.3)/0.2),lerp($low,$hor,(ld(1)-0.5)/0.12))));
+        st(4,if(lt(ld(1),0.3),lerp($top,$mid,ld(1)/0.3),
+          if(lt(ld(1),0.5),lerp($mid,$low,(ld(1)-0.3)/0.2),lerp($low,$hor,(ld(1)-0.5)/0.12))));
         st(4,ld(4)+(255-ld(4))*0.2*exp(-ld(3)*5));
         if(lt(ld(3),0.16),lerp(ld(4),$sun,clip((0.16-ld(3))*80,0,1)),ld(4)),
         st(5,ld(1)-0.62);
@@ -103,9 +105,9 @@ clip_sunset() {
       st(3,hypot(ld(0)-0.5,(ld(1)-0.56)*1.7778));
       255*0.3*exp(-ld(3)*5)*(0.5+0.5*sin(12*atan2(ld(1)-0.56,ld(0)-0.5)+ld(2)))*gt(ld(3),0.16),
       st(5,ld(1)-0.62);st(6,0.06/(ld(5)+0.004));
-      st(8,ld(6)*40);st(7,(ld(0)-0.5)*ld(6)*30+3*$(hash 'floor(ld(8))' 0.5));
+      st(8,ld(6)*40);st(7,(ld(0)-0.5)*ld(6)*30+3*$(rnd 'floor(ld(8))' 0.5));
       255*clip(2.2*exp(-pow((mod(ld(7),1)-0.5)/0.22,2)-pow((mod(ld(8),1)-0.5)/0.13,2))
-        *pow(0.5+0.5*sin(ld(2)*2+6.2832*$(hash 'floor(ld(7))' 'floor(ld(8))')),4)
+        *pow(0.5+0.5*sin(ld(2)*2+6.2832*$(rnd 'floor(ld(7))' 'floor(ld(8))')),4)
         *(0.1+0.9*exp(-pow((ld(0)-0.5)/(0.04+ld(5)*0.6),2))),0,1))"
   echo "$(canvas 1080x1920 still gbrp),geq=r='${still[0]}':g='${still[1]}':b='${still[2]}',$SHRINK,$STILL[scene];
     $(canvas 270x480),geq=lum='$light',scale=$W:$H:flags=bicubic,$(palette 0:#000000 255:#FFE0A0),format=gbrp[light];
@@ -116,7 +118,9 @@ clip_ocean_waves() {
   # Flat layered waves under a bright sky. Grey 0-39 is the sky; layer i covers 40i-40i+39 with foam at
   # its crest, so blending two neighbouring values (anti-aliasing) lands on the right palette colours.
   local layers="Y/H*39/0.4" i=1 base amp k m p s
-  local specs=("0.40 0.018 2 1 0.0" "0.50 0.024 3 -1 1.3" "0.61 0.030 2 2 2.6" "0.73 0.036 3 -2 0.7" "0.86 0.042 2 3 4.1")
+  # Per layer: crest height, amplitude, waves across the screen, waves passing per loop, phase.
+  local specs=("0.40 0.018 2 1 0.0" "0.50 0.024 3 -1 1.3" "0.61 0.030 2 2 2.6" "0.73 0.036 3 -2 0.7"
+    "0.86 0.042 2 3 4.1")
   for s in "${specs[@]}"; do
     read -r base amp k m p <<<"$s"
     layers="st(1,Y/H-$base-$amp*sin(6.2832*X/W*$k-$m*ld(0)+$p)-0.4*$amp*sin(6.2832*X/W*$((k * 3))+2*$m*ld(0)+$p));
@@ -126,7 +130,8 @@ clip_ocean_waves() {
   # A still sun and soft clouds, added onto the sky only (they fade out well above the first crest).
   local glow="st(1,X/W);st(2,Y/H*1.7778);
     255*clip(exp(-pow(hypot(ld(1)-0.74,ld(2)-0.22)/0.07,2)*3)*1.2+0.35*exp(-hypot(ld(1)-0.74,ld(2)-0.22)*6)
-      +0.55*exp(-pow((ld(1)-0.22)/0.16,2)-pow((ld(2)-0.3)/0.035,2))+0.45*exp(-pow((ld(1)-0.34)/0.1,2)-pow((ld(2)-0.27)/0.03,2))
+      +0.55*exp(-pow((ld(1)-0.22)/0.16,2)-pow((ld(2)-0.3)/0.035,2))
+      +0.45*exp(-pow((ld(1)-0.34)/0.1,2)-pow((ld(2)-0.27)/0.03,2))
       +0.4*exp(-pow((ld(1)-0.9)/0.12,2)-pow((ld(2)-0.44)/0.028,2)),0,1)*clip((0.6-ld(2))*8,0,1)"
   echo "$(canvas 270x480),geq=lum='st(0,$PH);$layers',scale=$W:$H:flags=bicubic,
     $(palette 0:#7BC8F0 39:#D9F3FB 40:#EAF8FF 46:#7FD3EA 79:#5FB8D9 80:#E4F6FF 86:#4AA3D0 119:#3A8FC4 \
@@ -200,7 +205,7 @@ clip_aurora() {
       +0.6*if(gt(ld(5),0),1.1*exp(-ld(5)/0.03)+0.8*ld(6)*exp(-ld(5)/0.1),exp(ld(5)/0.008)))*lt(ld(2),$ridge),0,1)"
   local c sky=()
   for c in 0 1 2; do
-    sky[c]="st(1,Y/H);st(2,$(hash 'floor(X/W*270)' 'floor(Y/H*480)'));
+    sky[c]="st(1,Y/H);st(2,$(rnd 'floor(X/W*270)' 'floor(Y/H*480)'));
       if(gt(ld(1),$ridge),lerp($(chan "#15142A" $c),$(chan "#09080F" $c),clip((ld(1)-0.75)*6,0,1)),
         lerp($(chan "#0E0D1C" $c),$(chan "#1A2444" $c),ld(1)/0.85)
         +(255-$(chan "#1A2444" $c))*gt(ld(2),0.996)*(ld(2)-0.996)*250*(1-ld(1)))"
@@ -243,11 +248,11 @@ clip_hyperspace() {
   # cells hold a star repeats every 8 along a wedge. A star is drawn as a streak that brightens towards its head.
   local stars="st(1,X-W/2);st(2,Y-H/2);st(3,hypot(ld(1),ld(2))+1);
     st(4,(atan2(ld(2),ld(1))/6.2832+0.5)*150);
-    st(5,log(ld(3))*4-T*4/3+$(hash 'floor(ld(4))' 0.3));
+    st(5,log(ld(3))*4-T*4/3+$(rnd 'floor(ld(4))' 0.3));
     st(8,mod(ld(5),1));
     st(6,mod(floor(ld(5)),8));
-    if(gt($(hash 'floor(ld(4))' 'ld(6)'),0.76)*lt(ld(8),0.7),
-      st(7,abs(mod(ld(4),1)-0.2-0.6*$(hash 'floor(ld(4))+3.7' 'ld(6)'))*ld(3)*6.2832/150);
+    if(gt($(rnd 'floor(ld(4))' 'ld(6)'),0.76)*lt(ld(8),0.7),
+      st(7,abs(mod(ld(4),1)-0.2-0.6*$(rnd 'floor(ld(4))+3.7' 'ld(6)'))*ld(3)*6.2832/150);
       255*exp(-pow(ld(7)/(0.8+ld(3)/300),2))*pow(ld(8)/0.7,2)*clip(ld(3)/220,0.2,1.5),0)"
   local c neb=()
   for c in 0 1 2; do
@@ -276,8 +281,8 @@ clip_digital_rain() {
   done >"$txt"
   # Drops advance ten times a second and light whole glyphs, so most frames repeat the one before; the mask is
   # drawn one pixel per glyph and blown up.
-  local mask="st(2,mod((Y*25+12)/$H-floor(N/3)/60*(1+floor($(hash X 1)*3))-$(hash X 2),1));
-    255*(0.07+(0.8*pow(clip((ld(2)-0.65)/0.35,0,1),2)+0.5*gt(ld(2),0.975))*gt($(hash X 3),0.33))"
+  local mask="st(2,mod((Y*25+12)/$H-floor(N/3)/60*(1+floor($(rnd X 1)*3))-$(rnd X 2),1));
+    255*(0.07+(0.8*pow(clip((ld(2)-0.65)/0.35,0,1),2)+0.5*gt(ld(2),0.975))*gt($(rnd X 3),0.33))"
   echo "color=black:s=${W}x$H:r=$FPS:d=0.03,format=gray,drawtext=fontfile=$MONO:textfile=$txt:fontsize=28:
       fontcolor=white:x=0:y=0:line_spacing=0:expansion=none,$STILL[glyphs];
     $(canvas 32x39),geq=lum='$mask',scale=544:975:flags=neighbor,crop=$W:$H:0:0[mask];
@@ -289,19 +294,19 @@ clip_pixel_city() {
   # The near row repeats every 180 px and moves 1 px a frame, the far row every 90 px at half a pixel. The grey
   # value is a palette index: 0-99 the sky from top to horizon, then one band of ten per kind of pixel.
   local index="st(0,$PH);
-    st(1,mod(X+floor(N/2),90));st(2,240-28-60-80*$(hash 'floor(ld(1)/10)' 5));
-    st(3,mod(X+N,180));st(4,240-28-25-85*$(hash 'floor(ld(3)/15)' 9));
+    st(1,mod(X+floor(N/2),90));st(2,240-28-60-80*$(rnd 'floor(ld(1)/10)' 5));
+    st(3,mod(X+N,180));st(4,240-28-25-85*$(rnd 'floor(ld(3)/15)' 9));
     if(gte(Y,228),if(between(Y,233,234)*lt(mod(X+2*N,12),6),115,105),
     if(gte(Y,ld(4))*lt(mod(ld(3),15),13),
-      if(eq(Y,floor(ld(4)))*eq(mod(ld(3),15),6)*gt($(hash 'floor(ld(3)/15)' 9),0.6)*gt(sin(ld(0)*4),0),145,
+      if(eq(Y,floor(ld(4)))*eq(mod(ld(3),15),6)*gt($(rnd 'floor(ld(3)/15)' 9),0.6)*gt(sin(ld(0)*4),0),145,
       if(gt(Y,ld(4)+2)*between(mod(ld(3),15),2,10)*gt(mod(ld(3),3),0)*lt(mod(Y,4),2)
-        *gt($(hash 'floor(ld(3)/3)' 'floor(Y/4)'),0.55),135,125)),
+        *gt($(rnd 'floor(ld(3)/3)' 'floor(Y/4)'),0.55),135,125)),
     if(gte(Y,ld(2))*lt(mod(ld(1),10),9),
       if(gt(Y,ld(2)+2)*between(mod(ld(1),10),2,7)*eq(mod(ld(1),2),0)*eq(mod(Y,3),0)
-        *gt($(hash 'floor(ld(1)/2)' 'floor(Y/3)'),0.7),165,155),
+        *gt($(rnd 'floor(ld(1)/2)' 'floor(Y/3)'),0.7),165,155),
     if(lt(hypot(X-100,Y-46),9),175,
-    if(gt($(hash X Y),0.992)*lt(Y,150)*gt(sin(ld(0)*3+$(hash Y X)*6.28),-0.3),185,Y*99/228)))))"
-  local stops=(0:#14111F 52:#3B2166 99:#E0566B) band colour v=100
+    if(gt($(rnd X Y),0.992)*lt(Y,150)*gt(sin(ld(0)*3+$(rnd Y X)*6.28),-0.3),185,Y*99/228)))))"
+  local stops=(0:#14111F 52:#3B2166 99:#E0566B) colour v=100
   # street, street dash, near wall, near window, roof light, far wall, far window, moon, star
   for colour in "#17131F" "#FFD166" "#1B1528" "#FFD166" "#FF6B4A" "#2E2645" "#8A6FB0" "#FFE9B0" "#FFFFFF"; do
     stops+=("$v:$colour" "$((v + 9)):$colour")
@@ -312,10 +317,11 @@ clip_pixel_city() {
 
 # One layer of tumbling paper pieces in cells of $1 x $2 px; the pattern repeats every $3 px vertically and falls
 # $3 px per loop. A piece is a $4 x $5 (half sizes) rectangle turning in the picture plane and flipping about its
-# long axis; $6 seeds the layer and cells whose hash exceeds $7 hold a piece. Leaves the piece's hash in register 4, its flip in 8 and its coverage (0-1) in 9.
+# long axis; $6 seeds the layer and cells whose random number exceeds $7 hold a piece. Leaves that number in
+# register 4, the flip in 8 and the coverage (0-1) in 9.
 confetti_layer() {
   echo "st(1,mod(Y-T/6*$3,$3));st(2,floor(X/$1)+$6);st(3,floor(ld(1)/$2));
-    st(4,$(hash 'ld(2)' 'ld(3)'));st(9,0);
+    st(4,$(rnd 'ld(2)' 'ld(3)'));st(9,0);
     if(gt(ld(4),$7),
       st(5,mod(X,$1)-$1/2-($1/2-$4-4)*(2*mod(ld(4)*71.3,1)-1)-3*sin($PH+6.28*ld(4)));
       st(6,mod(ld(1),$2)-$2/2-($2/2-$4-1)*(2*mod(ld(4)*37.9,1)-1));
@@ -328,7 +334,8 @@ confetti_layer() {
 clip_confetti_party() {
   # One grey value per pixel packs the piece (25 x (colour + 1)) and its coverage (0-24); the near layer hides the
   # far one. Colours are coral, gold, mint and sky, each light or dark by how far the piece has flipped, and white.
-  local near far c bg=() colours=("#FF6B4A" "#C9503A" "#FFD166" "#C9A24F" "#06D6A0" "#05A57C" "#7BDFF2" "#5AA9BA" "#FFFFFF")
+  local near far c bg=()
+  local colours=("#FF6B4A" "#C9503A" "#FFD166" "#C9A24F" "#06D6A0" "#05A57C" "#7BDFF2" "#5AA9BA" "#FFFFFF")
   near=$(confetti_layer 30 32 480 6 3 0 0.55)
   far=$(confetti_layer 18 20 240 3.5 2 40 0.78)
   local id="25*(1+if(gt(ld(4)*53-floor(ld(4)*53),0.8),8,floor(mod(ld(4)*53,1)*5)*2+lt(abs(ld(8)),0.5)))"
@@ -341,7 +348,8 @@ clip_confetti_party() {
     done
     bg[c]="st(1,hypot(X/W-0.5,(Y/H-0.35)*1.7778));
       lerp($(chan "#3B2166" $c),$(chan "#14111F" $c),clip(ld(1)/0.9,0,1))
-      +40*exp(-pow(hypot(X-120,Y-260)/70,2))+30*exp(-pow(hypot(X-430,Y-180)/90,2))+25*exp(-pow(hypot(X-380,Y-700)/80,2))"
+      +40*exp(-pow(hypot(X-120,Y-260)/70,2))+30*exp(-pow(hypot(X-430,Y-180)/90,2))
+      +25*exp(-pow(hypot(X-380,Y-700)/80,2))"
   done
   echo "$(canvas 270x480),geq=lum='$packed',split[p1][p2];
     [p1]format=rgb24,lutrgb=r='${lut[0]}':g='${lut[1]}':b='${lut[2]}',scale=$W:$H:flags=neighbor[colour];
@@ -357,10 +365,10 @@ clip_fire() {
     st(3,sin(ld(1)*9+1.8*sin(ld(2)*6+3*ld(0))+sin(ld(1)*3-ld(0))));
     st(4,sin(ld(1)*23-1.2*sin(ld(2)*13+5*ld(0))+2*ld(0)));
     st(5,sin(ld(2)*17+6*ld(0)+2*sin(ld(1)*8+ld(0))));
-    st(6,1.45*clip((ld(2)-0.25)/0.75,0,1)+0.2*ld(3)+0.12*ld(4)+0.1*ld(5)-0.22-0.6*pow(abs(ld(1)-0.5)*2,3));
+    st(6,1.25*clip((ld(2)-0.22)/0.78,0,1)+0.2*ld(3)+0.12*ld(4)+0.1*ld(5)-0.22-0.6*pow(abs(ld(1)-0.5)*2,3));
     st(7,mod(Y+T/6*240,240));st(8,floor(X/18));st(9,floor(ld(7)/24));
-    st(7,hypot(mod(X,18)-9-5*sin(ld(0)*2+6.28*$(hash 'ld(8)' 'ld(9)')),mod(ld(7),24)-12));
-    max(255*pow(clip(ld(6),0,1),1.3),gt($(hash 'ld(8)+0.5' 'ld(9)'),0.8)*clip(2.2-ld(7),0,1)*(240-Y*0.2))"
+    st(7,hypot(mod(X,18)-9-5*sin(ld(0)*2+6.28*$(rnd 'ld(8)' 'ld(9)')),mod(ld(7),24)-12));
+    max(255*pow(clip(ld(6),0,1),1.3),gt($(rnd 'ld(8)+0.5' 'ld(9)'),0.8)*clip(2.2-ld(7),0,1)*(240-Y*0.2))"
   echo "$(canvas 270x480),geq=lum='$heat',scale=$W:$H:flags=bicubic,
     $(palette 0:#14111F 50:#2A0F22 100:#7A1A2E 150:#E0483A 190:#FF6B4A 215:#FFA94D 240:#FFD166 255:#FFF3D0)"
 }
@@ -372,7 +380,7 @@ clip_snowfall() {
   for spec in "10 240 0.7 0.6 0 0.8" "16 480 1.1 0.85 20 0.68" "28 720 1.9 1.0 40 0.55"; do
     read -r cell period radius gain seed density <<<"$spec"
     flakes+="st(1,mod(Y-T/6*$period,$period));st(2,floor(X/$cell));st(3,floor(ld(1)/$cell)+$seed);
-      st(4,$(hash 'ld(2)' 'ld(3)'));
+      st(4,$(rnd 'ld(2)' 'ld(3)'));
       if(gt(ld(4),$density),
         st(5,hypot(mod(X,$cell)-$cell*(0.3+0.4*mod(ld(4)*71.3,1))-$cell*0.15*sin(ld(0)+6.28*ld(4)),
           mod(ld(1),$cell)-$cell*(0.3+0.4*mod(ld(4)*37.9,1))));
@@ -381,7 +389,7 @@ clip_snowfall() {
   local c bg=()
   # Pines: a row of stacked triangles; drifts: two sine ridges of snow.
   local drift1="(0.86+0.025*sin(X/W*6+1)+0.01*sin(X/W*17))" drift2="(0.92+0.02*sin(X/W*4+3))"
-  local pine="(0.62+0.14*$(hash 'floor(X/W*9)' 1)+abs(mod(X/W*9,1)-0.5)*0.32+0.02*mod(Y/H*24,1))"
+  local pine="(0.62+0.14*$(rnd 'floor(X/W*9)' 1)+abs(mod(X/W*9,1)-0.5)*0.32+0.02*mod(Y/H*24,1))"
   for c in 0 1 2; do
     bg[c]="st(1,Y/H);
       if(gt(ld(1),$drift2),lerp($(chan "#C9C4E4" $c),$(chan "#8C86B0" $c),(ld(1)-0.9)*8),
@@ -404,33 +412,41 @@ render() {
   local id=$1 name=${1//_/-} start=$SECONDS
   local graph
   graph=$("clip_$id" "$WORK" | tr -d '\n' | tr -s ' ')
-  ffmpeg -nostdin -y -v error -filter_complex "$graph,fps=$FPS,scale=$W:$H,format=yuv420p,setsar=1[out]" \
+  # Written under temporary names and moved into place only when both are complete.
+  if ffmpeg -nostdin -y -v error -filter_complex "$graph,fps=$FPS,scale=$W:$H,format=yuv420p,setsar=1[out]" \
     -map "[out]" -frames:v $FRAMES -an -c:v libx264 -preset medium -crf 28 -pix_fmt yuv420p -threads 4 \
-    -movflags +faststart -map_metadata -1 -fflags +bitexact -flags:v +bitexact -f mp4 "$OUT/$name.mp4.tmp"
-  # The thumbnail is a frame two seconds in, reduced to its own 256 colours (a third of the bytes, same look).
-  ffmpeg -nostdin -y -v error -ss 2 -i "$OUT/$name.mp4.tmp" -frames:v 1 \
-    -vf "scale=216:384:flags=lanczos,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=dither=sierra2_4a" \
-    -map_metadata -1 -fflags +bitexact -flags:v +bitexact -f image2 -c:v png "$OUT/$name.png.tmp"
-  mv "$OUT/$name.mp4.tmp" "$OUT/$name.mp4"
-  mv "$OUT/$name.png.tmp" "$OUT/$name.png"
-  echo "$name: $(stat -c %s "$OUT/$name.mp4") bytes, $((SECONDS - start)) s"
+    -movflags +faststart -map_metadata -1 -fflags +bitexact -flags:v +bitexact -f mp4 "$OUT/$name.mp4.tmp" &&
+    # The thumbnail is a frame two seconds in, reduced to its own 256 colours (a third of the bytes, same look).
+    ffmpeg -nostdin -y -v error -ss 2 -i "$OUT/$name.mp4.tmp" -frames:v 1 -vf "scale=216:384:flags=lanczos,
+      split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=dither=sierra2_4a" \
+      -map_metadata -1 -fflags +bitexact -flags:v +bitexact -f image2 -c:v png "$OUT/$name.png.tmp"; then
+    mv "$OUT/$name.mp4.tmp" "$OUT/$name.mp4"
+    mv "$OUT/$name.png.tmp" "$OUT/$name.png"
+    echo "$name: $(stat -c %s "$OUT/$name.mp4") bytes, $((SECONDS - start)) s"
+  else
+    rm -f "$OUT/$name.mp4.tmp" "$OUT/$name.png.tmp"
+    echo "$name: FAILED" >&2
+    touch "$WORK/failed-$name"
+  fi
 }
+
+wanted=("$@")
+[ ${#wanted[@]} -eq 0 ] && wanted=("${ALL[@]//_/-}")
+for name in "${wanted[@]}"; do
+  declare -F "clip_${name//-/_}" >/dev/null || { echo "unknown clip: $name (known: ${ALL[*]//_/-})" >&2; exit 1; }
+done
+command -v ffmpeg >/dev/null || { echo "ffmpeg is missing (apt-get install ffmpeg)" >&2; exit 1; }
+[ -f "$MONO" ] || { echo "font $MONO is missing (apt-get install fonts-dejavu-core)" >&2; exit 1; }
 
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-wanted=("$@")
-[ ${#wanted[@]} -eq 0 ] && wanted=("${ALL[@]//_/-}")
 for name in "${wanted[@]}"; do
-  id=${name//-/_}
-  declare -F "clip_$id" >/dev/null || { echo "unknown clip: $name" >&2; exit 1; }
-done
-pids=()
-for name in "${wanted[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n; done
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   render "${name//-/_}" &
-  pids+=($!)
 done
-failed=0
-for p in "${pids[@]}"; do wait "$p" || failed=1; done
-[ $failed -eq 0 ] || { echo "some clips failed" >&2; exit 1; }
+wait
+if compgen -G "$WORK/failed-*" >/dev/null; then
+  echo "failed: $(cd "$WORK" && ls failed-* | sed 's/^failed-//' | tr '\n' ' ')" >&2
+  exit 1
+fi

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace plk {
 namespace {
 
@@ -16,14 +18,6 @@ namespace fs = std::filesystem;
 
 class Headless : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("plinkora-headless-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the game with the given arguments; returns the exit status and keeps stderr.
   int Run(const std::string& args, const std::string& env = "") {
     std::string command =
@@ -40,7 +34,8 @@ class Headless : public ::testing::Test {
     return nlohmann::json::parse(in);
   }
 
-  fs::path dir;
+  TempDir temp{"plinkora-headless"};
+  const fs::path& dir = temp.path;
   std::string stderrText;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "scene/GameScene.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {
@@ -20,18 +21,11 @@ namespace fs = std::filesystem;
 class SaveFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("plk-save-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     std::string error;
     content = Content::Load(PLINKORA_CONTENT_DIR, error);
     ASSERT_TRUE(content) << error;
   }
-  void TearDown() override {
-    session.reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { session.reset(); }
 
   // One start of the game: a fresh store read from disk, a fresh scene, the first frame.
   struct Session {
@@ -57,7 +51,8 @@ class SaveFiles : public ::testing::Test {
   }
   std::string File(const std::string& name) const { return (dir / name).string(); }
 
-  fs::path dir;
+  TempDir temp{"plk-save"};
+  const fs::path& dir = temp.path;
   std::optional<Content> content;
   std::unique_ptr<Session> session;
 };
