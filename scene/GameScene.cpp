@@ -539,7 +539,7 @@ Canvas& BuildHome(Scene& scene, Ui& ui, GameObject& parent, SaveScript& save, Pa
 Canvas& BuildYou(Ui& ui, GameObject& parent, SaveScript& save, TextsHandler& texts, PanelHandler& panels) {
   Canvas& canvas = Page(ui, parent, "YouPage", "page_you");
   GameObject& page = canvas.Object();
-  GameObject& card = ui.Node(page, "Profile", {0, 250}, {960, 640});
+  GameObject& card = ui.Node(page, "Profile", {0, 180}, {960, 640});
   ui.Fill(card, ui.C("panel"), 32);
   panels.cProfile = &card;
   ui.Icon(card, "Avatar", "avatar", {0, 170}, 220, ui.C("white"));
@@ -551,7 +551,7 @@ Canvas& BuildYou(Ui& ui, GameObject& parent, SaveScript& save, TextsHandler& tex
       ui.Say("you_followers");
   save.likes_text = &ui.Label(card, "Likes", {220, -200}, {400, 64}, 52, true, ui.C("white"));
   ui.Label(card, "LikesCaption", {220, -255}, {400, 40}, 28, false, ui.C("muted")).text = ui.Say("you_likes");
-  GameObject& edit = ui.Node(page, "EditProfile", {0, -180}, {480, 110});
+  GameObject& edit = ui.Node(page, "EditProfile", {0, -250}, {480, 110});
   Image& outline = ui.Fill(edit, ui.C("coral"), 55);
   outline.outlineWidth = 5;
   panels.cYou = &edit;
