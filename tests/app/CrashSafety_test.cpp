@@ -42,6 +42,9 @@ TEST(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
   std::mt19937 random(12345);
   const int kKills = 40;
   int saved = 0;
+  // How long the game takes to reach its first save here (sanitizers and a busy machine slow start-up);
+  // measured on the first run, so later kills land while it saves.
+  auto startup = std::chrono::steady_clock::duration::zero();
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE(round);
     pid_t pid = fork();
@@ -53,7 +56,14 @@ TEST(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
             "100000000", "--dt", "10", static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(60000 + random() % 200000));
+    auto begin = std::chrono::steady_clock::now();
+    if (round == 0) {
+      while (!files::Exists((dir / "data").string()) &&
+             std::chrono::steady_clock::now() - begin < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      startup = std::chrono::steady_clock::now() - begin;
+    }
+    std::this_thread::sleep_for(startup + std::chrono::microseconds(random() % 200000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
