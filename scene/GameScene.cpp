@@ -503,7 +503,7 @@ Canvas& BuildHome(Scene& scene, Ui& ui, GameObject& parent, SaveScript& save, Pa
   ui.Fill(go, ui.C("coral"), 60);
   ui.Press(go, [&panels] { panels.ClickNewVid(); });
   ui.Icon(go, "Icon", "plus", {0, 0}, 60, ui.C("white"));
-  GameObject& arrow = ui.Icon(home, "Arrow", "arrow_down", {0, -720}, 90, ui.C("coral")).Object();
+  GameObject& arrow = ui.Icon(home, "Arrow", "arrow_down", {0, -600}, 90, ui.C("coral")).Object();
   arrow.transform.anchorMin = arrow.transform.anchorMax = kCenter;
   // Shown exactly while the channel has no video.
   struct EmptyWatch : Component {
