@@ -10,6 +10,7 @@
 #include "income/eCPM.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/VideoPlayer.h"
 
 namespace plk {
 
@@ -122,13 +123,23 @@ json DumpState(Scene& scene) {
   }
   if (auto* meter = scene.FindObjectOfType<eCPM>()) state["eCPM"] = Fields(ECpmNumbers(*meter));
   json panels = json::array();
-  for (VideoObject* panel : scene.FindObjectsOfType<VideoObject>())
+  for (VideoObject* panel : scene.FindObjectsOfType<VideoObject>()) {
+    json player = nullptr;
+    if (const VideoPlayer* p = panel->videoPlayer)
+      player = {{"url", p->url},
+                {"on", p->enabled},
+                {"prepared", p->IsPrepared()},
+                {"playing", p->IsPlaying()},
+                {"frame", p->FrameIndex()}};
     panels.push_back({{"VideoNum", panel->VideoNum},
+                      {"y", panel->Object().transform.localPosition.y},
+                      {"videoPlayer", player},
                       {"likePower", Number(panel->likePower)},
                       {"commentsPower", Number(panel->commentsPower)},
                       {"sharesPower", Number(panel->sharesPower)},
                       {"followersPower", Number(panel->followersPower)},
                       {"followersPerClick", Number(panel->followersPerClick)}});
+  }
   state["VideoObject"] = panels;
 
   json prefs = json::object();

@@ -307,13 +307,16 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   float alpha = item.alpha;
   SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
   const Texture* pixels = raw.texture.get();
-  if (!pixels || pixels->width <= 0 || pixels->height <= 0 ||
-      pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height * 4) {
+  if (!pixels) {
     Color c = raw.color;
     c.a = Scaled(c.a, alpha);
     _painter.FillRect(item.rect, c);
     return;
   }
+  // A texture still waiting for its first picture (a clip being prepared) lets what is behind show.
+  if (pixels->width <= 0 || pixels->height <= 0 ||
+      pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height * 4)
+    return;
   CachedTexture& entry = _textures[&raw];
   entry.lastUsed = _frame;
   if (!entry.texture || entry.width != pixels->width || entry.height != pixels->height) {

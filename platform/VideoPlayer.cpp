@@ -472,6 +472,11 @@ void VideoPlayer::ShowFirstFrame() {
   Decoder& d = *_decoder;
   std::unique_lock lock(d.mutex);
   d.loop = isLooping;
+  // Off real time the first picture is awaited, so a clip is prepared on the first update after it was
+  // opened however fast the frames run; in the window the update goes on and looks again next frame.
+  if (!GetScene().realTime)
+    d.changed.wait_until(lock, std::chrono::steady_clock::now() + kWaitLimit,
+                         [&] { return !d.ready.empty() || d.failed; });
   if (!d.ready.empty()) {
     ReportDamage();
     const Decoder::Frame& first = d.ready.front();

@@ -42,13 +42,18 @@ struct Stage {
   }
   // Starts the players (playing those that play on awake, preparing the others) and lets an update
   // show their first frames; their clocks start at that update.
+  // Headless, a playing player shows its first frame in the update that opened it; one that only
+  // prepares does so in the next.
   bool ShowFirstFrames(const std::vector<VideoPlayer*>& players) {
     scene.Step(kFrame);
+    bool another = false;
     for (VideoPlayer* player : players) {
+      if (player->IsPrepared()) continue;
       if (!player->IsPlaying()) player->Prepare();
       if (!player->WaitForFirstFrame(10)) return false;
+      another = true;
     }
-    scene.Step(kFrame);
+    if (another) scene.Step(kFrame);
     for (VideoPlayer* player : players)
       if (!player->IsPrepared()) return false;
     return true;
