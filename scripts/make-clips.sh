@@ -375,10 +375,10 @@ clip_fire() {
 
 clip_snowfall() {
   # Three layers of flakes, smaller and slower further away, over a still night scene with pines and drifts.
-  local flakes="" spec cell period radius gain seed
+  local flakes="" layer cell period radius gain seed
   # Sizes are at half resolution: cell, vertical period (= fall per loop), radius, brightness, seed, density.
-  for spec in "10 240 0.7 0.6 0 0.8" "16 480 1.1 0.85 20 0.68" "28 720 1.9 1.0 40 0.55"; do
-    read -r cell period radius gain seed density <<<"$spec"
+  for layer in "10 240 0.7 0.6 0 0.8" "16 480 1.1 0.85 20 0.68" "28 720 1.9 1.0 40 0.55"; do
+    read -r cell period radius gain seed density <<<"$layer"
     flakes+="st(1,mod(Y-T/6*$period,$period));st(2,floor(X/$cell));st(3,floor(ld(1)/$cell)+$seed);
       st(4,$(rnd 'ld(2)' 'ld(3)'));
       if(gt(ld(4),$density),
