@@ -31,8 +31,7 @@ void VideoSwipe::AfterLoad() {
 void VideoSwipe::CreatePanel() {
   if (!vidPrefab) return;
   // Built at the column and then under it, keeping the template's own local placement.
-  GameObject& panel = GetScene().Instantiate(vidPrefab, &Object(), {});
-  (void)panel;
+  GetScene().Instantiate(vidPrefab, &Object(), {});
 }
 
 void VideoSwipe::CreatePanels() {

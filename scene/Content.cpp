@@ -46,8 +46,8 @@ constexpr std::array kRequiredTexts{"revenue_title",
                                     "you_followers",
                                     "you_likes",
                                     "edit_profile"};
-constexpr std::array kRequiredColors{"ink",  "panel", "raised", "coral",    "sky",      "gold",
-                                     "mint", "muted", "white",  "heartOff", "backdrop", "scrim"};
+constexpr std::array kRequiredColors{"ink",  "panel", "raised", "coral",    "sky",     "gold",
+                                     "mint", "muted", "white",  "heartOff", "backdrop"};
 
 std::optional<json> ReadJson(const std::string& path, std::string& error) {
   auto bytes = files::Read(path, error);

@@ -221,21 +221,19 @@ GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
   video.Heart = heartIcon;
   video.iLike = &like->AddComponent<Animator>();
   video.iLike->AddClip("clickLike", Animator::Clip::Pop);
-  auto [comment, commentIcon] = iconButton(
-      "C", "comment", -80, 130, [&video] { video.ClickComments(); }, &video.Comments);
-  (void)commentIcon;
+  GameObject* comment = iconButton(
+                            "C", "comment", -80, 130, [&video] { video.ClickComments(); }, &video.Comments)
+                            .first;
   video.C = comment;
   video.iComment = &comment->AddComponent<Animator>();
   video.iComment->AddClip("clickComment", Animator::Clip::Pop);
-  auto [share, shareIcon] = iconButton(
-      "S", "share", -285, 130, [&video] { video.ClickShare(); }, &video.Shares);
-  (void)shareIcon;
+  GameObject* share = iconButton(
+                          "S", "share", -285, 130, [&video] { video.ClickShare(); }, &video.Shares)
+                          .first;
   video.S = share;
   video.iShare = &share->AddComponent<Animator>();
   video.iShare->AddClip("clickShare", Animator::Clip::Pop);
-  auto [views, eye] = iconButton("V", "eye", -480, 100, nullptr, &video.Views);
-  (void)eye;
-  video.V = views;
+  video.V = iconButton("V", "eye", -480, 100, nullptr, &video.Views).first;
 
   GameObject& userButton = ui.Node(panel, "B", {-400, -470}, {240, 64});
   ui.HitArea(userButton);
@@ -613,7 +611,7 @@ Prefab TilePrefab(Scene& scene, const Content& content) {
   };
 }
 
-VideoHandler& BuildComposer(Scene& scene, Ui& ui, GameObject& parent, SaveScript& save) {
+VideoHandler& BuildComposer(Scene& scene, Ui& ui, GameObject& parent) {
   GameObject& window = ui.Stretched(parent, "Composer");
   window.SetTag("Vids");
   window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
@@ -702,7 +700,6 @@ VideoHandler& BuildComposer(Scene& scene, Ui& ui, GameObject& parent, SaveScript
   composer.description = ui.content().TextPair("composer_description");
   composer.inputfield = ui.content().TextPair("composer_placeholder");
   composer.c = {ui.C("white"), ui.C("raised")};
-  (void)save;
   return composer;
 }
 
@@ -755,7 +752,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   if (GameObject* you = top.bottomPanel->Find("BottomBar/You"))
     you->GetComponent<Button>()->AddListener([&save] { save.UpdateFollowsAndLikes(); });
 
-  VideoHandler* composer = &BuildComposer(scene, ui, canvas, save);
+  VideoHandler* composer = &BuildComposer(scene, ui, canvas);
   panels.CameraCanvas = &BuildNewVideoPage(ui, canvas, *composer);
   panels.CameraCanvas->enabled = false;
   BuildEffects(ui, canvas);
