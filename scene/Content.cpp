@@ -1,5 +1,6 @@
 #include "scene/Content.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -63,6 +64,126 @@ std::optional<json> ReadJson(const std::string& path, std::string& error) {
   }
   return doc;
 }
+// A [English, Polish] pair of strings under `key` of `entry`.
+bool ReadPair(const json& entry, const char* key, LocalizedText& out) {
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_string() ||
+      !(*it)[1].is_string())
+    return false;
+  out = {(*it)[0].get<std::string>(), (*it)[1].get<std::string>()};
+  return true;
+}
+
+bool ReadNumber(const json& entry, const char* key, float& out) {
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_number()) return false;
+  out = it->get<float>();
+  return true;
+}
+
+// The non-empty list under `key` of the file `name`; calls `read(entry, fail)` for each element.
+template <typename Read>
+bool ForEachEntry(const Content& content, const char* name, const char* key, const char* what, Read read,
+                  std::string& error) {
+  std::string path = files::Join(content.directory, name);
+  auto doc = ReadJson(path, error);
+  if (!doc) return false;
+  auto list = doc->find(key);
+  if (list == doc->end() || !list->is_array() || list->empty()) {
+    error = path + ": \"" + key + "\" must be a non-empty list";
+    return false;
+  }
+  int index = 0;
+  for (const auto& entry : *list) {
+    std::string why;
+    if (!entry.is_object())
+      why = "must be an object";
+    else
+      read(entry, why);
+    if (!why.empty()) {
+      error = path + ": " + what + " " + std::to_string(index) + ": " + why;
+      return false;
+    }
+    ++index;
+  }
+  return true;
+}
+
+// The upgrade rows; English titles must differ, since each is the key its row's level is stored under.
+bool LoadUpgrades(Content& content, std::string& error) {
+  return ForEachEntry(
+      content, "upgrades.json", "upgrades", "upgrade",
+      [&](const json& entry, std::string& why) {
+        UpgradeRow row;
+        auto kind = entry.find("kind");
+        if (kind == entry.end() || !kind->is_string() || (*kind != "perClick" && *kind != "perSecond")) {
+          why = "\"kind\" must be \"perClick\" or \"perSecond\"";
+          return;
+        }
+        row.kind = *kind == "perClick" ? WhatUpgrade::perClick : WhatUpgrade::perSecond;
+        // Per-second rows share one unit text, so only per-tap rows name their own.
+        if (!ReadPair(entry, "title", row.title) || !ReadPair(entry, "locked", row.locked) ||
+            (row.kind == WhatUpgrade::perClick && !ReadPair(entry, "gives", row.gives))) {
+          why = "\"title\", \"locked\" and (per tap) \"gives\" must be pairs [English, Polish]";
+          return;
+        }
+        auto level = entry.find("requiredLevel");
+        if (!ReadNumber(entry, "cost", row.cost) || !ReadNumber(entry, "gain", row.gain) ||
+            level == entry.end() || !level->is_number_integer()) {
+          why = "needs the numbers \"cost\", \"gain\" and a whole \"requiredLevel\"";
+          return;
+        }
+        row.requiredLevel = level->get<std::int32_t>();
+        for (const UpgradeRow& other : content.upgrades)
+          if (other.title[0] == row.title[0]) {
+            why = "the title \"" + row.title[0] + "\" is used twice";
+            return;
+          }
+        content.upgrades.push_back(std::move(row));
+      },
+      error);
+}
+
+bool LoadSponsors(Content& content, std::string& error) {
+  return ForEachEntry(
+      content, "sponsors.json", "sponsors", "sponsor",
+      [&](const json& entry, std::string& why) {
+        Deal deal;
+        auto type = entry.find("type");
+        static constexpr std::array kTypes{"FollowerEveryClick", "WithdrawMultiplier", "AmountOfFollowers"};
+        auto known = type != entry.end() && type->is_string()
+                         ? std::find(kTypes.begin(), kTypes.end(), type->get<std::string>())
+                         : kTypes.end();
+        if (known == kTypes.end()) {
+          why = "\"type\" must be one of FollowerEveryClick, WithdrawMultiplier, AmountOfFollowers";
+          return;
+        }
+        deal.type = static_cast<Deal::Type>(known - kTypes.begin());
+        auto logo = entry.find("logo");
+        if (!ReadPair(entry, "name", deal.name) || !ReadNumber(entry, "deal", deal.deal) ||
+            !ReadNumber(entry, "cost", deal.cost) || logo == entry.end() || !logo->is_string()) {
+          why = "needs a \"name\" pair, the numbers \"deal\" and \"cost\" and a \"logo\" sprite";
+          return;
+        }
+        deal.logo = logo->get<std::string>();
+        content.deals.push_back(std::move(deal));
+      },
+      error);
+}
+
+bool LoadSettings(Content& content, std::string& error) {
+  std::string path = files::Join(content.directory, "settings.json");
+  auto doc = ReadJson(path, error);
+  if (!doc) return false;
+  auto url = doc->find("timeApiUrl");
+  if (url == doc->end() || !url->is_string()) {
+    error = path + ": \"timeApiUrl\" must be a text";
+    return false;
+  }
+  content.timeApiUrl = url->get<std::string>();
+  return true;
+}
+
 // The category table of the composer; clip and thumbnail paths are relative to the checkout (the parent
 // of the content directory) and must exist.
 bool LoadCategories(Content& content, std::string& error) {
@@ -92,11 +213,7 @@ bool LoadCategories(Content& content, std::string& error) {
     std::string video, frame;
     if (!text("video", video) || !text("frame", frame) || !text("creditsLink", c.creditsLink))
       return fail("needs the texts \"video\", \"frame\" and \"creditsLink\"");
-    auto name = entry.find("name");
-    if (name == entry.end() || !name->is_array() || name->size() != 2 || !(*name)[0].is_string() ||
-        !(*name)[1].is_string())
-      return fail("\"name\" must be a pair [English, Polish]");
-    c.name = {(*name)[0].get<std::string>(), (*name)[1].get<std::string>()};
+    if (!ReadPair(entry, "name", c.name)) return fail("\"name\" must be a pair [English, Polish]");
     auto level = entry.find("requiredLevel");
     if (level == entry.end() || !level->is_number_integer())
       return fail("\"requiredLevel\" must be a whole number");
@@ -180,7 +297,9 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       error = themePath + ": missing colour \"" + key + "\"";
       return std::nullopt;
     }
-  if (!LoadCategories(content, error)) return std::nullopt;
+  if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
+      !LoadSettings(content, error))
+    return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {
     error = themePath + ": \"clipPalette\" must list at least two colours";

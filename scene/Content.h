@@ -9,6 +9,8 @@
 #include "create/VideoToChoose.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
+#include "shop/Deal.h"
+#include "shop/UpgradeRow.h"
 
 namespace plk {
 
@@ -19,12 +21,18 @@ struct Content {
   std::map<std::string, Color, std::less<>> colors;
   std::vector<Color> clipPalette;
   std::vector<VideoToChoose> categories;
+  // The upgrades page, top to bottom.
+  std::vector<UpgradeRow> upgrades;
+  // The sponsors' offers the deals timer draws from.
+  std::vector<Deal> deals;
+  // The world-time service the offline earnings trust; a setting the command line may replace.
+  std::string timeApiUrl;
 
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;
 
-  // Reads texts.json, theme.json and categories.json from `directory`; on failure `error` names the file and
-  // the problem.
+  // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json and settings.json from
+  // `directory`; on failure `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

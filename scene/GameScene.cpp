@@ -22,6 +22,7 @@
 #include "platform/ScrollView.h"
 #include "platform/Text.h"
 #include "platform/VideoPlayer.h"
+#include "scene/Builders.h"
 #include "scene/Content.h"
 #include "ui/PanelHandler.h"
 #include "ui/TextsHandler.h"
@@ -30,138 +31,15 @@
 
 namespace plk {
 
+using namespace sceneui;
+
 namespace {
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kLeft{0, 0.5f};
-constexpr Vec2 kRight{1, 0.5f};
-
-// Drawing layers, bottom to top.
-constexpr int kPageLayer = 0;
-constexpr int kHudLayer = 2;
-constexpr int kNewVideoLayer = 4;
-constexpr int kEffectsLayer = 5;
-constexpr int kWindowLayer = 10;
 
 // Scattering of the "+N views" text around the finger.
 constexpr float kFloatingTextScatter = 40;
 // Characters a video description may hold.
 constexpr int kDescriptionLimit = 80;
 constexpr const char* kStorePage = "https://plinkora.example/store";
-
-class Ui {
- public:
-  Ui(Scene& scene, const Content& content) : _scene(scene), _content(content) {}
-
-  GameObject& Node(GameObject& parent, std::string name, Vec2 position, Vec2 size, Vec2 pivot = kCenter,
-                   Vec2 anchor = kCenter) {
-    GameObject& o = _scene.CreateObject(std::move(name), &parent);
-    o.transform.anchorMin = o.transform.anchorMax = anchor;
-    o.transform.pivot = pivot;
-    o.transform.localPosition = {position.x, position.y, 0};
-    o.transform.sizeDelta = size;
-    return o;
-  }
-  GameObject& Stretched(GameObject& parent, std::string name) {
-    GameObject& o = _scene.CreateObject(std::move(name), &parent);
-    o.transform.Stretch();
-    return o;
-  }
-  Image& Fill(GameObject& o, Color color, float radius = 0) {
-    Image& image = o.AddComponent<Image>();
-    image.color = color;
-    image.cornerRadius = radius;
-    image.raycastTarget = false;
-    return image;
-  }
-  Image& Icon(GameObject& parent, std::string name, std::string sprite, Vec2 position, float size,
-              Color color) {
-    Image& image = Fill(Node(parent, std::move(name), position, {size, size}), color);
-    image.sprite = std::move(sprite);
-    image.preserveAspect = true;
-    return image;
-  }
-  Text& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, float fontSize, bool bold,
-              Color color, Text::Align align = Text::Align::Center, bool shadow = false) {
-    Vec2 pivot = align == Text::Align::Start ? kLeft : align == Text::Align::End ? kRight : kCenter;
-    Text& text = Node(parent, std::move(name), position, size, pivot).AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.bold = bold;
-    text.color = color;
-    text.horizontal = align;
-    text.shadow = shadow;
-    return text;
-  }
-  Button& Press(GameObject& o, std::function<void()> onClick) {
-    if (auto* image = o.GetComponent<Image>()) image->raycastTarget = true;
-    Button& button = o.AddComponent<Button>();
-    button.AddListener(std::move(onClick));
-    return button;
-  }
-  // An invisible area that takes taps.
-  Image& HitArea(GameObject& o) {
-    Image& area = Fill(o, Color{0, 0, 0, 0});
-    area.raycastTarget = true;
-    return area;
-  }
-  std::string Say(std::string_view key) const { return Localize(_content.TextPair(key), _scene.prefs); }
-  Color C(std::string_view key) const { return _content.Colour(key); }
-  const Content& content() const { return _content; }
-
- private:
-  Scene& _scene;
-  const Content& _content;
-};
-
-// How one particle effect of the scene looks and moves.
-struct EffectLook {
-  const char* sprite = "";
-  int burst = 0;
-  float rate = 0;  // per second while playing; above zero makes it loop
-  Vec2 angle{0, 360};
-  Vec2 speed{200, 600};
-  float gravity = -900;
-  Vec2 life{0.5f, 1};
-  Vec2 size{10, 24};
-  float spread = 0;
-  bool shrink = true;
-};
-
-ParticleSystem& Effect(GameObject& o, const EffectLook& look, std::vector<Color> colors) {
-  ParticleSystem& ps = o.AddComponent<ParticleSystem>();
-  ps.sprite = look.sprite;
-  ps.burst = look.burst;
-  ps.ratePerSecond = look.rate;
-  ps.loop = look.rate > 0;
-  ps.angleMin = look.angle.x;
-  ps.angleMax = look.angle.y;
-  ps.speedMin = look.speed.x;
-  ps.speedMax = look.speed.y;
-  ps.gravity = look.gravity;
-  ps.lifeMin = look.life.x;
-  ps.lifeMax = look.life.y;
-  ps.sizeMin = look.size.x;
-  ps.sizeMax = look.size.y;
-  ps.spread = look.spread;
-  ps.shrink = look.shrink;
-  ps.colors = std::move(colors);
-  return ps;
-}
-
-// A page of the shell: a canvas with the page background and a title.
-Canvas& Page(Ui& ui, GameObject& parent, const std::string& name, std::string_view title) {
-  GameObject& page = ui.Stretched(parent, name);
-  Canvas& canvas = page.AddComponent<Canvas>();
-  canvas.sortingOrder = kPageLayer;
-  ui.Fill(page, ui.C("ink")).raycastTarget = true;
-  Text& heading =
-      ui.Label(page, "Title", {0, -370}, {1000, 80}, 56, true, ui.C("white"), Text::Align::Center);
-  heading.text = ui.Say(title);
-  heading.Object().transform.anchorMin = heading.Object().transform.anchorMax = kTop;
-  return canvas;
-}
 
 // The template of one video panel: the clip area and the icons and texts over it.
 GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
@@ -733,11 +611,9 @@ void BuildGameScene(Scene& scene, const Content& content) {
   GameObject& upgradesAll = ui.Stretched(panels.UpgradesCanvas->Object(), "List");
   panels.UpgradesAll = &upgradesAll;
   panels.UpgradesContent = &ui.Stretched(upgradesAll, "Content");
-  ui.Label(*panels.UpgradesContent, "Empty", {0, 0}, {900, 60}, 34, false, ui.C("muted")).text =
-      ui.Say("page_empty");
+  BuildUpgradesPage(ui, panels, save);
   panels.InboxCanvas = &Page(ui, game, "InboxPage", "page_inbox");
-  ui.Label(panels.InboxCanvas->Object(), "Empty", {0, 0}, {900, 60}, 34, false, ui.C("muted")).text =
-      ui.Say("page_empty");
+  BuildDealsPage(ui, panels.InboxCanvas->Object());
   panels.YouCanvas = &BuildYou(ui, game, save, texts, panels);
   for (Canvas* page : {panels.UpgradesCanvas, panels.InboxCanvas, panels.YouCanvas}) page->enabled = false;
 
@@ -756,7 +632,9 @@ void BuildGameScene(Scene& scene, const Content& content) {
   panels.CameraCanvas = &BuildNewVideoPage(ui, canvas, *composer);
   panels.CameraCanvas->enabled = false;
   BuildEffects(ui, canvas);
+  BuildBonus(ui, canvas);
   BuildRevenueWindow(ui, canvas);
+  BuildOfflineEarnings(ui, canvas);
 
   auto* feed = canvas.Find("Game/Home/Column")->GetComponent<VideoSwipe>();
   save.afterLoad = [&save, &texts, &panels, feed] {

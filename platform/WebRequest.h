@@ -1,0 +1,8 @@
+#pragma once
+
+namespace plk {
+
+// Placeholder until built.
+class WebRequest {};
+
+}  // namespace plk

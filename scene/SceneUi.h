@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/Localized.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "scene/Content.h"
+
+// Building blocks of the game scene, shared by the files that build its pages and windows.
+namespace plk::sceneui {
+
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr Vec2 kLeft{0, 0.5f};
+constexpr Vec2 kRight{1, 0.5f};
+
+// Drawing layers, bottom to top.
+constexpr int kPageLayer = 0;
+constexpr int kHudLayer = 2;
+constexpr int kNewVideoLayer = 4;
+constexpr int kEffectsLayer = 5;
+constexpr int kWindowLayer = 10;
+
+// Makes the scene's objects and widgets with the look of the game: the content's colours and texts.
+class Ui {
+ public:
+  Ui(Scene& scene, const Content& content) : _scene(scene), _content(content) {}
+
+  GameObject& Node(GameObject& parent, std::string name, Vec2 position, Vec2 size, Vec2 pivot = kCenter,
+                   Vec2 anchor = kCenter) {
+    GameObject& o = _scene.CreateObject(std::move(name), &parent);
+    o.transform.anchorMin = o.transform.anchorMax = anchor;
+    o.transform.pivot = pivot;
+    o.transform.localPosition = {position.x, position.y, 0};
+    o.transform.sizeDelta = size;
+    return o;
+  }
+  GameObject& Stretched(GameObject& parent, std::string name) {
+    GameObject& o = _scene.CreateObject(std::move(name), &parent);
+    o.transform.Stretch();
+    return o;
+  }
+  Image& Fill(GameObject& o, Color color, float radius = 0) {
+    Image& image = o.AddComponent<Image>();
+    image.color = color;
+    image.cornerRadius = radius;
+    image.raycastTarget = false;
+    return image;
+  }
+  Image& Icon(GameObject& parent, std::string name, std::string sprite, Vec2 position, float size,
+              Color color) {
+    Image& image = Fill(Node(parent, std::move(name), position, {size, size}), color);
+    image.sprite = std::move(sprite);
+    image.preserveAspect = true;
+    return image;
+  }
+  Text& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, float fontSize, bool bold,
+              Color color, Text::Align align = Text::Align::Center, bool shadow = false) {
+    Vec2 pivot = align == Text::Align::Start ? kLeft : align == Text::Align::End ? kRight : kCenter;
+    Text& text = Node(parent, std::move(name), position, size, pivot).AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.bold = bold;
+    text.color = color;
+    text.horizontal = align;
+    text.shadow = shadow;
+    return text;
+  }
+  Button& Press(GameObject& o, std::function<void()> onClick) {
+    if (auto* image = o.GetComponent<Image>()) image->raycastTarget = true;
+    Button& button = o.AddComponent<Button>();
+    button.AddListener(std::move(onClick));
+    return button;
+  }
+  // An invisible area that takes taps.
+  Image& HitArea(GameObject& o) {
+    Image& area = Fill(o, Color{0, 0, 0, 0});
+    area.raycastTarget = true;
+    return area;
+  }
+  std::string Say(std::string_view key) const { return Localize(_content.TextPair(key), _scene.prefs); }
+  Color C(std::string_view key) const { return _content.Colour(key); }
+  const Content& content() const { return _content; }
+  Scene& scene() const { return _scene; }
+
+ private:
+  Scene& _scene;
+  const Content& _content;
+};
+
+// How one particle effect of the scene looks and moves.
+struct EffectLook {
+  const char* sprite = "";
+  int burst = 0;
+  float rate = 0;  // per second while playing; above zero makes it loop
+  Vec2 angle{0, 360};
+  Vec2 speed{200, 600};
+  float gravity = -900;
+  Vec2 life{0.5f, 1};
+  Vec2 size{10, 24};
+  float spread = 0;
+  bool shrink = true;
+};
+
+inline ParticleSystem& Effect(GameObject& o, const EffectLook& look, std::vector<Color> colors) {
+  ParticleSystem& ps = o.AddComponent<ParticleSystem>();
+  ps.sprite = look.sprite;
+  ps.burst = look.burst;
+  ps.ratePerSecond = look.rate;
+  ps.loop = look.rate > 0;
+  ps.angleMin = look.angle.x;
+  ps.angleMax = look.angle.y;
+  ps.speedMin = look.speed.x;
+  ps.speedMax = look.speed.y;
+  ps.gravity = look.gravity;
+  ps.lifeMin = look.life.x;
+  ps.lifeMax = look.life.y;
+  ps.sizeMin = look.size.x;
+  ps.sizeMax = look.size.y;
+  ps.spread = look.spread;
+  ps.shrink = look.shrink;
+  ps.colors = std::move(colors);
+  return ps;
+}
+
+// A page of the shell: a canvas with the page background and a title.
+inline Canvas& Page(Ui& ui, GameObject& parent, const std::string& name, std::string_view title) {
+  GameObject& page = ui.Stretched(parent, name);
+  Canvas& canvas = page.AddComponent<Canvas>();
+  canvas.sortingOrder = kPageLayer;
+  ui.Fill(page, ui.C("ink")).raycastTarget = true;
+  Text& heading =
+      ui.Label(page, "Title", {0, -370}, {1000, 80}, 56, true, ui.C("white"), Text::Align::Center);
+  heading.text = ui.Say(title);
+  heading.Object().transform.anchorMin = heading.Object().transform.anchorMax = kTop;
+  return canvas;
+}
+
+}  // namespace plk::sceneui

@@ -1,0 +1,1 @@
+#include "shop/Upgrade.h"
