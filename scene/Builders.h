@@ -12,8 +12,9 @@ namespace plk::sceneui {
 
 // The upgrade rows of the upgrades page, under `panels.UpgradesContent`, listed in `save.upgrades`.
 void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save);
-// The sponsorship deals list of the inbox page with its countdown (tag "Deals").
-void BuildDealsPage(Ui& ui, GameObject& inboxPage);
+// The sponsorship deals list of the inbox page with its countdown (tag "Deals"); its dot is the one
+// `panels` lowers when the inbox opens.
+void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels);
 // The flying bonus spawner and its window (tag "bonus_UI").
 void BuildBonus(Ui& ui, GameObject& canvasRoot);
 // The offline earnings component and its window.

@@ -2,9 +2,10 @@
 
 namespace plk::sceneui {
 
-void BuildDealsPage(Ui& ui, GameObject& inboxPage) {
+void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels) {
   (void)ui;
   (void)inboxPage;
+  (void)panels;
 }
 
 }  // namespace plk::sceneui

@@ -613,7 +613,6 @@ void BuildGameScene(Scene& scene, const Content& content) {
   panels.UpgradesContent = &ui.Stretched(upgradesAll, "Content");
   BuildUpgradesPage(ui, panels, save);
   panels.InboxCanvas = &Page(ui, game, "InboxPage", "page_inbox");
-  BuildDealsPage(ui, panels.InboxCanvas->Object());
   panels.YouCanvas = &BuildYou(ui, game, save, texts, panels);
   for (Canvas* page : {panels.UpgradesCanvas, panels.InboxCanvas, panels.YouCanvas}) page->enabled = false;
 
@@ -624,6 +623,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   top.bottomPanel = &ui.Stretched(hud, "BottomPanel");
   BuildStatusBar(ui, *top.topPanel, save, top);
   BuildBottomBar(ui, *top.bottomPanel, panels);
+  BuildDealsPage(ui, panels.InboxCanvas->Object(), panels);
   // The profile button also refreshes the totals the profile shows.
   if (GameObject* you = top.bottomPanel->Find("BottomBar/You"))
     you->GetComponent<Button>()->AddListener([&save] { save.UpdateFollowsAndLikes(); });
