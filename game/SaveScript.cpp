@@ -12,6 +12,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "shop/Upgrade.h"
 
 namespace plk {
 
@@ -109,6 +110,10 @@ void SaveScript::LevelStatus() {
   sharesMax *= kThresholdGrowth;
   followersMax *= kThresholdGrowth;
   followersToLevelUp *= kLevelRequirementGrowth;
+}
+
+void SaveScript::CheckAffordUpgrades() {
+  for (Upgrade* row : upgrades) row->CheckAfford();
 }
 
 void SaveScript::AddMoney(float amount) {
@@ -325,6 +330,17 @@ Video& SaveScript::AddVideo(Video video) {
   _owned.push_back(std::make_unique<Video>(std::move(video)));
   videos.push_back(_owned.back().get());
   return *_owned.back();
+}
+
+GameObject* SpawnAtPointer(Scene& scene, const Prefab& effect) {
+  GameObject* parent = scene.FindWithTag("Particles");
+  if (!parent) return nullptr;
+  GameObject& copy = scene.Instantiate(effect, parent, {0, 0, 0});
+  Vec2 pointer = scene.PointerPosition();
+  copy.SetWorldPosition(scene.camera.ScreenToWorldPoint({pointer.x, pointer.y, 0}));
+  copy.transform.localPosition.z = 0;
+  for (ParticleSystem* ps : copy.GetComponents<ParticleSystem>()) ps->Play();
+  return &copy;
 }
 
 void PlayMoneyBurstAtPointer(Scene& scene) {

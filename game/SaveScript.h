@@ -9,11 +9,13 @@
 
 #include "game/Video.h"
 #include "platform/Component.h"
+#include "platform/Scene.h"
 
 namespace plk {
 
 class GameObject;
 class Text;
+class Upgrade;
 
 // The player's whole economy and profile: money, powers, level and followers, the tap thresholds, the
 // revenue rate, the profile texts and the published videos. Every part of the game reads and writes
@@ -52,6 +54,8 @@ class SaveScript : public Component {
   // Recorded clips in recording order; an entry can be null (a path that was never stored).
   std::vector<std::optional<std::string>> videoPaths;
   float timeToNextAutoSave = 10;
+  // Every row of the upgrades page, in the page's order; filled by the scene.
+  std::vector<Upgrade*> upgrades;
   Text* levelUPfollowers = nullptr;
   Text* followers_text = nullptr;
   Text* likes_text = nullptr;
@@ -100,6 +104,9 @@ class SaveScript : public Component {
   // Earlier saves kept beside each file.
   static constexpr int kBackups = 3;
 
+  // Refreshes every upgrade row: its button, price label and the upgrades dot.
+  void CheckAffordUpgrades();
+
   // Publishing.
   void CreateVideo(std::int32_t type, float likes, float comments, float shares, float views,
                    const std::string& description, float viewsUnWithdrawed);
@@ -123,5 +130,8 @@ class SaveScript : public Component {
 
 // Plays the money burst under the pointer: the effect of the object tagged "ParticleSystem".
 void PlayMoneyBurstAtPointer(Scene& scene);
+// Makes a copy of `effect` under the object tagged "Particles", places it under the pointer and starts
+// its particles; nullptr when the scene has no such parent.
+GameObject* SpawnAtPointer(Scene& scene, const Prefab& effect);
 
 }  // namespace plk

@@ -22,6 +22,7 @@ constexpr std::int64_t kEvictAfterFrames = 120;
 constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
 constexpr float kDimmedAlpha = 0.45f;
+constexpr int kMinTextPixels = 6;
 
 bool Intersects(const RectF& a, float w, float h) {
   return a.x < w && a.y < h && a.x + a.w > 0 && a.y + a.h > 0;
@@ -252,16 +253,23 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
   return out;
 }
 
-Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapWidth) {
+Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth) {
   CachedText& entry = _texts[&label];
   entry.lastUsed = _frame;
   bool same = entry.texture && entry.text == label.text && entry.pixels == pixels &&
-              entry.bold == label.bold && entry.wrapWidth == wrapWidth && entry.maxLines == label.maxLines;
+              entry.bold == label.bold && entry.wrapWidth == wrapWidth && entry.maxLines == label.maxLines &&
+              entry.fitWidth == fitWidth;
   if (same) return entry;
   if (entry.texture) SDL_DestroyTexture(entry.texture);
-  entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines, nullptr, 0, 0, _frame};
+  entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines, fitWidth, nullptr, 0, 0, _frame};
   TTF_Font* font = Font(pixels, label.bold);
   if (!font) return entry;
+  int measured = 0;
+  if (fitWidth > 0 && TTF_SizeUTF8(font, label.text.c_str(), &measured, nullptr) == 0 &&
+      measured > fitWidth) {
+    font = Font(std::max(kMinTextPixels, pixels * fitWidth / measured), label.bold);
+    if (!font) return entry;
+  }
   SDL_Surface* surface = RenderLines(font, label.text, wrapWidth, label.maxLines);
   if (!surface) return entry;
   entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
@@ -276,9 +284,10 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
 void Renderer::DrawText(const DrawItem& item) {
   const auto& label = static_cast<const Text&>(*item.component);
   if (label.text.empty()) return;
-  int pixels = std::max(6, static_cast<int>(std::lround(label.fontSize * item.scale)));
+  int pixels = std::max(kMinTextPixels, static_cast<int>(std::lround(label.fontSize * item.scale)));
   int wrap = label.wrap ? static_cast<int>(item.rect.w) : 0;
-  CachedText& entry = TextFor(label, pixels, wrap);
+  int fit = label.shrinkToFit && !label.wrap ? static_cast<int>(item.rect.w) : 0;
+  CachedText& entry = TextFor(label, pixels, wrap, fit);
   if (!entry.texture) return;
   float alpha = item.alpha * (item.dimmed ? kDimmedAlpha : 1.f);
   float x = item.rect.x;

@@ -54,6 +54,8 @@ class Renderer {
     bool bold = false;
     int wrapWidth = 0;
     int maxLines = 0;
+    // A label that shrinks to fit is rasterised below `pixels` when wider than this; 0: never.
+    int fitWidth = 0;
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
@@ -73,7 +75,7 @@ class Renderer {
   void DrawParticles(Scene& scene, const DrawItem& item);
   TTF_Font* Font(int pixels, bool bold);
   SDL_Texture* Bitmap(const std::string& path);
-  CachedText& TextFor(const Text& label, int pixels, int wrapWidth);
+  CachedText& TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth);
   SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines);
   void Evict();
 

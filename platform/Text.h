@@ -20,6 +20,8 @@ class Text : public Component {
   bool shadow = false;
   bool wrap = false;
   int maxLines = 0;  // 0: no limit; otherwise the last line ends with an ellipsis
+  // A single line wider than its rectangle is drawn smaller until it fits (long translations).
+  bool shrinkToFit = false;
   bool raycastTarget = false;
 };
 

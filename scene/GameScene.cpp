@@ -347,7 +347,9 @@ void BuildBottomBar(Ui& ui, GameObject& bottomPanel, PanelHandler& panels) {
     if (i == 1 || i == 3) {
       GameObject& dot = ui.Node(button, "Dot", {34, 34}, {26, 26});
       ui.Fill(dot, ui.C("coral"), 13);
-      dot.SetActive(false);
+      // The upgrades dot starts shown so its partners find it by its tag; the upgrades page hides it
+      // before its first refresh.
+      dot.SetActive(i == 1);
       if (i == 1) dot.SetTag("notification_upg");
       if (i == 3) panels.Notification = dot.GetComponent<Image>();
     }
@@ -611,7 +613,6 @@ void BuildGameScene(Scene& scene, const Content& content) {
   GameObject& upgradesAll = ui.Stretched(panels.UpgradesCanvas->Object(), "List");
   panels.UpgradesAll = &upgradesAll;
   panels.UpgradesContent = &ui.Stretched(upgradesAll, "Content");
-  BuildUpgradesPage(ui, panels, save);
   panels.InboxCanvas = &Page(ui, game, "InboxPage", "page_inbox");
   panels.YouCanvas = &BuildYou(ui, game, save, texts, panels);
   for (Canvas* page : {panels.UpgradesCanvas, panels.InboxCanvas, panels.YouCanvas}) page->enabled = false;
@@ -623,6 +624,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   top.bottomPanel = &ui.Stretched(hud, "BottomPanel");
   BuildStatusBar(ui, *top.topPanel, save, top);
   BuildBottomBar(ui, *top.bottomPanel, panels);
+  BuildUpgradesPage(ui, panels, save);
   BuildDealsPage(ui, panels.InboxCanvas->Object(), panels);
   // The profile button also refreshes the totals the profile shows.
   if (GameObject* you = top.bottomPanel->Find("BottomBar/You"))

@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "scene/Content.h"
+#include "ui/TopHandler.h"
 
 // Building blocks of the game scene, shared by the files that build its pages and windows.
 namespace plk::sceneui {
@@ -29,6 +30,16 @@ constexpr int kHudLayer = 2;
 constexpr int kNewVideoLayer = 4;
 constexpr int kEffectsLayer = 5;
 constexpr int kWindowLayer = 10;
+
+// The band of the screen free for a page's content, between the status card and the bottom bar; both
+// bars are compact on tall screens.
+struct PageInsets {
+  float top = 0;
+  float bottom = 0;
+};
+inline PageInsets Insets(const Scene& scene) {
+  return TopHandler::IsTall(scene.screen) ? PageInsets{425, 145} : PageInsets{294, 170};
+}
 
 // Makes the scene's objects and widgets with the look of the game: the content's colours and texts.
 class Ui {
@@ -138,7 +149,7 @@ inline Canvas& Page(Ui& ui, GameObject& parent, const std::string& name, std::st
   canvas.sortingOrder = kPageLayer;
   ui.Fill(page, ui.C("ink")).raycastTarget = true;
   Text& heading =
-      ui.Label(page, "Title", {0, -370}, {1000, 80}, 56, true, ui.C("white"), Text::Align::Center);
+      ui.Label(page, "Title", {0, -(Insets(ui.scene()).top + 76)}, {1000, 80}, 56, true, ui.C("white"));
   heading.text = ui.Say(title);
   heading.Object().transform.anchorMin = heading.Object().transform.anchorMax = kTop;
   return canvas;

@@ -1,11 +1,140 @@
+#include "game/SaveScript.h"
+#include "income/DestroyAfterTime.h"
+#include "platform/GridLayout.h"
+#include "platform/RectMask.h"
+#include "platform/ScrollView.h"
 #include "scene/Builders.h"
+#include "shop/Upgrade.h"
+#include "ui/PanelHandler.h"
 
 namespace plk::sceneui {
 
+namespace {
+constexpr float kRowWidth = 1000;
+constexpr float kRowHeight = 200;
+constexpr float kRowGap = 20;
+// The list starts under the page title and ends above the bottom bar.
+constexpr float kBelowTitle = 146;
+constexpr float kAboveBar = 20;
+constexpr float kEffectSeconds = 1.5f;
+
+// Refreshes the rows whenever the money or the level changed since the last refresh, so buttons,
+// prices and the dot follow the player's money without redoing the work every frame.
+struct AffordWatch : Component {
+  SaveScript* save = nullptr;
+  GameObject* dot = nullptr;
+  bool primed = false;
+  float money = 0;
+  std::int32_t level = 0;
+
+  void Update() override {
+    if (primed && save->money == money && save->level == level) return;
+    if (!primed && dot) dot->SetActive(false);
+    primed = true;
+    money = save->money;
+    level = save->level;
+    save->CheckAffordUpgrades();
+  }
+};
+
+Prefab PurchaseEffect(Ui& ui) {
+  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
+    Ui made(scene, content);
+    GameObject& effect = made.Node(parent, "PurchaseBurst", {0, 0}, {10, 10});
+    Effect(effect,
+           {.sprite = "star",
+            .burst = 22,
+            .speed = {350, 900},
+            .gravity = -1200,
+            .life = {0.5f, 0.9f},
+            .size = {22, 40}},
+           {made.C("mint"), made.C("gold"), made.C("white")});
+    effect.AddComponent<DestroyAfterTime>().timeToDestroy = kEffectSeconds;
+    return effect;
+  };
+}
+
+Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab& effect) {
+  // Placed by the list's grid.
+  GameObject& row =
+      ui.Node(list, "Row" + std::to_string(list.Children().size()), {0, 0}, {kRowWidth, kRowHeight});
+  Upgrade& upgrade = row.AddComponent<Upgrade>();
+  upgrade.upgradeName = data.title;
+  upgrade.givesText = data.gives;
+  upgrade.lockedText = data.locked;
+  upgrade.upg = data.kind;
+  upgrade.cost = data.cost;
+  upgrade.clickPower = data.gain;
+  upgrade.requiredLevel = data.requiredLevel;
+  upgrade.prefabParticle = effect;
+
+  // The card is the row's first child, so hiding the row's parts hides it too.
+  GameObject& card = ui.Node(row, "Card", {0, 0}, {kRowWidth, kRowHeight});
+  ui.Fill(card, ui.C("panel"), 28);
+  bool perTap = data.kind == WhatUpgrade::perClick;
+  GameObject& badge = ui.Node(card, "Badge", {-400, 0}, {130, 130});
+  ui.Fill(badge, ui.C("raised"), 65);
+  ui.Icon(badge, "Icon", perTap ? "rocket" : "play", {0, 0}, 72, ui.C(perTap ? "sky" : "mint"));
+  GameObject& lock = ui.Node(badge, "Lock", {44, -44}, {56, 56});
+  ui.Fill(lock, ui.C("ink"), 28);
+  ui.Icon(lock, "Icon", "lock", {0, 0}, 34, ui.C("gold"));
+  upgrade.lockIcon = &lock;
+
+  upgrade.upgradeNameText =
+      &ui.Label(card, "Title", {-315, 48}, {470, 52}, 38, true, ui.C("white"), Text::Align::Start);
+  upgrade.upgradeNameText->shrinkToFit = true;
+  upgrade.upgradeGivesText =
+      &ui.Label(card, "Gives", {-315, -4}, {470, 44}, 30, true, ui.C("mint"), Text::Align::Start);
+  upgrade.upgradeGivesText->shrinkToFit = true;
+  ui.Label(card, "LevelCaption", {-315, -54}, {130, 36}, 26, false, ui.C("muted"), Text::Align::Start).text =
+      ui.Say("upgrade_level");
+  upgrade.upgradeLevelText =
+      &ui.Label(card, "Level", {-215, -54}, {120, 36}, 26, true, ui.C("white"), Text::Align::Start);
+
+  GameObject& buy = ui.Node(card, "Buy", {330, 0}, {310, 130});
+  upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
+  upgrade.priceColors = {ui.C("mint"), ui.C("gold"), ui.C("muted")};
+  upgrade.b[0] = &ui.Press(buy, [&upgrade] { upgrade.Buy(); });
+  Text& price = ui.Label(buy, "Cost", {0, 0}, {280, 116}, 32, true, ui.C("ink"));
+  price.wrap = true;
+  price.maxLines = 2;
+  upgrade.upgradeCostText = &price;
+
+  // The row's second button has no use yet; it starts hidden.
+  GameObject& more = ui.Node(card, "More", {330, 0}, {310, 130});
+  upgrade.b[1] = &ui.Press(more, [] {});
+  return upgrade;
+}
+}  // namespace
+
 void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save) {
-  (void)ui;
-  (void)panels;
-  (void)save;
+  GameObject& view = *panels.UpgradesAll;
+  PageInsets insets = Insets(ui.scene());
+  float top = insets.top + kBelowTitle;
+  float bottom = insets.bottom + kAboveBar;
+  view.transform.sizeDelta = {-(1080 - kRowWidth), -(top + bottom)};
+  view.transform.localPosition = {0, (bottom - top) / 2, 0};
+  view.AddComponent<RectMask>();
+  ui.HitArea(view);
+  GameObject& list = *panels.UpgradesContent;
+  list.transform.anchorMin = {0, 1};
+  list.transform.anchorMax = {1, 1};
+  list.transform.pivot = {0.5f, 1};
+  GridLayout& grid = list.AddComponent<GridLayout>();
+  grid.cellSize = {kRowWidth, kRowHeight};
+  grid.spacing = {0, kRowGap};
+  grid.columns = 1;
+  ScrollView& scroll = view.AddComponent<ScrollView>();
+  scroll.horizontal = false;
+  scroll.content = &list;
+
+  Prefab effect = PurchaseEffect(ui);
+  for (const UpgradeRow& data : ui.content().upgrades)
+    save.upgrades.push_back(&BuildRow(ui, list, data, effect));
+  list.transform.sizeDelta = {0, grid.PreferredHeight()};
+  AffordWatch& watch = view.AddComponent<AffordWatch>();
+  watch.save = &save;
+  watch.dot = ui.scene().FindWithTag("notification_upg");
 }
 
 }  // namespace plk::sceneui

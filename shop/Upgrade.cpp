@@ -1,1 +1,113 @@
 #include "shop/Upgrade.h"
+
+#include "game/SaveScript.h"
+#include "platform/Button.h"
+#include "platform/Format.h"
+#include "platform/Image.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Text.h"
+#include "ui/PanelHandler.h"
+
+namespace plk {
+
+namespace {
+constexpr float kPriceStep = 2.5f;
+
+template <typename T>
+T* FindTagged(Scene& scene, std::string_view tag) {
+  GameObject* object = scene.FindWithTag(tag);
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
+void SetText(Text* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+}  // namespace
+
+void Upgrade::Start() {
+  Scene& scene = GetScene();
+  minCost = cost;
+  Notification = FindTagged<Image>(scene, "notification_upg");
+  GameManager = FindTagged<SaveScript>(scene, "GameManager");
+  panelHandler = FindTagged<PanelHandler>(scene, "PanelHandler");
+  UpdateLanguage();
+  level = scene.prefs.GetInt(upgradeName[0], 0);
+  ChangeCost();
+  UpdateLevel();
+  if (b[1]) b[1]->Object().SetActive(false);
+}
+
+void Upgrade::UpdateLanguage() {
+  const PlayerPrefs& prefs = GetScene().prefs;
+  SetText(upgradeNameText, Localize(upgradeName, prefs));
+  const LocalizedText& unit = upg == WhatUpgrade::perClick ? givesText : givesPSText;
+  SetText(upgradeGivesText, "+" + FormatGeneral(clickPower) + " " + Localize(unit, prefs));
+}
+
+void Upgrade::ChangeCost() {
+  float step = RoundHalfEven(minCost * kPriceStep);
+  // The stored level, which a purchase has just written.
+  auto stored = static_cast<float>(GetScene().prefs.GetInt(upgradeName[0], 0));
+  cost = minCost + step * stored;
+}
+
+void Upgrade::UpdateLevel() {
+  SetText(upgradeLevelText, std::to_string(level));
+}
+
+void Upgrade::TurnOff(bool state) {
+  if (!Object().Children().empty()) Object().Children().front()->SetActive(state);
+  if (b[0]) b[0]->Object().SetActive(state);
+  for (Text* label : {upgradeNameText, upgradeLevelText, upgradeGivesText, upgradeCostText})
+    if (label) label->Object().SetActive(state);
+}
+
+void Upgrade::CheckAfford() {
+  if (!GameManager) return;
+  bool unlocked = GameManager->level >= requiredLevel;
+  bool affordable = GameManager->money >= cost;
+  if (b[0]) b[0]->interactable = unlocked;
+  if (lockIcon) lockIcon->SetActive(!unlocked);
+  if (!unlocked) {
+    SetText(upgradeCostText, Localize(lockedText, GetScene().prefs));
+    if (priceTag) priceTag->color = priceColors[locked];
+    return;
+  }
+  if (affordable && !seen && panelHandler && panelHandler->p != PanelHandler::panel::upgrades) {
+    if (Notification) Notification->Object().SetActive(true);
+    seen = true;
+  }
+  // The advertisement offer reads the same in both languages.
+  SetText(upgradeCostText, "$" + FormatGeneral(cost) + (affordable ? "" : " or WATCH AD"));
+  if (priceTag) priceTag->color = priceColors[affordable ? PriceState::affordable : tooDear];
+}
+
+void Upgrade::Buy() {
+  if (!GameManager || GameManager->level < requiredLevel) return;
+  // Without the money the row is offered for a rewarded advertisement, which comes with advertising.
+  if (!(GameManager->money >= cost)) return;
+  GameManager->money -= cost;
+  Grant();
+}
+
+void Upgrade::WatchReward() {
+  if (!GameManager || GameManager->level < requiredLevel) return;
+  Grant();
+}
+
+void Upgrade::Grant() {
+  Scene& scene = GetScene();
+  seen = false;
+  level += 1;
+  if (upg == WhatUpgrade::perSecond)
+    GameManager->clickPowerPerSec += clickPower;
+  else
+    GameManager->clickPower += clickPower;
+  scene.prefs.SetInt(upgradeName[0], level);
+  if (prefabParticle) SpawnAtPointer(scene, prefabParticle);
+  ChangeCost();
+  UpdateLevel();
+  GameManager->CheckAffordUpgrades();
+}
+
+}  // namespace plk

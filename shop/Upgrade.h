@@ -1,11 +1,70 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "platform/Component.h"
+#include "platform/Localized.h"
+#include "platform/Math.h"
+#include "platform/Scene.h"
 #include "shop/UpgradeRow.h"
 
 namespace plk {
 
-// Placeholder until built.
-class Upgrade : public Component {};
+class Button;
+class Image;
+class PanelHandler;
+class SaveScript;
+class Text;
+
+// One row of the upgrades page: each purchase raises the tap or per-second power by a fixed gain, at a
+// price that grows with the row's level. The level is stored in the preferences under the English title.
+class Upgrade : public Component {
+ public:
+  std::int32_t level = 0;
+  std::int32_t requiredLevel = 1;
+  // The base price until the row starts, the current price after.
+  float cost = 1000;
+  float clickPower = 10;
+  LocalizedText upgradeName;
+  LocalizedText givesText;
+  LocalizedText lockedText;
+  LocalizedText givesPSText{"views per second", "co sekundę"};
+  SaveScript* GameManager = nullptr;
+  // 0: the buy button; 1: a second button, hidden when the row starts.
+  std::array<Button*, 2> b{};
+  Text* upgradeNameText = nullptr;
+  Text* upgradeLevelText = nullptr;
+  Text* upgradeGivesText = nullptr;
+  Text* upgradeCostText = nullptr;
+  // The dot on the upgrades button, shared by every row.
+  Image* Notification = nullptr;
+  WhatUpgrade upg = WhatUpgrade::perClick;
+  float minCost = 0;
+  PanelHandler* panelHandler = nullptr;
+  // The dot was raised for this row since its last purchase.
+  bool seen = false;
+  Prefab prefabParticle;
+  // The price tag behind the cost label, coloured by the row's state.
+  Image* priceTag = nullptr;
+  enum PriceState { affordable = 0, tooDear = 1, locked = 2 };
+  std::array<Color, 3> priceColors{};
+  // Shown while the row is locked.
+  GameObject* lockIcon = nullptr;
+
+  void UpdateLanguage();
+  void ChangeCost();
+  void UpdateLevel();
+  void TurnOff(bool state);
+  void CheckAfford();
+  void Buy();
+  void WatchReward();
+
+  void Start() override;
+
+ private:
+  // A purchase, paid or free: the gain, the stored level, the effect and the refresh of every row.
+  void Grant();
+};
 
 }  // namespace plk

@@ -6,7 +6,6 @@
 namespace plk {
 
 namespace {
-// Screens taller than this (height over width) get the compact bars.
 constexpr float kTallRatio = 2.0f;
 constexpr float kTallScale = 0.85f;
 constexpr float kTallBottomY = -180;
@@ -35,12 +34,15 @@ void TopHandler::Start() {
   SetLanguage();
 }
 
-void TopHandler::CheckResolution() {
-  const Screen& screen = GetScene().screen;
+bool TopHandler::IsTall(const Screen& screen) {
   float ratio = screen.width > 0 ? static_cast<float>(screen.height) / static_cast<float>(screen.width) : 0;
+  return ratio > kTallRatio;
+}
+
+void TopHandler::CheckResolution() {
   float leftX = kNormalLeftX;
   float rightX = kNormalRightX;
-  if (ratio > kTallRatio) {
+  if (IsTall(GetScene().screen)) {
     SetScale(topPanel, kTallScale);
     SetScale(bottomPanel, kTallScale);
     if (bottomPanel)

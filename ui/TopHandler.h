@@ -5,6 +5,7 @@
 
 namespace plk {
 
+struct Screen;
 class Text;
 
 // The top and bottom bars: shrinks them and pulls the top-bar buttons inwards on tall screens, and
@@ -27,6 +28,8 @@ class TopHandler : public Component {
 
   void CheckResolution();
   void SetLanguage();
+  // Screens taller than twice their width get the compact bars.
+  static bool IsTall(const Screen& screen);
 
   void Awake() override;
   void Start() override;
