@@ -31,7 +31,9 @@ class ContentFiles : public ::testing::Test {
   void Write(const std::string& name, const json& doc) {
     std::ofstream(dir.path / "data" / name) << doc.dump(2);
   }
-  std::optional<Content> Load(std::string& error) { return Content::Load((dir.path / "data").string(), error); }
+  std::optional<Content> Load(std::string& error) {
+    return Content::Load((dir.path / "data").string(), error);
+  }
 
   TempDir dir{"content"};
 };

@@ -4,6 +4,7 @@
 
 #include "game/SaveScript.h"
 #include "platform/Button.h"
+#include "platform/DrawList.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "tests/support/GameFixture.h"
@@ -34,9 +35,8 @@ TEST_F(UpgradeTest, PriceGrowsByTheRoundedStepPerStoredLevel) {
     float price;
   };
   // 2.5 × 1 and 2.5 × 3 end in exactly .5: the step goes to the even neighbour (2 and 8).
-  const Case cases[] = {{1000, 0, 1000}, {1000, 1, 3500}, {1000, 2, 6000}, {1000, 3, 8500},
-                        {1, 0, 1},       {1, 1, 3},       {1, 2, 5},       {3, 1, 11},
-                        {3, 2, 19},      {5, 1, 17}};
+  const Case cases[] = {{1000, 0, 1000}, {1000, 1, 3500}, {1000, 2, 6000}, {1000, 3, 8500}, {1, 0, 1},
+                        {1, 1, 3},       {1, 2, 5},       {3, 1, 11},      {3, 2, 19},      {5, 1, 17}};
   Upgrade& row = Row(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "base " << c.base << " level " << c.stored);
@@ -205,6 +205,29 @@ TEST_F(UpgradeTest, TappingTheBuyButtonBuysWithAnEffect) {
   ASSERT_NE(particles->Find("PurchaseBurst"), nullptr);
   Seconds(2);
   EXPECT_EQ(particles->Find("PurchaseBurst"), nullptr) << "the effect removes itself";
+}
+
+TEST_F(UpgradeTest, ListScrollsToItsLastRowAndNoFurther) {
+  Click("Upgrades");
+  GameObject& view = *Panels().UpgradesAll;
+  RectF frame = ScreenRectOf(*scene, view);
+  const GameObject& last = Row(Save().upgrades.size() - 1).Object();
+  ASSERT_GT(ScreenRectOf(*scene, last).y + ScreenRectOf(*scene, last).h, frame.y + frame.h)
+      << "the last row starts below the fold";
+  // A long swipe up, starting on a buy button, moves the list rather than buying.
+  Vec2 start = ScreenRectOf(*scene, Row(0).b[0]->Object()).Center();
+  float money = Save().money;
+  scene->PointerDown(start);
+  for (float dy = 0; dy <= 3000; dy += 100) scene->PointerMove({start.x, start.y - dy});
+  scene->PointerUp({start.x, start.y - 3000});
+  Frames(1);
+  EXPECT_EQ(Save().money, money);
+  RectF lastRect = ScreenRectOf(*scene, last);
+  EXPECT_NEAR(lastRect.y + lastRect.h, frame.y + frame.h, 1) << "the last row ends at the bottom edge";
+
+  Click("Home");
+  Click("Upgrades");
+  EXPECT_EQ(Panels().UpgradesContent->transform.localPosition.y, 0) << "the list opens at the top";
 }
 
 // A row's level outlives the scene: a restart reads it back and prices the row from it.
