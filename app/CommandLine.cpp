@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace plk {
 
@@ -11,6 +13,16 @@ bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// An http or https address with at least a host after the scheme and no blanks or control characters.
+bool IsWebAddress(const std::string& url) {
+  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; }))
+    return false;
+  for (std::string_view scheme : {"http://", "https://"})
+    if (url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0 && url[scheme.size()] != '/')
+      return true;
+  return false;
 }
 }  // namespace
 
@@ -27,6 +39,8 @@ const char* UsageText() {
          "  --screenshot FILE   write the last frame as a PNG at the logical resolution\n"
          "  --screen WxH        the logical screen (default 1080x1920), e.g. 1080x2340 for a tall phone\n"
          "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
+         "  --time-api URL      the world-time service of offline earnings (http:// or https://; \"\" turns\n"
+         "                      them off); headless runs ask no service unless this is given\n"
          "  --help              show this text\n";
 }
 
@@ -91,6 +105,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(o.dumpState)) return std::nullopt;
     } else if (arg == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (arg == "--time-api") {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      v = args[++i];
+      if (!v.empty() && !IsWebAddress(v)) {
+        error = "--time-api needs an http:// or https:// address (or \"\" for none), not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.timeApi = v;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;

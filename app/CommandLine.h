@@ -24,6 +24,8 @@ struct Options {
   int screenHeight = 1920;
   bool reset = false;
   bool help = false;
+  // The world-time service, replacing the content's setting; empty switches offline earnings off.
+  std::optional<std::string> timeApi;
 };
 
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.

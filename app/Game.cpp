@@ -20,6 +20,11 @@ bool Game::Start(std::string& error) {
   std::string contentDir = _options.contentDir.empty() ? PLINKORA_CONTENT_DIR : _options.contentDir;
   _content = Content::Load(contentDir, error);
   if (!_content) return false;
+  // Scripted and headless runs stay off the network unless a service is named for them.
+  if (_options.timeApi)
+    _content->timeApiUrl = *_options.timeApi;
+  else if (_options.headless)
+    _content->timeApiUrl.clear();
   if (!_sprites.LoadFile(files::Join(contentDir, "sprites.json"), error)) return false;
 
   std::string dataDir = DataDirectory();

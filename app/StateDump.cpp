@@ -8,6 +8,7 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "income/eCPM.h"
+#include "platform/Animator.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/VideoPlayer.h"
@@ -101,6 +102,17 @@ void CollectTexts(const GameObject& object, json& out) {
     CollectTexts(*child, out);
   }
 }
+
+// Every window, hidden ones included, by its object path: whether it is asked to be open.
+void CollectWindows(const GameObject& object, json& out) {
+  for (const auto& child : object.Children()) {
+    if (child->IsDestroyed()) continue;
+    for (const Animator* animator : child->GetComponents<Animator>())
+      if (animator->windowStyle != Animator::WindowStyle::None)
+        out[child->Path()] = animator->GetBool("isOpened");
+    CollectWindows(*child, out);
+  }
+}
 }  // namespace
 
 json DumpState(Scene& scene) {
@@ -156,6 +168,10 @@ json DumpState(Scene& scene) {
   json texts = json::object();
   CollectTexts(scene.Root(), texts);
   state["texts"] = texts;
+
+  json windows = json::object();
+  CollectWindows(scene.Root(), windows);
+  state["windows"] = windows;
 
   json log = json::array();
   for (const auto& line : scene.log.Lines())

@@ -1,1 +1,228 @@
 #include "income/OfflineEarnings.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "game/SaveScript.h"
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/WebRequest.h"
+
+namespace plk {
+
+namespace {
+// Away this long or less is a restart, not time off.
+constexpr float kMinAway = 5;
+// Offline, the per-second power works at a tenth of its strength.
+constexpr float kOfflineShare = 0.1f;
+constexpr float kLikesShare = 0.25f;
+constexpr float kCommentsShare = 0.1f;
+constexpr float kSharesShare = 0.05f;
+constexpr float kAdvertisementFactor = 4;
+// A warning quotes at most this much of a bad value.
+constexpr std::size_t kQuoted = 40;
+
+using Clock = std::chrono::system_clock;
+
+// The device's local clock, for the time read before any answer of the service.
+OfflineEarnings::DateTime LocalNow() {
+  std::time_t now = Clock::to_time_t(Clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  using namespace std::chrono;
+  year_month_day date{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
+                      day{static_cast<unsigned>(local.tm_mday)}};
+  return local_days{date} + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+}
+
+// Reads exactly `width` digits at `at`.
+bool Digits(const std::string& text, std::size_t at, std::size_t width, int& out) {
+  const char* begin = text.data() + at;
+  auto [end, ec] = std::from_chars(begin, begin + width, out);
+  return ec == std::errc() && end == begin + width;
+}
+
+std::string Quote(const std::string& value) {
+  if (value.size() <= kQuoted) return "\"" + value + "\"";
+  // Cut on a character boundary so the log stays valid UTF-8.
+  std::size_t cut = kQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + value.substr(0, cut) + "…\"";
+}
+}  // namespace
+
+void OfflineEarnings::Awake() {
+  _currentDateTime = LocalNow();
+}
+
+void OfflineEarnings::Start() {
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
+  if (API_URL.empty()) return;
+  Invoke("Save", timeToSave, [this] { Save(); });
+  // SaveScript was built before this component, so it started (and loaded) earlier in this same
+  // frame: the check sees the saved state and the old stamp before any new stamp can replace it.
+  StartCoroutine(GetRealDateTimeFromAPI());
+}
+
+void OfflineEarnings::Save() {
+  StartCoroutine(SaveRealDateTimeFromAPI());
+}
+
+Routine OfflineEarnings::SaveRealDateTimeFromAPI() {
+  Scene& scene = GetScene();
+  scene.log.Info("getting real datetime...");
+  WebRequest request(API_URL);
+  request.Send();
+  // Without real time (headless runs, tests) the answer is awaited inside this frame, so a run is
+  // the same on every machine; the window never holds a frame for it.
+  if (scene.realTime)
+    co_await WaitUntil([&request] { return request.Done(); });
+  else
+    request.Wait();
+  const WebResult& result = request.Result();
+  if (result.isNetworkError || result.isHttpError) {
+    scene.log.Info("Error: " + result.error);
+  } else if (auto reply = ReadReply(result.text)) {
+    _currentDateTime = *ParseDateTime(reply->datetime);
+    scene.prefs.SetString(kLastLogin, reply->datetime);
+    IsTimeLodaed = true;
+  }
+  Invoke("Save", timeToSave, [this] { Save(); });
+}
+
+Routine OfflineEarnings::GetRealDateTimeFromAPI() {
+  Scene& scene = GetScene();
+  scene.log.Info("getting real datetime...");
+  WebRequest request(API_URL);
+  request.Send();
+  if (scene.realTime)
+    co_await WaitUntil([&request] { return request.Done(); });
+  else
+    request.Wait();
+  const WebResult& result = request.Result();
+  if (result.isNetworkError || result.isHttpError) co_return;
+  auto reply = ReadReply(result.text);
+  if (!reply) co_return;
+  DateTime now = *ParseDateTime(reply->datetime);
+  _currentDateTime = now;
+  IsTimeLodaed = true;
+
+  std::string stored = scene.prefs.GetString(kLastLogin, reply->datetime);
+  auto last = ParseDateTime(stored);
+  if (!last) {
+    scene.log.Warning("The stored time stamp " + Quote(stored) + " cannot be read; no time away is counted");
+    last = now;
+  }
+  float away = static_cast<float>((now - *last).count());
+  // The window is filled before the new stamp goes out: in the window the stamp could not land
+  // sooner anyway, and without real time it lands at once, which would put the new time in the
+  // "since" line instead of the old one.
+  if (away > kMinAway && scene.prefs.GetInt("videos", 0) >= 1 && GameManager &&
+      GameManager->clickPowerPerSec > 0)
+    UpdateUI(away);
+  StartCoroutine(SaveRealDateTimeFromAPI());
+}
+
+std::optional<TimeData> OfflineEarnings::ReadReply(const std::string& body) const {
+  auto unusable = [this](const std::string& why) {
+    GetScene().log.Warning("The time service's reply was not used: " + why);
+    return std::nullopt;
+  };
+  nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+  if (doc.is_discarded()) return unusable("it is not JSON");
+  if (!doc.is_object()) return unusable("it is not a JSON object");
+  auto member = doc.find("datetime");
+  if (member == doc.end() || !member->is_string()) return unusable("it has no text \"datetime\"");
+  TimeData data{member->get<std::string>()};
+  if (!ParseDateTime(data.datetime))
+    return unusable("\"datetime\" " + Quote(data.datetime) + " is not a date and time");
+  return data;
+}
+
+std::optional<OfflineEarnings::DateTime> OfflineEarnings::ParseDateTime(const std::string& datetime) {
+  static const std::regex kDate(R"(^\d{4}-\d{2}-\d{2})");
+  static const std::regex kTime(R"(\d{2}:\d{2}:\d{2})");
+  std::smatch date;
+  std::smatch time;
+  if (!std::regex_search(datetime, date, kDate) || !std::regex_search(datetime, time, kTime))
+    return std::nullopt;
+  // "{0} {1}": the date, one blank, the time; then read strictly as yyyy-MM-dd HH:mm:ss.
+  std::string joined = date.str() + " " + time.str();
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (!Digits(joined, 0, 4, y) || !Digits(joined, 5, 2, mo) || !Digits(joined, 8, 2, d) ||
+      !Digits(joined, 11, 2, h) || !Digits(joined, 14, 2, mi) || !Digits(joined, 17, 2, s))
+    return std::nullopt;
+  using namespace std::chrono;
+  year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (y < 1 || !ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  return local_days{ymd} + hours{h} + minutes{mi} + seconds{s};
+}
+
+std::string OfflineEarnings::FormatDateTime(DateTime time, int language) {
+  using namespace std::chrono;
+  local_days day = floor<days>(time);
+  year_month_day ymd{day};
+  hh_mm_ss clock{time - day};
+  int y = static_cast<int>(ymd.year());
+  unsigned mo = static_cast<unsigned>(ymd.month());
+  unsigned d = static_cast<unsigned>(ymd.day());
+  int h = static_cast<int>(clock.hours().count());
+  int mi = static_cast<int>(clock.minutes().count());
+  int s = static_cast<int>(clock.seconds().count());
+  char out[48];
+  if (language == 1) {
+    std::snprintf(out, sizeof out, "%02u.%02u.%04d %02d:%02d:%02d", d, mo, y, h, mi, s);
+  } else {
+    int h12 = h % 12 == 0 ? 12 : h % 12;
+    std::snprintf(out, sizeof out, "%u/%u/%d %d:%02d:%02d %s", mo, d, y, h12, mi, s, h < 12 ? "AM" : "PM");
+  }
+  return out;
+}
+
+void OfflineEarnings::UpdateUI(float timeOffline) {
+  if (!GameManager) return;
+  const PlayerPrefs& prefs = GetScene().prefs;
+  if (OfflineEarnings_text) OfflineEarnings_text->text = Localize(OfflineEarnings_s, prefs);
+  if (Since_text) {
+    std::string since = Localize(Since_s, prefs);
+    if (auto last = ParseDateTime(prefs.GetString(kLastLogin)))
+      since += " " + FormatDateTime(*last, LanguageIndex(prefs));
+    Since_text->text = since;
+  }
+  std::int32_t count = prefs.GetInt("videos", 0);
+  // The count and the list agree after a clean load; a mismatch adds nothing rather than guessing.
+  if (count >= 1 && count <= static_cast<std::int32_t>(GameManager->videos.size())) {
+    if (Video* v = GameManager->videos[static_cast<std::size_t>(count - 1)]) {
+      float t = timeOffline * kOfflineShare;
+      float p = GameManager->clickPowerPerSec;
+      v->ViewsUnWithdrawed += t * p;
+      v->Likes += t * p / GameManager->likeMax * kLikesShare;
+      v->Comments += t * p / GameManager->commentsMax * kCommentsShare;
+      v->Shares += t * p / GameManager->sharesMax * kSharesShare;
+    }
+  }
+  if (Salary_text) Salary_text->text = "$" + GameManager->Salary(1);
+  if (WithAD_text) WithAD_text->text = Localize(WithAD_s, prefs);
+  if (SalaryWithAD_text) SalaryWithAD_text->text = "$" + GameManager->Salary(kAdvertisementFactor);
+  OpenUI();
+}
+
+void OfflineEarnings::AfterAD() {
+  if (GameManager) GameManager->WithdrawMoney(kAdvertisementFactor);
+  CloseUI();
+}
+
+void OfflineEarnings::OpenUI() {
+  if (OfflineEarningsUI) OfflineEarningsUI->SetBool("isOpened", true);
+}
+
+void OfflineEarnings::CloseUI() {
+  if (OfflineEarningsUI) OfflineEarningsUI->SetBool("isOpened", false);
+}
+
+}  // namespace plk

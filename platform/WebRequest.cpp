@@ -1,1 +1,164 @@
 #include "platform/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+namespace plk {
+
+namespace {
+
+constexpr long kMaxRedirects = 5;
+// How long quitting waits for abandoned workers to notice the stop before the process goes on exiting.
+constexpr auto kExitGrace = std::chrono::seconds(2);
+
+// The workers still running, so that the process's exit can stop them before libcurl and its TLS
+// library clean up under their feet.
+struct Workers {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int running = 0;
+  std::atomic<bool> stopping{false};
+};
+
+// Never destroyed: an abandoned worker may still touch it while the process ends.
+Workers& TheWorkers() {
+  static Workers* workers = new Workers;
+  return *workers;
+}
+
+void StopWorkersAtExit() {
+  Workers& w = TheWorkers();
+  w.stopping = true;
+  std::unique_lock lock(w.mutex);
+  w.idle.wait_for(lock, kExitGrace, [&] { return w.running == 0; });
+}
+
+// libcurl's global set-up, once per process from whichever thread asks first. The exit hook is
+// registered after it, so it runs before the exit handlers libcurl's set-up registered.
+void InitCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    TheWorkers();
+    std::atexit(StopWorkersAtExit);
+  });
+}
+
+}  // namespace
+
+struct WebRequest::Shared {
+  std::atomic<bool> abandoned{false};
+  std::atomic<bool> done{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  WebResult result{true, false, 0, "the request was not sent", ""};
+  // The worker's own while it runs.
+  std::string body;
+  bool tooLarge = false;
+};
+
+WebRequest::WebRequest(std::string url) : _url(std::move(url)), _shared(std::make_shared<Shared>()) {}
+
+WebRequest::~WebRequest() {
+  if (!_worker.joinable()) return;
+  if (Done()) {
+    _worker.join();
+  } else {
+    _shared->abandoned = true;
+    _worker.detach();
+  }
+}
+
+void WebRequest::Send() {
+  if (_worker.joinable()) return;
+  InitCurl();
+  {
+    std::lock_guard lock(TheWorkers().mutex);
+    ++TheWorkers().running;
+  }
+  _worker = std::thread(Run, _shared, _url, timeoutSeconds, connectTimeoutSeconds);
+}
+
+bool WebRequest::Done() const {
+  return _shared->done.load(std::memory_order_acquire);
+}
+
+void WebRequest::Wait() const {
+  if (!_worker.joinable()) return;
+  std::unique_lock lock(_shared->mutex);
+  _shared->finished.wait(lock, [this] { return _shared->done.load(); });
+}
+
+const WebResult& WebRequest::Result() const {
+  Wait();
+  return _shared->result;
+}
+
+void WebRequest::Run(std::shared_ptr<Shared> shared, std::string url, double timeout, double connectTimeout) {
+  WebResult result;
+  if (CURL* curl = curl_easy_init()) {
+    char detail[CURL_ERROR_SIZE] = {};
+    curl_write_callback collect = [](char* data, size_t size, size_t count, void* user) -> size_t {
+      auto* s = static_cast<Shared*>(user);
+      std::size_t n = size * count;
+      if (s->body.size() + n > kBodyLimit) {
+        s->tooLarge = true;
+        return 0;  // ends the transfer: a cut body would be worse than none
+      }
+      s->body.append(data, n);
+      return n;
+    };
+    curl_xferinfo_callback progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+      return static_cast<Shared*>(user)->abandoned || TheWorkers().stopping ? 1 : 0;
+    };
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, shared.get());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
+    CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
+    if (shared->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      result.isNetworkError = true;
+      result.error = "the reply is larger than " + std::to_string(kBodyLimit) + " bytes";
+    } else if (code != CURLE_OK) {
+      result.isNetworkError = true;
+      result.error = detail[0] ? detail : curl_easy_strerror(code);
+    } else {
+      result.isHttpError = result.responseCode < 200 || result.responseCode > 299;
+      if (result.isHttpError) result.error = "HTTP status " + std::to_string(result.responseCode);
+      result.text = std::move(shared->body);
+    }
+    curl_easy_cleanup(curl);
+  } else {
+    result.isNetworkError = true;
+    result.error = "cannot start a web request";
+  }
+  {
+    std::lock_guard lock(shared->mutex);
+    shared->result = std::move(result);
+    shared->done.store(true, std::memory_order_release);
+  }
+  shared->finished.notify_all();
+  Workers& w = TheWorkers();
+  std::lock_guard lock(w.mutex);
+  --w.running;
+  w.idle.notify_all();
+}
+
+}  // namespace plk

@@ -1,11 +1,147 @@
+#include <algorithm>
+
+#include "income/DestroyAfterTime.h"
+#include "platform/GridLayout.h"
+#include "platform/RectMask.h"
+#include "platform/ScrollView.h"
 #include "scene/Builders.h"
+#include "shop/DealObject.h"
+#include "shop/DealsContainer.h"
+#include "ui/PanelHandler.h"
 
 namespace plk::sceneui {
 
+namespace {
+constexpr float kRowWidth = 1000;
+constexpr float kRowHeight = 200;
+constexpr float kRowGap = 20;
+// Under the page title: the countdown line, then the list down to just above the bottom bar.
+constexpr float kCountdownBelowTitle = 140;
+constexpr float kListBelowTitle = 186;
+constexpr float kAboveBar = 20;
+constexpr float kLogoTile = 140;
+constexpr float kEffectSeconds = 1.5f;
+
+// Keeps the list's content as tall as its rows, so it scrolls exactly as far as they reach, and shows
+// the empty state while no offer waits.
+struct DealsListWatch : Component {
+  DealsContainer* deals = nullptr;
+  GridLayout* grid = nullptr;
+  GameObject* view = nullptr;
+  GameObject* empty = nullptr;
+
+  void Update() override {
+    bool none = deals->listOfDeals.empty();
+    if (empty->ActiveSelf() != none) empty->SetActive(none);
+    RectTransform& content = grid->Object().transform;
+    content.sizeDelta.y = grid->PreferredHeight();
+    float highest = std::max(0.f, content.sizeDelta.y - view->RectSize().y);
+    content.localPosition.y = std::clamp(content.localPosition.y, 0.f, highest);
+  }
+};
+
+Prefab SigningEffect(Ui& ui) {
+  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
+    Ui made(scene, content);
+    GameObject& effect = made.Node(parent, "DealBurst", {0, 0}, {10, 10});
+    Effect(effect,
+           {.sprite = "star",
+            .burst = 24,
+            .speed = {350, 950},
+            .gravity = -1100,
+            .life = {0.5f, 1.0f},
+            .size = {20, 42}},
+           {made.C("sky"), made.C("coral"), made.C("gold"), made.C("white")});
+    effect.AddComponent<DestroyAfterTime>().timeToDestroy = kEffectSeconds;
+    return effect;
+  };
+}
+
+// One offer: the sponsor's logo, name and what the deal gives on the left, the price and the sign button
+// on the right. The list's grid places it.
+Prefab DealRow(Ui& ui, Prefab effect) {
+  return [&scene = ui.scene(), &content = ui.content(), effect](GameObject& parent) -> GameObject& {
+    Ui made(scene, content);
+    GameObject& row = made.Node(parent, "Offer" + std::to_string(parent.Children().size()), {0, 0},
+                                {kRowWidth, kRowHeight});
+    made.Fill(row, made.C("panel"), 28);
+    DealObject& deal = row.AddComponent<DealObject>();
+    deal.prefabParticle = effect;
+
+    GameObject& tile = made.Node(row, "LogoTile", {-400, 0}, {kLogoTile, kLogoTile});
+    made.Fill(tile, made.C("raised"), 32);
+    tile.AddComponent<RectMask>();
+    // The mask carries the logo too but is not drawn: the tile's clip frames the logo.
+    deal.mask = &made.Icon(tile, "Mask", "", {0, 0}, kLogoTile, Color{255, 255, 255, 0});
+    deal.logo = &made.Icon(tile, "Logo", "", {0, 0}, kLogoTile * 0.68f, made.C("white"));
+
+    deal.nameText =
+        &made.Label(row, "Name", {-305, 48}, {470, 52}, 38, true, made.C("white"), Text::Align::Start);
+    Text& description = made.Label(row, "Description", {-305, -30}, {470, 84}, 28, false, made.C("muted"),
+                                   Text::Align::Start);
+    description.wrap = true;
+    description.maxLines = 2;
+    description.vertical = Text::Align::Start;
+    deal.descriptionText = &description;
+
+    deal.costText = &made.Label(row, "Price", {335, 46}, {270, 60}, 46, true, made.C("gold"));
+    GameObject& sign = made.Node(row, "Sign", {335, -40}, {250, 84});
+    made.Fill(sign, made.C("mint"), 42);
+    deal.b = &made.Press(sign, [&deal] { deal.SignDeal(); });
+    made.Label(sign, "Text", {0, 0}, {230, 76}, 34, true, made.C("ink")).text = made.Say("deals_sign");
+    return row;
+  };
+}
+}  // namespace
+
 void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels) {
-  (void)ui;
-  (void)inboxPage;
-  (void)panels;
+  GameObject& holder = ui.Stretched(inboxPage, "DealsPage");
+  holder.SetTag("Deals");
+  DealsContainer& deals = holder.AddComponent<DealsContainer>();
+  deals.deals = ui.content().deals;
+  deals.Notification = panels.Notification;
+  deals.timer = ui.content().TextPair("deals_next_offer");
+  PageInsets insets = Insets(ui.scene());
+  Text& countdown = ui.Label(holder, "Countdown", {0, -(insets.top + kCountdownBelowTitle)}, {1000, 44}, 30,
+                             true, ui.C("sky"));
+  countdown.Object().transform.anchorMin = countdown.Object().transform.anchorMax = kTop;
+  deals.timer_text = &countdown;
+
+  GameObject& empty = ui.Node(holder, "Empty", {0, 60}, {900, 420});
+  ui.Fill(empty, ui.C("panel"), 32);
+  ui.Icon(empty, "Icon", "envelope", {0, 95}, 130, ui.C("coral"));
+  ui.Label(empty, "Title", {0, -35}, {840, 64}, 46, true, ui.C("white")).text = ui.Say("deals_empty_title");
+  Text& hint = ui.Label(empty, "Hint", {0, -115}, {800, 90}, 32, false, ui.C("muted"));
+  hint.text = ui.Say("deals_empty_hint");
+  hint.wrap = true;
+  hint.maxLines = 2;
+
+  GameObject& view = ui.Stretched(holder, "List");
+  float top = insets.top + kListBelowTitle;
+  float bottom = insets.bottom + kAboveBar;
+  view.transform.sizeDelta = {-(1080 - kRowWidth), -(top + bottom)};
+  view.transform.localPosition = {0, (bottom - top) / 2, 0};
+  view.AddComponent<RectMask>();
+  ui.HitArea(view);
+  GameObject& list = ui.Stretched(view, "Content");
+  list.transform.anchorMin = {0, 1};
+  list.transform.anchorMax = {1, 1};
+  list.transform.pivot = {0.5f, 1};
+  GridLayout& grid = list.AddComponent<GridLayout>();
+  grid.cellSize = {kRowWidth, kRowHeight};
+  grid.spacing = {0, kRowGap};
+  grid.columns = 1;
+  ScrollView& scroll = view.AddComponent<ScrollView>();
+  scroll.horizontal = false;
+  scroll.content = &list;
+  deals.Content = &list;
+  deals.dealPrefab = DealRow(ui, SigningEffect(ui));
+
+  DealsListWatch& watch = view.AddComponent<DealsListWatch>();
+  watch.deals = &deals;
+  watch.grid = &grid;
+  watch.view = &view;
+  watch.empty = &empty;
 }
 
 }  // namespace plk::sceneui

@@ -37,17 +37,48 @@ TEST(CommandLine, DefaultsWhenNothingIsGiven) {
   EXPECT_FALSE(o->seedGiven);
 }
 
+TEST(CommandLine, TimeServiceAddressReplacesTheSettingOrSwitchesItOff) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"--time-api", "http://127.0.0.1:8080/api/ip"}, "http://127.0.0.1:8080/api/ip"},
+      {{"--time-api", "https://time.example.org/api/ip"}, "https://time.example.org/api/ip"},
+      {{"--time-api", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want.value_or("(not given)"));
+    std::string error;
+    auto o = ParseCommandLine(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->timeApi, c.want);
+  }
+}
+
 TEST(CommandLine, RejectsBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string> args;
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--frames"}, "--frames"},     {{"--frames", "-3"}, "-3"},
-      {{"--frames", "ten"}, "ten"},   {{"--dt", "nan"}, "nan"},
-      {{"--dt", "-1"}, "-1"},         {{"--dt", "1e9"}, "1e9"},
-      {{"--seed", "x"}, "x"},         {{"--bogus"}, "--bogus"},
-      {{"--data-dir"}, "--data-dir"}, {{"--screenshot", ""}, "--screenshot"},
+      {{"--frames"}, "--frames"},
+      {{"--frames", "-3"}, "-3"},
+      {{"--frames", "ten"}, "ten"},
+      {{"--dt", "nan"}, "nan"},
+      {{"--dt", "-1"}, "-1"},
+      {{"--dt", "1e9"}, "1e9"},
+      {{"--seed", "x"}, "x"},
+      {{"--bogus"}, "--bogus"},
+      {{"--data-dir"}, "--data-dir"},
+      {{"--screenshot", ""}, "--screenshot"},
+      {{"--time-api"}, "--time-api"},
+      {{"--time-api", "ftp://example.org/api/ip"}, "ftp://example.org/api/ip"},
+      {{"--time-api", "example.org/api/ip"}, "example.org/api/ip"},
+      {{"--time-api", "http://"}, "--time-api"},
+      {{"--time-api", "https:///api/ip"}, "https:///api/ip"},
+      {{"--time-api", "http://a b/api/ip"}, "a b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

@@ -23,6 +23,7 @@ void GameFixture::SetUp() {
   std::string error;
   content = Content::Load(PLINKORA_CONTENT_DIR, error);
   ASSERT_TRUE(content) << error;
+  content->timeApiUrl.clear();  // tests never reach the network; the time-service tests bring a server
   if (!playClips)
     for (VideoToChoose& category : content->categories) category.video.clear();
   scene = std::make_unique<Scene>(log, prefs, 1);

@@ -1,0 +1,484 @@
+#include "income/OfflineEarnings.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "game/SaveScript.h"
+#include "income/RevenueHandler.h"
+#include "platform/Animator.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Text.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace plk {
+namespace {
+
+using namespace std::chrono;
+
+// A world-time service of the test's own on 127.0.0.1 (an ephemeral port, so parallel runs never
+// meet): answers GET /api/ip with whatever the test last set.
+class TimeServer {
+ public:
+  TimeServer() {
+    _server.Get("/api/ip", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(_mutex);
+      ++_requests;
+      res.status = _status;
+      res.set_content(_body, "application/json");
+    });
+    _port = _server.bind_to_any_port("127.0.0.1");
+    if (_port <= 0) {
+      ADD_FAILURE() << "no port for the time server";
+      return;
+    }
+    _listener = std::thread([this] { _server.listen_after_bind(); });
+    while (!_server.is_running()) std::this_thread::sleep_for(milliseconds(1));
+  }
+  ~TimeServer() {
+    _server.stop();
+    if (_listener.joinable()) _listener.join();
+  }
+  void Answer(std::string body, int status = 200) {
+    std::lock_guard lock(_mutex);
+    _body = std::move(body);
+    _status = status;
+  }
+  void AnswerTime(const std::string& datetime) {
+    Answer(nlohmann::json{{"datetime", datetime}, {"timezone", "Europe/Warsaw"}}.dump());
+  }
+  int Requests() const {
+    std::lock_guard lock(_mutex);
+    return _requests;
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/api/ip"; }
+
+ private:
+  mutable std::mutex _mutex;
+  std::string _body = "{}";
+  int _status = 200;
+  int _requests = 0;
+  httplib::Server _server;
+  std::thread _listener;
+  int _port = 0;
+};
+
+OfflineEarnings::DateTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
+  return local_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} + seconds{s};
+}
+
+TEST(OfflineDateTime, ReadsTheDateAtTheStartAndTheFirstTimeOfDay) {
+  struct Case {
+    const char* in;
+    bool ok;
+    OfflineEarnings::DateTime want;
+  };
+  const Case cases[] = {
+      {"2026-12-23T09:14:05.123456+01:00", true, At(2026, 12, 23, 9, 14, 5)},
+      {"2026-12-23T09:14:05.999999-05:30", true, At(2026, 12, 23, 9, 14, 5)},
+      {"2026-12-23T09:14:05Z", true, At(2026, 12, 23, 9, 14, 5)},
+      {"2026-12-23 23:59:59", true, At(2026, 12, 23, 23, 59, 59)},
+      {"2024-02-29T00:00:00", true, At(2024, 2, 29, 0, 0, 0)},
+      {"2026-12-23, at 07:08:09 local", true, At(2026, 12, 23, 7, 8, 9)},
+      {"", false, {}},
+      {"garbage", false, {}},
+      {"2026-12-23", false, {}},
+      {"09:14:05", false, {}},
+      {" 2026-12-23T09:14:05", false, {}},
+      {"T09:14:05 2026-12-23", false, {}},
+      {"2026-12-23T9:14:05", false, {}},
+      {"23.12.2026 09:14:05", false, {}},
+      {"2026-13-01T00:00:00", false, {}},
+      {"2026-00-10T00:00:00", false, {}},
+      {"2026-12-32T00:00:00", false, {}},
+      {"2026-02-29T00:00:00", false, {}},
+      {"0000-01-01T00:00:00", false, {}},
+      {"2026-12-23T25:00:00", false, {}},
+      {"2026-12-23T24:00:00", false, {}},
+      {"2026-12-23T09:60:00", false, {}},
+      {"2026-12-23T09:14:60", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto got = OfflineEarnings::ParseDateTime(c.in);
+    ASSERT_EQ(got.has_value(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(*got, c.want);
+    }
+  }
+  // Fractions are dropped, so differences are whole seconds of the service's clock.
+  EXPECT_EQ(*OfflineEarnings::ParseDateTime("2026-12-23T10:14:05.999+01:00") -
+                *OfflineEarnings::ParseDateTime("2026-12-23T09:14:05.001+01:00"),
+            seconds(3600));
+}
+
+TEST(OfflineDateTime, WritesTheStampTheWayTheLanguageWritesDates) {
+  struct Case {
+    OfflineEarnings::DateTime at;
+    const char* english;
+    const char* polish;
+  };
+  const Case cases[] = {
+      {At(2026, 12, 23, 9, 14, 5), "12/23/2026 9:14:05 AM", "23.12.2026 09:14:05"},
+      {At(2026, 1, 2, 0, 5, 0), "1/2/2026 12:05:00 AM", "02.01.2026 00:05:00"},
+      {At(2026, 7, 4, 12, 0, 0), "7/4/2026 12:00:00 PM", "04.07.2026 12:00:00"},
+      {At(2026, 10, 31, 23, 59, 59), "10/31/2026 11:59:59 PM", "31.10.2026 23:59:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    EXPECT_EQ(OfflineEarnings::FormatDateTime(c.at, 0), c.english);
+    EXPECT_EQ(OfflineEarnings::FormatDateTime(c.at, 1), c.polish);
+  }
+}
+
+constexpr const char* kLastStamp = "2026-12-23T09:14:05.120+01:00";
+constexpr const char* kHourLater = "2026-12-23T10:14:05.870+01:00";
+
+// The scene of the game with its offline earnings pointed at a time server of the test. The check and
+// the stamp are started by hand: the fixture's scene starts with the feature off.
+class OfflineTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    offline = scene->FindObjectOfType<OfflineEarnings>();
+    ASSERT_NE(offline, nullptr);
+    offline->API_URL = service.Url();
+  }
+  void StartUpCheck() { offline->StartCoroutine(offline->GetRealDateTimeFromAPI()); }
+  bool WindowOpen() const { return offline->OfflineEarningsUI->GetBool("isOpened"); }
+  std::string Stamp() const { return prefs.GetString(OfflineEarnings::kLastLogin, "(none)"); }
+  Video& Newest() { return *Save().videos.back(); }
+  bool Warned() const {
+    for (const Log::Line& line : log.Lines())
+      if (line.level == Log::Level::Warning) return true;
+    return false;
+  }
+
+  TimeServer service;
+  OfflineEarnings* offline = nullptr;
+};
+
+class OfflineEmptyChannelTest : public OfflineTest {
+ protected:
+  OfflineEmptyChannelTest() { startWithVideo = false; }
+};
+
+TEST_F(OfflineTest, AnHourAwayAtTenPerSecondPaysTheNewestVideo) {
+  Save().CreateVideo(0, 0, 0, 0, 0, "second video", 0);
+  Frames(1);
+  Video first = *Save().videos.front();
+  Video before = Newest();
+  Save().clickPowerPerSec = 10;
+  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  service.AnswerTime(kHourLater);
+
+  StartUpCheck();
+  EXPECT_TRUE(WindowOpen());
+  EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, before.ViewsUnWithdrawed + 3600);
+  EXPECT_FLOAT_EQ(Newest().Likes, before.Likes + 3600 / Save().likeMax * 0.25f);
+  EXPECT_FLOAT_EQ(Newest().Comments, before.Comments + 3600 / Save().commentsMax * 0.1f);
+  EXPECT_FLOAT_EQ(Newest().Shares, before.Shares + 3600 / Save().sharesMax * 0.05f);
+  EXPECT_FLOAT_EQ(Newest().Views, before.Views) << "total views stay as they were";
+  EXPECT_FLOAT_EQ(Save().videos.front()->ViewsUnWithdrawed, first.ViewsUnWithdrawed);
+  EXPECT_FLOAT_EQ(Save().videos.front()->Likes, first.Likes);
+  EXPECT_TRUE(offline->IsTimeLodaed);
+  EXPECT_EQ(Stamp(), kHourLater) << "the check's own stamp stores the new time";
+  EXPECT_EQ(service.Requests(), 2);
+  EXPECT_EQ(log.Count("getting real datetime..."), 2);
+
+  Frames(1);
+  EXPECT_EQ(offline->Salary_text->text, Save().salaryText->text);
+  EXPECT_EQ(offline->Salary_text->text, "$1.8");
+  EXPECT_EQ(offline->SalaryWithAD_text->text, "$7.2");
+  EXPECT_FLOAT_EQ(Save().SalaryValue(4), 4 * Save().SalaryValue(1));
+}
+
+TEST_F(OfflineTest, TheWindowSpeaksThePlayersLanguage) {
+  struct Case {
+    int language;
+    const char* since;
+  };
+  const Case cases[] = {{0, "12/23/2026 9:14:05 AM"}, {1, "23.12.2026 09:14:05"}};
+  Save().clickPowerPerSec = 10;
+  service.AnswerTime(kHourLater);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    prefs.SetInt("language", c.language);
+    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    StartUpCheck();
+    ASSERT_TRUE(WindowOpen());
+    EXPECT_EQ(offline->OfflineEarnings_text->text, offline->OfflineEarnings_s[c.language]);
+    EXPECT_EQ(offline->Since_text->text, offline->Since_s[c.language] + " " + c.since);
+    EXPECT_EQ(offline->WithAD_text->text, offline->WithAD_s[c.language]);
+    offline->CloseUI();
+  }
+}
+
+TEST_F(OfflineTest, ShortOrBackwardTimeAwayOpensNothing) {
+  struct Case {
+    const char* name;
+    const char* now;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"no time at all", "2026-12-23T09:14:05.900+01:00", false},
+      {"five seconds", "2026-12-23T09:14:10+01:00", false},
+      {"six seconds", "2026-12-23T09:14:11+01:00", true},
+      {"the clock moved back an hour", "2026-12-23T08:14:05+01:00", false},
+  };
+  Save().clickPowerPerSec = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    service.AnswerTime(c.now);
+    float views = Newest().ViewsUnWithdrawed;
+    StartUpCheck();
+    EXPECT_EQ(WindowOpen(), c.opens);
+    EXPECT_EQ(Newest().ViewsUnWithdrawed > views, c.opens);
+    EXPECT_EQ(Stamp(), c.now) << "the stamp is renewed either way";
+    offline->CloseUI();
+  }
+}
+
+TEST_F(OfflineTest, NoPerSecondPowerGrantsNothingButRenewsTheStamp) {
+  Save().clickPowerPerSec = 0;
+  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  service.AnswerTime(kHourLater);
+  Video before = Newest();
+  StartUpCheck();
+  EXPECT_FALSE(WindowOpen());
+  EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, before.ViewsUnWithdrawed);
+  EXPECT_FLOAT_EQ(Newest().Likes, before.Likes);
+  EXPECT_EQ(Stamp(), kHourLater);
+}
+
+TEST_F(OfflineEmptyChannelTest, NoVideoGrantsNothingButRenewsTheStamp) {
+  ASSERT_TRUE(Save().videos.empty());
+  Save().clickPowerPerSec = 10;
+  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  service.AnswerTime(kHourLater);
+  StartUpCheck();
+  EXPECT_FALSE(WindowOpen());
+  EXPECT_EQ(Stamp(), kHourLater);
+}
+
+TEST_F(OfflineTest, AFirstStartWithoutAStampOpensNothing) {
+  Save().clickPowerPerSec = 10;
+  service.AnswerTime(kHourLater);
+  StartUpCheck();
+  EXPECT_FALSE(WindowOpen());
+  EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, 0);
+  EXPECT_TRUE(offline->IsTimeLodaed);
+  EXPECT_EQ(Stamp(), kHourLater);
+}
+
+TEST_F(OfflineTest, AnUnusableReplyStoresNothingAndOpensNothing) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int status;
+    bool warns;  // a body we could not read; a failed status is a failure like no connection
+  };
+  const Case cases[] = {
+      {"not JSON", "<html>maintenance</html>", 200, true},
+      {"a cut reply", R"({"datetime": "2026-12-23T10:1)", 200, true},
+      {"not an object", R"(["2026-12-23T10:14:05"])", 200, true},
+      {"no datetime", R"({"utc_datetime": "2026-12-23T09:14:05+00:00"})", 200, true},
+      {"datetime not a text", R"({"datetime": 1798017245})", 200, true},
+      {"datetime of another form", R"({"datetime": "23.12.2026 10:14:05"})", 200, true},
+      {"an impossible date", R"({"datetime": "2026-13-23T10:14:05"})", 200, true},
+      {"server error", R"({"datetime": "2026-12-23T10:14:05"})", 500, false},
+      {"not found", R"({"datetime": "2026-12-23T10:14:05"})", 404, false},
+  };
+  Save().clickPowerPerSec = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    service.Answer(c.body, c.status);
+    log.Clear();
+    offline->CancelInvoke("Save");
+
+    StartUpCheck();
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_FALSE(offline->IsTimeLodaed);
+    EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, 0);
+    EXPECT_EQ(Warned(), c.warns);
+    EXPECT_EQ(log.Count("Error: HTTP status " + std::to_string(c.status)), 0) << "the check fails quietly";
+
+    offline->Save();
+    EXPECT_EQ(Stamp(), kLastStamp);
+    EXPECT_FALSE(offline->IsTimeLodaed);
+    EXPECT_TRUE(offline->IsInvoking("Save")) << "the stamp tries again later";
+    if (!c.warns) {
+      EXPECT_EQ(log.Count("Error: HTTP status " + std::to_string(c.status)), 1);
+    }
+  }
+}
+
+TEST_F(OfflineTest, WithoutAConnectionTheStampKeepsTheOldOneAndTriesAgain) {
+  // A port that was bound and closed again: nothing listens there.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  offline->API_URL = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/api/ip";
+  Save().clickPowerPerSec = 10;
+  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  log.Clear();
+
+  StartUpCheck();
+  EXPECT_FALSE(WindowOpen());
+  ASSERT_EQ(log.Lines().size(), 1u) << "the check fails without a word";
+  EXPECT_EQ(log.Lines()[0].text, "getting real datetime...");
+
+  offline->Save();
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[2].text.rfind("Error: ", 0), 0u) << log.Lines()[2].text;
+  EXPECT_GT(log.Lines()[2].text.size(), 7u) << "the error text follows";
+  EXPECT_EQ(Stamp(), kLastStamp);
+  EXPECT_NEAR(scene->TimeUntilInvoke("Save"), offline->timeToSave, 1e-6);
+}
+
+TEST_F(OfflineTest, TheStampRepeatsEveryMinute) {
+  service.AnswerTime(kLastStamp);
+  offline->Save();
+  EXPECT_EQ(Stamp(), kLastStamp);
+  service.AnswerTime(kHourLater);
+  Seconds(59.5);
+  EXPECT_EQ(Stamp(), kLastStamp);
+  Seconds(1);
+  EXPECT_EQ(Stamp(), kHourLater);
+  EXPECT_EQ(service.Requests(), 2);
+}
+
+TEST_F(OfflineTest, WithTheFeatureOffTheSceneAsksNoService) {
+  // The fixture's scene started with no address: no check ran and no stamp is due, ever.
+  EXPECT_FALSE(log.Contains("getting real datetime..."));
+  EXPECT_FALSE(offline->IsInvoking("Save"));
+  Seconds(61);
+  EXPECT_EQ(service.Requests(), 0);
+}
+
+TEST_F(OfflineTest, TakingPaysTheAmountShownAndCloses) {
+  struct Case {
+    const char* name;
+    float factor;
+    std::function<void()> take;
+  };
+  const Case cases[] = {
+      {"the take button", 1, [this] { Click("OfflineTake"); }},
+      {"after the advertisement", 4, [this] { offline->AfterAD(); }},
+  };
+  Save().clickPowerPerSec = 10;
+  service.AnswerTime(kHourLater);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    StartUpCheck();
+    Seconds(0.5);  // let it scale in
+    ASSERT_TRUE(WindowOpen());
+    float money = Save().money;
+    float salary = Save().SalaryValue(c.factor);
+    ASSERT_GT(salary, 0);
+
+    Click("OfflineWithAd");
+    EXPECT_TRUE(WindowOpen()) << "the advertisement button waits for advertisements";
+    EXPECT_FLOAT_EQ(Save().money, money);
+
+    c.take();
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, 0);
+    // A withdrawal sometimes opens the revenue window instead of paying at once.
+    if (Revenue().GetComponent<Animator>()->GetBool("isOpened")) {
+      EXPECT_FLOAT_EQ(Revenue().salary, salary);
+      Revenue().CloseUI();
+    } else {
+      EXPECT_FLOAT_EQ(Save().money, money + salary);
+    }
+    Seconds(0.5);
+  }
+}
+
+// The real game, started headless against a time server one hour after the stamp it saved last.
+TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
+  TempDir temp("plinkora-offline");
+  TimeServer service;
+  service.AnswerTime(kHourLater);
+  auto run = [&](const std::string& args) {
+    std::string command = "\"" PLINKORA_BINARY "\" --headless --data-dir \"" + temp.File("data") + "\" " +
+                          args + " 2>\"" + temp.File("stderr") + "\"";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  auto dump = [&] {
+    std::ifstream in(temp.File("state.json"));
+    return nlohmann::json::parse(in);
+  };
+  std::ofstream(temp.File("publish.txt")) << "5 click New\n10 click PublishClip\n40 click Tile\n"
+                                             "42 click Description\n43 text hello world\n"
+                                             "45 click Canvas/Composer/Sheet/Publish\n";
+  ASSERT_EQ(run("--input \"" + temp.File("publish.txt") + "\" --frames 80"), 0);
+  {
+    Log quiet;
+    PlayerPrefs saved(temp.File("data/prefs"));
+    ASSERT_TRUE(saved.Load(quiet));
+    ASSERT_EQ(saved.GetInt("videos"), 1);
+    saved.SetFloat("clickPowerPerSec", 10);
+    saved.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    ASSERT_TRUE(saved.Flush());
+  }
+
+  // Without --time-api a headless run asks nobody.
+  ASSERT_EQ(run("--frames 2 --dump-state \"" + temp.File("state.json") + "\""), 0);
+  auto quiet = dump();
+  EXPECT_EQ(quiet["windows"]["Canvas/OfflineWindow"], false);
+  EXPECT_EQ(quiet["prefs"][OfflineEarnings::kLastLogin]["value"], kLastStamp);
+  for (const auto& line : quiet["log"]) EXPECT_NE(line["text"], "getting real datetime...");
+  const auto& before = quiet["videos"][0];
+
+  ASSERT_EQ(
+      run("--time-api " + service.Url() + " --frames 2 --dump-state \"" + temp.File("state.json") + "\""), 0);
+  auto state = dump();
+  EXPECT_EQ(service.Requests(), 2) << "the check and its stamp";
+  EXPECT_EQ(state["windows"]["Canvas/OfflineWindow"], true);
+  EXPECT_EQ(state["windows"]["Canvas/RevenueWindow"], false);
+  const auto& texts = state["texts"];
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Title"], "Offline earnings");
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Since"], "Away since 12/23/2026 9:14:05 AM");
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Amount"], "$1.8");
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/AmountWithAd"], "$7.2");
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Amount"], texts["Canvas/Game/Home/Salary/Amount"]);
+  const auto& video = state["videos"][0];
+  const auto& save = state["SaveScript"];
+  auto f = [](const nlohmann::json& v) { return v.get<float>(); };
+  // Each start also runs one per-second step at once; it adds to the total views, the offline gain does not.
+  float perSecond = f(video["Views"]) - f(before["Views"]);
+  EXPECT_FLOAT_EQ(perSecond, 10);
+  EXPECT_FLOAT_EQ(f(video["ViewsUnWithdrawed"]), f(before["ViewsUnWithdrawed"]) + 3600 + perSecond);
+  EXPECT_FLOAT_EQ(f(video["Likes"]), f(before["Likes"]) + 3600 / f(save["likeMax"]) * 0.25f);
+  EXPECT_FLOAT_EQ(f(video["Comments"]), f(before["Comments"]) + 3600 / f(save["commentsMax"]) * 0.1f);
+  EXPECT_FLOAT_EQ(f(video["Shares"]), f(before["Shares"]) + 3600 / f(save["sharesMax"]) * 0.05f);
+  EXPECT_EQ(state["prefs"][OfflineEarnings::kLastLogin]["value"], kHourLater);
+}
+
+}  // namespace
+}  // namespace plk
