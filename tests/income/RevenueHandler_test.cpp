@@ -15,10 +15,13 @@ namespace {
 class SalaryTest : public GameFixture {
  protected:
   bool WindowOpen() { return Revenue().GetComponent<Animator>()->GetBool("isOpened"); }
-  // Withdraws until the draw opens the window (open) or pays (!open), restoring the views each time.
+  // Withdraws until the draw opens the window (open) or pays (!open), restoring the views and the
+  // multiplier each time.
   void WithdrawUntil(bool open, float views) {
+    float multiplier = Save().multiplier;
     for (int tries = 0; tries < 200; ++tries) {
       Panel().v->ViewsUnWithdrawed = views;
+      Save().multiplier = multiplier;
       float before = Save().money;
       Save().WithdrawMoney(1);
       if (WindowOpen() == open && (open || Save().money != before)) return;
