@@ -33,6 +33,7 @@ struct World {
   explicit World(int videos) {
     std::string error;
     content = *Content::Load(PLINKORA_CONTENT_DIR, error);
+    content.timeApiUrl.clear();  // measure frames, not the network
     dir = fs::temp_directory_path() / ("plk-scene-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -24,6 +24,7 @@ class SaveFiles : public ::testing::Test {
     std::string error;
     content = Content::Load(PLINKORA_CONTENT_DIR, error);
     ASSERT_TRUE(content) << error;
+    content->timeApiUrl.clear();  // tests stay off the network
   }
   void TearDown() override { session.reset(); }
 
