@@ -1,1 +1,62 @@
 #include "income/BonusHandler.h"
+
+#include "game/SaveScript.h"
+#include "income/FlyingBonus.h"
+#include "platform/Animator.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+void BonusHandler::Start() {
+  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
+    GameManager = manager->GetComponent<SaveScript>();
+  ScheduleNext();
+}
+
+void BonusHandler::ScheduleNext() {
+  timeInSec = static_cast<float>(GetScene().random.Range(kMinDelay, kMaxDelay));
+  Invoke("SpawnBonus", timeInSec, [this] { SpawnBonus(); });
+}
+
+void BonusHandler::SpawnBonus() {
+  Scene& scene = GetScene();
+  scene.log.Info("spawned bonus");
+  if (BonusPrefab) {
+    float y1 = static_cast<float>(scene.random.Range(kMinY, kMaxY));
+    GameObject& icon = scene.Instantiate(BonusPrefab, &Object(), {kStartX, y1, 0});
+    float y2 = static_cast<float>(scene.random.Range(kMinY, kMaxY));
+    if (auto* flying = icon.GetComponent<FlyingBonus>()) flying->destination = {kEndX, y2};
+  }
+  // Icons never wait for each other: the next one is on its way whatever happens to this one.
+  ScheduleNext();
+}
+
+void BonusHandler::UpdateUI(float bonus) {
+  newBonus = bonus;
+  const PlayerPrefs& prefs = GetScene().prefs;
+  if (get_text) get_text->text = Localize(get_s, prefs);
+  if (button_upper_text) button_upper_text->text = Localize(button_upper_s, prefs);
+  // The window shows the plain sum, not the K/M notation of the counters.
+  if (earn_text) earn_text->text = "$" + FormatGeneral(bonus);
+  if (earn_ad_text) earn_ad_text->text = "$" + FormatGeneral(bonus * kAdvertisementFactor);
+}
+
+void BonusHandler::WithoutAD() {
+  if (GameManager) GameManager->money += newBonus;
+  PlayMoneyBurstAtPointer(GetScene());
+  CloseUI();
+}
+
+void BonusHandler::AfterAD() {
+  if (GameManager) GameManager->money += newBonus * kAdvertisementFactor;
+  PlayMoneyBurstAtPointer(GetScene());
+  CloseUI();
+}
+
+void BonusHandler::CloseUI() {
+  if (GameObject* window = GetScene().FindWithTag("bonus_UI"))
+    if (auto* animator = window->GetComponent<Animator>()) animator->SetBool("isOpened", false);
+}
+
+}  // namespace plk

@@ -1,1 +1,52 @@
 #include "income/FlyingBonus.h"
+
+#include <cmath>
+
+#include "game/SaveScript.h"
+#include "income/BonusHandler.h"
+#include "platform/Animator.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+void FlyingBonus::Start() {
+  Scene& scene = GetScene();
+  Object().transform.localPosition.z = 0;
+  if (picture && !bonus_sprites.empty())
+    picture->sprite = bonus_sprites[static_cast<std::size_t>(
+        scene.random.Range(0, static_cast<int>(bonus_sprites.size()) - 1))];
+  if (GameObject* manager = scene.FindWithTag("GameManager"))
+    if (auto* save = manager->GetComponent<SaveScript>())
+      bonus = RoundHalfEven((save->clickPower + save->clickPowerPerSec) * save->eCPM);
+}
+
+void FlyingBonus::Update() {
+  CheckPos();
+  _age += static_cast<float>(GetScene().DeltaTime());
+  if (bobPeriod > 0) Object().visual.animOffset = {0, bobHeight * std::sin(_age * 6.2831853f / bobPeriod)};
+}
+
+void FlyingBonus::CheckPos() {
+  Vec3& at = Object().transform.localPosition;
+  Vec2 p{at.x, at.y};
+  float distance = Distance(p, destination);
+  if (distance < kArrival) {
+    GetScene().Destroy(Object());
+    return;
+  }
+  float step = speed * static_cast<float>(GetScene().DeltaTime());
+  p = step >= distance ? destination : p + (destination - p) * (step / distance);
+  at = {p.x, p.y, 0};
+}
+
+void FlyingBonus::Click() {
+  Scene& scene = GetScene();
+  if (auto* handler = scene.FindObjectOfType<BonusHandler>()) handler->UpdateUI(bonus);
+  if (GameObject* window = scene.FindWithTag("bonus_UI"))
+    if (auto* animator = window->GetComponent<Animator>()) animator->SetBool("isOpened", true);
+  scene.Destroy(Object());
+}
+
+}  // namespace plk

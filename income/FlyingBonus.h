@@ -1,10 +1,42 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace plk {
 
-// Placeholder until built.
-class FlyingBonus : public Component {};
+class Image;
+
+// One flying bonus icon: crosses the screen once in a straight line and, when tapped on the way,
+// opens the bonus window with the sum fixed when it set off.
+class FlyingBonus : public Component {
+ public:
+  // In the local coordinates of the spawner's object.
+  Vec2 destination;
+  float bonus = 0;
+  // Units per second.
+  float speed = 1;
+  std::vector<std::string> bonus_sprites;
+  // Where the drawn picture is shown.
+  Image* picture = nullptr;
+  // A gentle bob, in units and seconds per cycle; display only, the flight path stays straight.
+  float bobHeight = 0;
+  float bobPeriod = 1.6f;
+
+  // Closer than this to the destination counts as arrived.
+  static constexpr float kArrival = 5;
+
+  void CheckPos();
+  void Click();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  float _age = 0;
+};
 
 }  // namespace plk
