@@ -22,7 +22,9 @@ Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, std::uint64_t seed)
 }
 
 Scene::~Scene() {
-  for (auto& r : _routines) r.handle.destroy();
+  // Entries of routines stopped by a removal stay empty until the next frame sweeps them out.
+  for (auto& r : _routines)
+    if (r.handle) r.handle.destroy();
   _routines.clear();
   _timers.clear();
 }

@@ -360,6 +360,21 @@ TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
   }
 }
 
+TEST_F(SceneRoutines, ASceneEndingRightAfterARemovalFreesEachRoutineOnce) {
+  bool released = false;
+  int resumes = 0;
+  {
+    Scene s(log, prefs);
+    GameObject& doomed = s.CreateObject("Doomed");
+    doomed.AddComponent<Owner>().StartCoroutine(Forever(released, resumes));
+    s.Step(0.1);
+    s.Destroy(doomed);
+    s.Step(0.1);  // the removal at the end of this frame stops the routine
+    EXPECT_TRUE(released);
+  }
+  EXPECT_EQ(resumes, 2);
+}
+
 Routine StopsItself(Component& self, bool destroy, bool waitFirst, Journal& journal) {
   if (waitFirst) co_await NextFrame{};
   if (destroy)
