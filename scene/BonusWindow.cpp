@@ -55,34 +55,17 @@ void BuildBonus(Ui& ui, GameObject& canvasRoot) {
   handler.get_s = ui.content().TextPair("bonus_take");
   handler.button_upper_s = ui.content().TextPair("bonus_with_ad");
 
-  GameObject& window = ui.Stretched(canvasRoot, "BonusWindow");
-  window.SetTag("bonus_UI");
-  window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
-  ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, -120}, {960, 860});
-  ui.Fill(sheet, ui.C("raised"), 32);
-  Animator& animator = window.AddComponent<Animator>();
-  animator.windowStyle = Animator::WindowStyle::ScaleIn;
-  animator.windowSeconds = 0.3f;
-  animator.sheet = &sheet;
-
-  ui.Label(sheet, "Title", {0, 350}, {880, 70}, 54, true, ui.C("white")).text = ui.Say("bonus_title");
-  ui.Label(sheet, "Note", {0, 282}, {880, 44}, 30, false, ui.C("muted")).text = ui.Say("bonus_note");
-  ui.Icon(sheet, "Gift", "gift", {0, 120}, 190, ui.C("white")).shadow = true;
-  handler.earn_text = &ui.Label(sheet, "Amount", {-230, -80}, {420, 80}, 60, true, ui.C("gold"));
-  handler.earn_ad_text = &ui.Label(sheet, "AmountWithAd", {230, -80}, {420, 80}, 60, true, ui.C("mint"));
-
-  GameObject& take = ui.Node(sheet, "BonusTake", {-230, -270}, {400, 120});
-  Image& takeOutline = ui.Fill(take, ui.C("coral"), 60);
-  takeOutline.outlineWidth = 5;
-  ui.Press(take, [&handler] { handler.WithoutAD(); });
-  handler.get_text = &ui.Label(take, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
-
-  GameObject& withAd = ui.Node(sheet, "BonusWithAd", {230, -270}, {400, 120});
-  ui.Fill(withAd, ui.C("coral"), 60);
-  // Advertisements arrive with the advertising feature; the button shows its offer but waits until then.
-  ui.Press(withAd, [] {}).interactable = false;
-  handler.button_upper_text = &ui.Label(withAd, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
+  RewardWindow window = BuildRewardWindow(
+      ui, canvasRoot,
+      {.name = "BonusWindow", .buttonPrefix = "Bonus", .picture = "gift", .pictureShadow = true});
+  window.take->AddListener([&handler] { handler.WithoutAD(); });
+  window.window->SetTag("bonus_UI");
+  window.title->text = ui.Say("bonus_title");
+  window.note->text = ui.Say("bonus_note");
+  handler.earn_text = window.amount;
+  handler.earn_ad_text = window.amountWithAd;
+  handler.get_text = window.takeCaption;
+  handler.button_upper_text = window.withAdCaption;
 }
 
 }  // namespace plk::sceneui

@@ -1,9 +1,7 @@
 #include <algorithm>
 
-#include "income/DestroyAfterTime.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
-#include "platform/ScrollView.h"
 #include "scene/Builders.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
@@ -18,9 +16,7 @@ constexpr float kRowGap = 20;
 // Under the page title: the countdown line, then the list down to just above the bottom bar.
 constexpr float kCountdownBelowTitle = 140;
 constexpr float kListBelowTitle = 186;
-constexpr float kAboveBar = 20;
 constexpr float kLogoTile = 140;
-constexpr float kEffectSeconds = 1.5f;
 
 // Keeps the list's content as tall as its rows, so it scrolls exactly as far as they reach, and shows
 // the empty state while no offer waits.
@@ -39,23 +35,6 @@ struct DealsListWatch : Component {
     content.localPosition.y = std::clamp(content.localPosition.y, 0.f, highest);
   }
 };
-
-Prefab SigningEffect(Ui& ui) {
-  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
-    Ui made(scene, content);
-    GameObject& effect = made.Node(parent, "DealBurst", {0, 0}, {10, 10});
-    Effect(effect,
-           {.sprite = "star",
-            .burst = 24,
-            .speed = {350, 950},
-            .gravity = -1100,
-            .life = {0.5f, 1.0f},
-            .size = {20, 42}},
-           {made.C("sky"), made.C("coral"), made.C("gold"), made.C("white")});
-    effect.AddComponent<DestroyAfterTime>().timeToDestroy = kEffectSeconds;
-    return effect;
-  };
-}
 
 // One offer: the sponsor's logo, name and what the deal gives on the left, the price and the sign button
 // on the right. The list's grid places it.
@@ -117,25 +96,10 @@ void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels) {
   hint.maxLines = 2;
 
   GameObject& view = ui.Stretched(holder, "List");
-  float top = insets.top + kListBelowTitle;
-  float bottom = insets.bottom + kAboveBar;
-  view.transform.sizeDelta = {-(1080 - kRowWidth), -(top + bottom)};
-  view.transform.localPosition = {0, (bottom - top) / 2, 0};
-  view.AddComponent<RectMask>();
-  ui.HitArea(view);
   GameObject& list = ui.Stretched(view, "Content");
-  list.transform.anchorMin = {0, 1};
-  list.transform.anchorMax = {1, 1};
-  list.transform.pivot = {0.5f, 1};
-  GridLayout& grid = list.AddComponent<GridLayout>();
-  grid.cellSize = {kRowWidth, kRowHeight};
-  grid.spacing = {0, kRowGap};
-  grid.columns = 1;
-  ScrollView& scroll = view.AddComponent<ScrollView>();
-  scroll.horizontal = false;
-  scroll.content = &list;
+  GridLayout& grid = ScrollingList(ui, view, list, kListBelowTitle, {kRowWidth, kRowHeight}, kRowGap);
   deals.Content = &list;
-  deals.dealPrefab = DealRow(ui, SigningEffect(ui));
+  deals.dealPrefab = DealRow(ui, BurstEffect(ui, "DealBurst", {"sky", "coral", "gold", "white"}));
 
   DealsListWatch& watch = view.AddComponent<DealsListWatch>();
   watch.deals = &deals;

@@ -154,39 +154,24 @@ GameObject& BuildVideoPanel(Scene& scene, Ui& ui, GameObject& parent) {
 }
 
 void BuildRevenueWindow(Ui& ui, GameObject& canvasRoot) {
-  GameObject& window = ui.Stretched(canvasRoot, "RevenueWindow");
-  window.SetTag("Revenue");
-  window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
-  Image& backdrop = ui.Fill(window, ui.C("backdrop"));
-  backdrop.raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, -220}, {960, 820});
-  ui.Fill(sheet, ui.C("raised"), 32);
-  RevenueHandler& revenue = window.AddComponent<RevenueHandler>();
-  Animator& animator = window.AddComponent<Animator>();
-  animator.windowStyle = Animator::WindowStyle::SlideUp;
-  animator.windowSeconds = 0.3f;
-  animator.sheet = &sheet;
-
+  RewardWindow window = BuildRewardWindow(ui, canvasRoot,
+                                          {.name = "RevenueWindow",
+                                           .buttonPrefix = "",
+                                           .style = Animator::WindowStyle::SlideUp,
+                                           .picture = "coin",
+                                           .pictureColour = "gold"});
+  window.window->SetTag("Revenue");
+  RevenueHandler& revenue = window.window->AddComponent<RevenueHandler>();
   revenue.revenue_s = ui.content().TextPair("revenue_title");
   revenue.get_s = ui.content().TextPair("revenue_take");
   revenue.withAD_s = ui.content().TextPair("revenue_with_ad");
-  revenue.revenue_text = &ui.Label(sheet, "Title", {0, 330}, {880, 70}, 54, true, ui.C("white"));
-  ui.Label(sheet, "Note", {0, 262}, {880, 44}, 30, false, ui.C("muted")).text = ui.Say("revenue_note");
-  ui.Icon(sheet, "Coin", "coin", {0, 120}, 170, ui.C("gold"));
-  revenue.salary_text = &ui.Label(sheet, "Amount", {-230, -70}, {420, 80}, 60, true, ui.C("gold"));
-  revenue.salaryWithAD_text = &ui.Label(sheet, "AmountWithAd", {230, -70}, {420, 80}, 60, true, ui.C("mint"));
-
-  GameObject& take = ui.Node(sheet, "Take", {-230, -250}, {400, 120});
-  Image& takeOutline = ui.Fill(take, ui.C("coral"), 60);
-  takeOutline.outlineWidth = 5;
-  ui.Press(take, [&revenue] { revenue.BackAndTakeWithoutAD(); });
-  revenue.get_text = &ui.Label(take, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
-
-  GameObject& withAd = ui.Node(sheet, "WithAd", {230, -250}, {400, 120});
-  ui.Fill(withAd, ui.C("coral"), 60);
-  // Advertisements arrive with the advertising feature; the button shows its offer but waits until then.
-  ui.Press(withAd, [] {}).interactable = false;
-  revenue.withAD_text = &ui.Label(withAd, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
+  revenue.revenue_text = window.title;
+  window.note->text = ui.Say("revenue_note");
+  revenue.salary_text = window.amount;
+  revenue.salaryWithAD_text = window.amountWithAd;
+  window.take->AddListener([&revenue] { revenue.BackAndTakeWithoutAD(); });
+  revenue.get_text = window.takeCaption;
+  revenue.withAD_text = window.withAdCaption;
 }
 
 void BuildEffects(Ui& ui, GameObject& canvasRoot) {

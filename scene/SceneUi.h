@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -14,6 +15,10 @@
 #include "platform/Text.h"
 #include "scene/Content.h"
 #include "ui/TopHandler.h"
+
+namespace plk {
+class GridLayout;
+}  // namespace plk
 
 // Building blocks of the game scene, shared by the files that build its pages and windows.
 namespace plk::sceneui {
@@ -30,6 +35,11 @@ constexpr int kHudLayer = 2;
 constexpr int kNewVideoLayer = 4;
 constexpr int kEffectsLayer = 5;
 constexpr int kWindowLayer = 10;
+
+// The width of the logical screen; its height varies with the device.
+constexpr float kScreenWidth = 1080;
+// Lists end this far above the bottom bar.
+constexpr float kListGapAboveBar = 20;
 
 // The band of the screen free for a page's content, between the status card and the bottom bar; both
 // bars are compact on tall screens.
@@ -154,5 +164,41 @@ inline Canvas& Page(Ui& ui, GameObject& parent, const std::string& name, std::st
   heading.Object().transform.anchorMin = heading.Object().transform.anchorMax = kTop;
   return canvas;
 }
+
+// A copy of this makes a short burst of stars under the player's finger that removes itself.
+Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours);
+
+// Makes `view` the page's scrolling list, from under the page title (`belowTitle` under the status
+// card) to just above the bottom bar, with `content` holding one row per line.
+GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
+                          float gap);
+
+// The reward windows share one layout: a title and a note, a picture, the plain and the advertisement
+// amount, and under them the take button (outlined) and the advertisement button.
+struct RewardLook {
+  std::string name;
+  // Before "Take" and "WithAd" in the buttons' names, so scripts can tell the windows' buttons apart.
+  std::string buttonPrefix;
+  Animator::WindowStyle style = Animator::WindowStyle::ScaleIn;
+  // The line under the title.
+  std::string noteName = "Note";
+  std::string picture;
+  std::string pictureColour = "white";
+  bool pictureShadow = false;
+};
+struct RewardWindow {
+  GameObject* window = nullptr;
+  GameObject* sheet = nullptr;
+  Animator* animator = nullptr;
+  Text* title = nullptr;
+  Text* note = nullptr;
+  Text* amount = nullptr;
+  Text* amountWithAd = nullptr;
+  // Its caller binds what taking does.
+  Button* take = nullptr;
+  Text* takeCaption = nullptr;
+  Text* withAdCaption = nullptr;
+};
+RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& look);
 
 }  // namespace plk::sceneui

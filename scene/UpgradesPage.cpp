@@ -1,8 +1,5 @@
 #include "game/SaveScript.h"
-#include "income/DestroyAfterTime.h"
 #include "platform/GridLayout.h"
-#include "platform/RectMask.h"
-#include "platform/ScrollView.h"
 #include "scene/Builders.h"
 #include "shop/Upgrade.h"
 #include "ui/PanelHandler.h"
@@ -13,10 +10,8 @@ namespace {
 constexpr float kRowWidth = 1000;
 constexpr float kRowHeight = 200;
 constexpr float kRowGap = 20;
-// The list starts under the page title and ends above the bottom bar.
+// The list starts under the page title.
 constexpr float kBelowTitle = 146;
-constexpr float kAboveBar = 20;
-constexpr float kEffectSeconds = 1.5f;
 
 // Refreshes the rows whenever the money or the level changed since the last refresh, so buttons,
 // prices and the dot follow the player's money without redoing the work every frame.
@@ -36,23 +31,6 @@ struct AffordWatch : Component {
     save->CheckAffordUpgrades();
   }
 };
-
-Prefab PurchaseEffect(Ui& ui) {
-  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
-    Ui made(scene, content);
-    GameObject& effect = made.Node(parent, "PurchaseBurst", {0, 0}, {10, 10});
-    Effect(effect,
-           {.sprite = "star",
-            .burst = 22,
-            .speed = {350, 900},
-            .gravity = -1200,
-            .life = {0.5f, 0.9f},
-            .size = {22, 40}},
-           {made.C("mint"), made.C("gold"), made.C("white")});
-    effect.AddComponent<DestroyAfterTime>().timeToDestroy = kEffectSeconds;
-    return effect;
-  };
-}
 
 Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab& effect) {
   // Placed by the list's grid.
@@ -108,31 +86,14 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
 }  // namespace
 
 void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save) {
-  GameObject& view = *panels.UpgradesAll;
-  PageInsets insets = Insets(ui.scene());
-  float top = insets.top + kBelowTitle;
-  float bottom = insets.bottom + kAboveBar;
-  view.transform.sizeDelta = {-(1080 - kRowWidth), -(top + bottom)};
-  view.transform.localPosition = {0, (bottom - top) / 2, 0};
-  view.AddComponent<RectMask>();
-  ui.HitArea(view);
   GameObject& list = *panels.UpgradesContent;
-  list.transform.anchorMin = {0, 1};
-  list.transform.anchorMax = {1, 1};
-  list.transform.pivot = {0.5f, 1};
-  GridLayout& grid = list.AddComponent<GridLayout>();
-  grid.cellSize = {kRowWidth, kRowHeight};
-  grid.spacing = {0, kRowGap};
-  grid.columns = 1;
-  ScrollView& scroll = view.AddComponent<ScrollView>();
-  scroll.horizontal = false;
-  scroll.content = &list;
-
-  Prefab effect = PurchaseEffect(ui);
+  GridLayout& grid =
+      ScrollingList(ui, *panels.UpgradesAll, list, kBelowTitle, {kRowWidth, kRowHeight}, kRowGap);
+  Prefab effect = BurstEffect(ui, "PurchaseBurst", {"mint", "gold", "white"});
   for (const UpgradeRow& data : ui.content().upgrades)
     save.upgrades.push_back(&BuildRow(ui, list, data, effect));
   list.transform.sizeDelta = {0, grid.PreferredHeight()};
-  AffordWatch& watch = view.AddComponent<AffordWatch>();
+  AffordWatch& watch = panels.UpgradesAll->AddComponent<AffordWatch>();
   watch.save = &save;
   watch.dot = ui.scene().FindWithTag("notification_upg");
 }
