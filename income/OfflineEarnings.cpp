@@ -73,7 +73,7 @@ void OfflineEarnings::Save() {
   StartCoroutine(SaveRealDateTimeFromAPI());
 }
 
-Routine OfflineEarnings::SaveRealDateTimeFromAPI() {
+Routine OfflineEarnings::AskTheTime(std::function<void(const WebResult&)> then) {
   Scene& scene = GetScene();
   scene.log.Info("getting real datetime...");
   WebRequest request(API_URL);
@@ -84,48 +84,47 @@ Routine OfflineEarnings::SaveRealDateTimeFromAPI() {
     co_await WaitUntil([&request] { return request.Done(); });
   else
     request.Wait();
-  const WebResult& result = request.Result();
-  if (result.isNetworkError || result.isHttpError) {
-    scene.log.Info("Error: " + result.error);
-  } else if (auto reply = ReadReply(result.text)) {
-    _currentDateTime = *ParseDateTime(reply->datetime);
-    scene.prefs.SetString(kLastLogin, reply->datetime);
-    IsTimeLodaed = true;
-  }
-  Invoke("Save", timeToSave, [this] { Save(); });
+  then(request.Result());
+}
+
+Routine OfflineEarnings::SaveRealDateTimeFromAPI() {
+  return AskTheTime([this](const WebResult& result) {
+    if (result.isNetworkError || result.isHttpError) {
+      GetScene().log.Info("Error: " + result.error);
+    } else if (auto reply = ReadReply(result.text)) {
+      _currentDateTime = *ParseDateTime(reply->datetime);
+      GetScene().prefs.SetString(kLastLogin, reply->datetime);
+      IsTimeLodaed = true;
+    }
+    Invoke("Save", timeToSave, [this] { Save(); });
+  });
 }
 
 Routine OfflineEarnings::GetRealDateTimeFromAPI() {
-  Scene& scene = GetScene();
-  scene.log.Info("getting real datetime...");
-  WebRequest request(API_URL);
-  request.Send();
-  if (scene.realTime)
-    co_await WaitUntil([&request] { return request.Done(); });
-  else
-    request.Wait();
-  const WebResult& result = request.Result();
-  if (result.isNetworkError || result.isHttpError) co_return;
-  auto reply = ReadReply(result.text);
-  if (!reply) co_return;
-  DateTime now = *ParseDateTime(reply->datetime);
-  _currentDateTime = now;
-  IsTimeLodaed = true;
+  return AskTheTime([this](const WebResult& result) {
+    if (result.isNetworkError || result.isHttpError) return;
+    auto reply = ReadReply(result.text);
+    if (!reply) return;
+    DateTime now = *ParseDateTime(reply->datetime);
+    _currentDateTime = now;
+    IsTimeLodaed = true;
 
-  std::string stored = scene.prefs.GetString(kLastLogin, reply->datetime);
-  auto last = ParseDateTime(stored);
-  if (!last) {
-    scene.log.Warning("The stored time stamp " + Quote(stored) + " cannot be read; no time away is counted");
-    last = now;
-  }
-  float away = static_cast<float>((now - *last).count());
-  // The window is filled before the new stamp goes out: in the window the stamp could not land
-  // sooner anyway, and without real time it lands at once, which would put the new time in the
-  // "since" line instead of the old one.
-  if (away > kMinAway && scene.prefs.GetInt("videos", 0) >= 1 && GameManager &&
-      GameManager->clickPowerPerSec > 0)
-    UpdateUI(away);
-  StartCoroutine(SaveRealDateTimeFromAPI());
+    PlayerPrefs& prefs = GetScene().prefs;
+    std::string stored = prefs.GetString(kLastLogin, reply->datetime);
+    auto last = ParseDateTime(stored);
+    if (!last) {
+      GetScene().log.Warning("The stored time stamp " + Quote(stored) +
+                             " cannot be read; no time away is counted");
+      last = now;
+    }
+    float away = static_cast<float>((now - *last).count());
+    // The window is filled before the new stamp goes out: in the window the stamp could not land
+    // sooner anyway, and without real time it lands at once, which would put the new time in the
+    // "since" line instead of the old one.
+    if (away > kMinAway && prefs.GetInt("videos", 0) >= 1 && GameManager && GameManager->clickPowerPerSec > 0)
+      UpdateUI(away);
+    StartCoroutine(SaveRealDateTimeFromAPI());
+  });
 }
 
 std::optional<TimeData> OfflineEarnings::ReadReply(const std::string& body) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 namespace plk {
 
 class Animator;
+struct WebResult;
 class SaveScript;
 class Text;
 
@@ -61,6 +63,9 @@ class OfflineEarnings : public Component {
   void Start() override;
 
  private:
+  // Sends the GET to API_URL, waits for it without holding up the window's frames, then hands the
+  // outcome to `then` on the main thread.
+  Routine AskTheTime(std::function<void(const WebResult&)> then);
   // The reply's TimeData when it holds a readable "datetime"; otherwise nullopt and a warning.
   std::optional<TimeData> ReadReply(const std::string& body) const;
 
