@@ -1,10 +1,6 @@
 #include "income/OfflineEarnings.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +20,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Text.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -31,28 +28,17 @@ namespace {
 
 using namespace std::chrono;
 
-// A world-time service of the test's own on 127.0.0.1 (an ephemeral port, so parallel runs never
-// meet): answers GET /api/ip with whatever the test last set.
+// A world-time service of the test's own: answers GET /api/ip with whatever the test last set.
 class TimeServer {
  public:
   TimeServer() {
-    _server.Get("/api/ip", [this](const httplib::Request&, httplib::Response& res) {
+    _local.server.Get("/api/ip", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(_mutex);
       ++_requests;
       res.status = _status;
       res.set_content(_body, "application/json");
     });
-    _port = _server.bind_to_any_port("127.0.0.1");
-    if (_port <= 0) {
-      ADD_FAILURE() << "no port for the time server";
-      return;
-    }
-    _listener = std::thread([this] { _server.listen_after_bind(); });
-    while (!_server.is_running()) std::this_thread::sleep_for(milliseconds(1));
-  }
-  ~TimeServer() {
-    _server.stop();
-    if (_listener.joinable()) _listener.join();
+    _local.Start();
   }
   void Answer(std::string body, int status = 200) {
     std::lock_guard lock(_mutex);
@@ -66,16 +52,15 @@ class TimeServer {
     std::lock_guard lock(_mutex);
     return _requests;
   }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/api/ip"; }
+  std::string Url() const { return _local.Url("/api/ip"); }
 
  private:
   mutable std::mutex _mutex;
   std::string _body = "{}";
   int _status = 200;
   int _requests = 0;
-  httplib::Server _server;
-  std::thread _listener;
-  int _port = 0;
+  // Last, so it stops before the state its handler reads goes.
+  LocalServer _local;
 };
 
 OfflineEarnings::DateTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
@@ -331,16 +316,7 @@ TEST_F(OfflineTest, AnUnusableReplyStoresNothingAndOpensNothing) {
 }
 
 TEST_F(OfflineTest, WithoutAConnectionTheStampKeepsTheOldOneAndTriesAgain) {
-  // A port that was bound and closed again: nothing listens there.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  offline->API_URL = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/api/ip";
+  offline->API_URL = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/ip";
   Save().clickPowerPerSec = 10;
   prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
   log.Clear();

@@ -1,17 +1,14 @@
 #include "platform/WebRequest.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "tests/support/LocalServer.h"
 
 namespace plk {
 namespace {
@@ -84,36 +81,16 @@ class WebRequestTest : public ::testing::Test {
     server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/hostname");
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    listener = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    local.Start();
   }
-  void TearDown() override {
-    gate.Release();
-    server.stop();
-    listener.join();
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  // A held reply lets go first, so the server can stop.
+  void TearDown() override { gate.Release(); }
+  std::string Url(const std::string& path) const { return local.Url(path); }
 
-  httplib::Server server;
-  std::thread listener;
-  int port = 0;
   Gate gate;
+  LocalServer local;
+  httplib::Server& server = local.server;
 };
-
-// A port of 127.0.0.1 that was bound and closed again, so nothing listens there.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 TEST_F(WebRequestTest, AGoodReplyArrivesWhileTheCallerPolls) {
   WebRequest request(Url("/api/ip"));
