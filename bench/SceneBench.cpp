@@ -92,4 +92,13 @@ void BM_TapVideo(benchmark::State& state) {
 }
 BENCHMARK(BM_TapVideo)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// One refresh of every upgrade row (buttons, price labels, the dot): what a change of money costs.
+void BM_CheckAffordUpgrades(benchmark::State& state) {
+  World world(1);
+  SaveScript& save = *world.scene->FindObjectOfType<SaveScript>();
+  for (auto _ : state) save.CheckAffordUpgrades();
+  state.SetLabel(std::to_string(save.upgrades.size()) + " rows");
+}
+BENCHMARK(BM_CheckAffordUpgrades)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
