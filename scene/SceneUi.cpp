@@ -20,7 +20,7 @@ Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours) {
     std::vector<Color> palette;
     for (const std::string& c : colours) palette.push_back(made.C(c));
     Effect(effect,
-           {.sprite = "star",
+           {.sprite = "sparkle",
             .burst = 24,
             .speed = {350, 950},
             .gravity = -1100,
