@@ -10,10 +10,8 @@
 namespace plk {
 
 void VidChoose::Start() {
-  if (GameObject* composer = GetScene().FindWithTag("Vids"))
-    videoHandler = composer->GetComponent<VideoHandler>();
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  videoHandler = GetScene().ComponentWithTag<VideoHandler>("Vids");
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
   if (videoHandler && Image && type >= 0 && type < static_cast<std::int32_t>(videoHandler->vids.size()))
     Image->sprite = videoHandler->vids[static_cast<std::size_t>(type)].frame;
   if (videoHandler && videoHandler->choosed_type == type) Select();

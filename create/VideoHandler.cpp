@@ -27,13 +27,10 @@ constexpr float kPricePerVideo = 500;
 
 void VideoHandler::Start() {
   FitStrip();
-  if (GameObject* notes = GetScene().FindWithTag("NotesParticles"))
-    publishPS = notes->GetComponent<ParticleSystem>();
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  publishPS = GetScene().ComponentWithTag<ParticleSystem>("NotesParticles");
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
   SetLanguage();
-  if (GameObject* handler = GetScene().FindWithTag("PanelHandler"))
-    panels = handler->GetComponent<PanelHandler>();
+  panels = GetScene().ComponentWithTag<PanelHandler>("PanelHandler");
   SpawnOnStart();
   Cost();
 }

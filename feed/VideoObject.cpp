@@ -25,8 +25,7 @@ constexpr float kRecordedHeight = 1920;
 }  // namespace
 
 void VideoObject::Awake() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
   // The panel's own render texture; its pixels exist only while its player runs.
   rt = std::make_shared<Texture>();
   rt->width = kTextureWidth;
@@ -67,9 +66,8 @@ void VideoObject::SetPos(int i, int arrLength) {
 }
 
 void VideoObject::LoadVideo() {
-  if (GameObject* composer = GetScene().FindWithTag("Vids")) vids = composer->GetComponent<VideoHandler>();
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  vids = GetScene().ComponentWithTag<VideoHandler>("Vids");
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
   if (!GameManager || VideoNum < 0 || VideoNum >= static_cast<int>(GameManager->videos.size())) return;
   Video* record = GameManager->videos[static_cast<std::size_t>(VideoNum)];
   if (!record) return;
@@ -107,8 +105,7 @@ void VideoObject::Start() {
 }
 
 void VideoObject::Click() {
-  if (GameObject* meter = GetScene().FindWithTag("eCPM"))
-    if (auto* heat = meter->GetComponent<eCPM>()) heat->Click();
+  if (auto* heat = GetScene().ComponentWithTag<eCPM>("eCPM")) heat->Click();
   if (!GameManager || !v) return;
   if (followersPerClick != 0) GameManager->followers += followersPerClick;
   v->Views += GameManager->clickPower;
@@ -192,8 +189,7 @@ void VideoObject::ClickShare() {
 }
 
 void VideoObject::ClickUsername() {
-  if (GameObject* shell = GetScene().FindWithTag("PanelHandler"))
-    if (auto* panels = shell->GetComponent<PanelHandler>()) panels->ClickInfo();
+  if (auto* panels = GetScene().ComponentWithTag<PanelHandler>("PanelHandler")) panels->ClickInfo();
 }
 
 void VideoObject::ClickCredits() {

@@ -22,8 +22,7 @@ void SwitchPlayer(GameObject& panel, bool on) {
 }  // namespace
 
 void VideoSwipe::AfterLoad() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    if (auto* save = manager->GetComponent<SaveScript>()) totalVideos = save->TotalVideos();
+  if (auto* save = GetScene().ComponentWithTag<SaveScript>("GameManager")) totalVideos = save->TotalVideos();
   panelLocation = Object().transform.localPosition;
   CreatePanels();
 }

@@ -148,8 +148,7 @@ void SaveScript::WithdrawMoney(float m) {
   float s = SalaryValue(m);
   int r = GetScene().random.Range(0, 9);
   if (r >= 8 && s > 0) {
-    if (GameObject* window = GetScene().FindWithTag("Revenue"))
-      if (auto* revenue = window->GetComponent<RevenueHandler>()) revenue->UpdateUI(s);
+    if (auto* revenue = GetScene().ComponentWithTag<RevenueHandler>("Revenue")) revenue->UpdateUI(s);
   } else if (s > 0) {
     money += s;
     PlayMoneyBurstAtPointer(GetScene());
@@ -322,8 +321,7 @@ void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, flo
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
   // The file and the count together: a quit or crash now keeps the new video.
   SaveVideos();
-  if (GameObject* column = GetScene().FindWithTag("VideoSwipe"))
-    if (auto* feed = column->GetComponent<VideoSwipe>()) feed->OnVideoCreate();
+  if (auto* feed = GetScene().ComponentWithTag<VideoSwipe>("VideoSwipe")) feed->OnVideoCreate();
 }
 
 Video& SaveScript::AddVideo(Video video) {

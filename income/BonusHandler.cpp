@@ -9,8 +9,7 @@
 namespace plk {
 
 void BonusHandler::Start() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
   ScheduleNext();
 }
 
@@ -55,8 +54,8 @@ void BonusHandler::AfterAD() {
 }
 
 void BonusHandler::CloseUI() {
-  if (GameObject* window = GetScene().FindWithTag("bonus_UI"))
-    if (auto* animator = window->GetComponent<Animator>()) animator->SetBool("isOpened", false);
+  if (auto* animator = GetScene().ComponentWithTag<Animator>("bonus_UI"))
+    animator->SetBool("isOpened", false);
 }
 
 }  // namespace plk

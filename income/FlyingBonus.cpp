@@ -17,9 +17,8 @@ void FlyingBonus::Start() {
   if (picture && !bonus_sprites.empty())
     picture->sprite = bonus_sprites[static_cast<std::size_t>(
         scene.random.Range(0, static_cast<int>(bonus_sprites.size()) - 1))];
-  if (GameObject* manager = scene.FindWithTag("GameManager"))
-    if (auto* save = manager->GetComponent<SaveScript>())
-      bonus = RoundHalfEven((save->clickPower + save->clickPowerPerSec) * save->eCPM);
+  if (auto* save = scene.ComponentWithTag<SaveScript>("GameManager"))
+    bonus = RoundHalfEven((save->clickPower + save->clickPowerPerSec) * save->eCPM);
 }
 
 void FlyingBonus::Update() {
@@ -44,8 +43,7 @@ void FlyingBonus::CheckPos() {
 void FlyingBonus::Click() {
   Scene& scene = GetScene();
   if (auto* handler = scene.FindObjectOfType<BonusHandler>()) handler->UpdateUI(bonus);
-  if (GameObject* window = scene.FindWithTag("bonus_UI"))
-    if (auto* animator = window->GetComponent<Animator>()) animator->SetBool("isOpened", true);
+  if (auto* animator = scene.ComponentWithTag<Animator>("bonus_UI")) animator->SetBool("isOpened", true);
   scene.Destroy(Object());
 }
 

@@ -60,8 +60,7 @@ void OfflineEarnings::Awake() {
 }
 
 void OfflineEarnings::Start() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
   if (API_URL.empty()) return;
   Invoke("Save", timeToSave, [this] { Save(); });
   // SaveScript was built before this component, so it started (and loaded) earlier in this same

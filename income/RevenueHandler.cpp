@@ -13,8 +13,7 @@ constexpr float kAdvertisementFactor = 4;
 }  // namespace
 
 void RevenueHandler::Start() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
 }
 
 void RevenueHandler::UpdateUI(float amount) {

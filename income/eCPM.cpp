@@ -15,10 +15,8 @@ constexpr float kThresholdGrowth = 1.25f;
 }  // namespace
 
 void eCPM::Start() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
-  if (GameObject* effect = GetScene().FindWithTag("HomeParticles"))
-    ps = effect->GetComponent<ParticleSystem>();
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  ps = GetScene().ComponentWithTag<ParticleSystem>("HomeParticles");
 }
 
 void eCPM::Click() {

@@ -67,6 +67,12 @@ class Scene {
 
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The component of a type on the first active object with the tag, or nullptr.
+  template <typename T>
+  T* ComponentWithTag(std::string_view tag) const {
+    GameObject* object = FindWithTag(tag);
+    return object ? object->GetComponent<T>() : nullptr;
+  }
   // Components of a type on active objects, in creation order.
   template <typename T>
   T* FindObjectOfType() const {

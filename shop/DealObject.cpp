@@ -21,8 +21,7 @@ constexpr float kShareMax = 0.00045f;
 }  // namespace
 
 void DealObject::Awake() {
-  if (GameObject* manager = GetScene().FindWithTag("GameManager"))
-    GameManager = manager->GetComponent<SaveScript>();
+  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
 }
 
 void DealObject::Update() {
@@ -86,8 +85,7 @@ void DealObject::DealBenefits() {
       if (GameManager) GameManager->followers += deal;
       break;
   }
-  if (GameObject* list = scene.FindWithTag("Deals"))
-    if (auto* container = list->GetComponent<DealsContainer>()) container->DeleteFromList(this);
+  if (auto* container = scene.ComponentWithTag<DealsContainer>("Deals")) container->DeleteFromList(this);
   scene.Destroy(Object());
 }
 

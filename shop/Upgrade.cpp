@@ -13,12 +13,6 @@ namespace plk {
 namespace {
 constexpr float kPriceStep = 2.5f;
 
-template <typename T>
-T* FindTagged(Scene& scene, std::string_view tag) {
-  GameObject* object = scene.FindWithTag(tag);
-  return object ? object->GetComponent<T>() : nullptr;
-}
-
 void SetText(Text* label, std::string text) {
   if (label) label->text = std::move(text);
 }
@@ -27,9 +21,9 @@ void SetText(Text* label, std::string text) {
 void Upgrade::Start() {
   Scene& scene = GetScene();
   minCost = cost;
-  Notification = FindTagged<Image>(scene, "notification_upg");
-  GameManager = FindTagged<SaveScript>(scene, "GameManager");
-  panelHandler = FindTagged<PanelHandler>(scene, "PanelHandler");
+  Notification = scene.ComponentWithTag<Image>("notification_upg");
+  GameManager = scene.ComponentWithTag<SaveScript>("GameManager");
+  panelHandler = scene.ComponentWithTag<PanelHandler>("PanelHandler");
   UpdateLanguage();
   level = scene.prefs.GetInt(upgradeName[0], 0);
   ChangeCost();

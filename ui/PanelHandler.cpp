@@ -39,8 +39,7 @@ void PanelHandler::Awake() {
 }
 
 void PanelHandler::Start() {
-  if (GameObject* dot = GetScene().FindWithTag("notification_upg"))
-    if (auto* image = dot->GetComponent<Image>()) Notification2 = image;
+  if (auto* image = GetScene().ComponentWithTag<Image>("notification_upg")) Notification2 = image;
   const PlayerPrefs& prefs = GetScene().prefs;
   for (const mText& title : titles)
     if (title.text) title.text->text = Localize(title.language_text, prefs);
