@@ -38,7 +38,6 @@ constexpr std::array kRequiredTexts{"upgrade_level",
                                     "page_upgrades",
                                     "page_inbox",
                                     "page_you",
-                                    "page_empty",
                                     "deals_next_offer",
                                     "deals_sign",
                                     "deals_empty_title",
@@ -87,6 +86,13 @@ bool ReadPair(const json& entry, const char* key, LocalizedText& out) {
   return true;
 }
 
+bool ReadText(const json& entry, const char* key, std::string& out) {
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_string()) return false;
+  out = it->get<std::string>();
+  return true;
+}
+
 bool ReadNumber(const json& entry, const char* key, float& out) {
   auto it = entry.find(key);
   if (it == entry.end() || !it->is_number()) return false;
@@ -94,7 +100,15 @@ bool ReadNumber(const json& entry, const char* key, float& out) {
   return true;
 }
 
-// The non-empty list under `key` of the file `name`; calls `read(entry, fail)` for each element.
+bool ReadWholeNumber(const json& entry, const char* key, std::int32_t& out) {
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_number_integer()) return false;
+  out = it->get<std::int32_t>();
+  return true;
+}
+
+// Reads the non-empty list under `key` of the file `name`: `read(entry)` takes one element and returns
+// what is wrong with it, or "" when it is good; the first fault names the file, the entry and the fault.
 template <typename Read>
 bool ForEachEntry(const Content& content, const char* name, const char* key, const char* what, Read read,
                   std::string& error) {
@@ -108,11 +122,7 @@ bool ForEachEntry(const Content& content, const char* name, const char* key, con
   }
   int index = 0;
   for (const auto& entry : *list) {
-    std::string why;
-    if (!entry.is_object())
-      why = "must be an object";
-    else
-      read(entry, why);
+    std::string why = entry.is_object() ? read(entry) : "must be an object";
     if (!why.empty()) {
       error = path + ": " + what + " " + std::to_string(index) + ": " + why;
       return false;
@@ -126,33 +136,23 @@ bool ForEachEntry(const Content& content, const char* name, const char* key, con
 bool LoadUpgrades(Content& content, std::string& error) {
   return ForEachEntry(
       content, "upgrades.json", "upgrades", "upgrade",
-      [&](const json& entry, std::string& why) {
+      [&](const json& entry) -> std::string {
         UpgradeRow row;
-        auto kind = entry.find("kind");
-        if (kind == entry.end() || !kind->is_string() || (*kind != "perClick" && *kind != "perSecond")) {
-          why = "\"kind\" must be \"perClick\" or \"perSecond\"";
-          return;
-        }
-        row.kind = *kind == "perClick" ? WhatUpgrade::perClick : WhatUpgrade::perSecond;
+        std::string kind;
+        if (!ReadText(entry, "kind", kind) || (kind != "perClick" && kind != "perSecond"))
+          return "\"kind\" must be \"perClick\" or \"perSecond\"";
+        row.kind = kind == "perClick" ? WhatUpgrade::perClick : WhatUpgrade::perSecond;
         // Per-second rows share one unit text, so only per-tap rows name their own.
         if (!ReadPair(entry, "title", row.title) || !ReadPair(entry, "locked", row.locked) ||
-            (row.kind == WhatUpgrade::perClick && !ReadPair(entry, "gives", row.gives))) {
-          why = "\"title\", \"locked\" and (per tap) \"gives\" must be pairs [English, Polish]";
-          return;
-        }
-        auto level = entry.find("requiredLevel");
+            (row.kind == WhatUpgrade::perClick && !ReadPair(entry, "gives", row.gives)))
+          return "\"title\", \"locked\" and (per tap) \"gives\" must be pairs [English, Polish]";
         if (!ReadNumber(entry, "cost", row.cost) || !ReadNumber(entry, "gain", row.gain) ||
-            level == entry.end() || !level->is_number_integer()) {
-          why = "needs the numbers \"cost\", \"gain\" and a whole \"requiredLevel\"";
-          return;
-        }
-        row.requiredLevel = level->get<std::int32_t>();
+            !ReadWholeNumber(entry, "requiredLevel", row.requiredLevel))
+          return "needs the numbers \"cost\", \"gain\" and a whole \"requiredLevel\"";
         for (const UpgradeRow& other : content.upgrades)
-          if (other.title[0] == row.title[0]) {
-            why = "the title \"" + row.title[0] + "\" is used twice";
-            return;
-          }
+          if (other.title[0] == row.title[0]) return "the title \"" + row.title[0] + "\" is used twice";
         content.upgrades.push_back(std::move(row));
+        return "";
       },
       error);
 }
@@ -160,26 +160,20 @@ bool LoadUpgrades(Content& content, std::string& error) {
 bool LoadSponsors(Content& content, std::string& error) {
   return ForEachEntry(
       content, "sponsors.json", "sponsors", "sponsor",
-      [&](const json& entry, std::string& why) {
-        Deal deal;
-        auto type = entry.find("type");
+      [&](const json& entry) -> std::string {
         static constexpr std::array kTypes{"FollowerEveryClick", "WithdrawMultiplier", "AmountOfFollowers"};
-        auto known = type != entry.end() && type->is_string()
-                         ? std::find(kTypes.begin(), kTypes.end(), type->get<std::string>())
-                         : kTypes.end();
-        if (known == kTypes.end()) {
-          why = "\"type\" must be one of FollowerEveryClick, WithdrawMultiplier, AmountOfFollowers";
-          return;
-        }
+        Deal deal;
+        std::string type;
+        auto known =
+            ReadText(entry, "type", type) ? std::find(kTypes.begin(), kTypes.end(), type) : kTypes.end();
+        if (known == kTypes.end())
+          return "\"type\" must be one of FollowerEveryClick, WithdrawMultiplier, AmountOfFollowers";
         deal.type = static_cast<Deal::Type>(known - kTypes.begin());
-        auto logo = entry.find("logo");
         if (!ReadPair(entry, "name", deal.name) || !ReadNumber(entry, "deal", deal.deal) ||
-            !ReadNumber(entry, "cost", deal.cost) || logo == entry.end() || !logo->is_string()) {
-          why = "needs a \"name\" pair, the numbers \"deal\" and \"cost\" and a \"logo\" sprite";
-          return;
-        }
-        deal.logo = logo->get<std::string>();
+            !ReadNumber(entry, "cost", deal.cost) || !ReadText(entry, "logo", deal.logo))
+          return "needs a \"name\" pair, the numbers \"deal\" and \"cost\" and a \"logo\" sprite";
         content.deals.push_back(std::move(deal));
+        return "";
       },
       error);
 }
@@ -188,63 +182,42 @@ bool LoadSettings(Content& content, std::string& error) {
   std::string path = files::Join(content.directory, "settings.json");
   auto doc = ReadJson(path, error);
   if (!doc) return false;
-  auto url = doc->find("timeApiUrl");
-  if (url == doc->end() || !url->is_string()) {
+  if (!ReadText(*doc, "timeApiUrl", content.timeApiUrl)) {
     error = path + ": \"timeApiUrl\" must be a text";
     return false;
   }
-  content.timeApiUrl = url->get<std::string>();
   return true;
 }
 
 // The category table of the composer; clip and thumbnail paths are relative to the checkout (the parent
 // of the content directory) and must exist.
 bool LoadCategories(Content& content, std::string& error) {
-  std::string path = files::Join(content.directory, "categories.json");
-  auto doc = ReadJson(path, error);
-  if (!doc) return false;
-  auto list = doc->find("categories");
-  if (list == doc->end() || !list->is_array() || list->empty()) {
-    error = path + ": \"categories\" must be a non-empty list";
-    return false;
-  }
   std::string root = files::Join(content.directory, "..");
-  int index = 0;
-  for (const auto& entry : *list) {
-    auto fail = [&](const std::string& why) {
-      error = path + ": category " + std::to_string(index) + ": " + why;
-      return false;
-    };
-    if (!entry.is_object()) return fail("must be an object");
-    auto text = [&](const char* key, std::string& out) {
-      auto it = entry.find(key);
-      if (it == entry.end() || !it->is_string()) return false;
-      out = it->get<std::string>();
-      return true;
-    };
-    VideoToChoose c;
-    std::string video, frame;
-    if (!text("video", video) || !text("frame", frame) || !text("creditsLink", c.creditsLink))
-      return fail("needs the texts \"video\", \"frame\" and \"creditsLink\"");
-    if (!ReadPair(entry, "name", c.name)) return fail("\"name\" must be a pair [English, Polish]");
-    auto level = entry.find("requiredLevel");
-    if (level == entry.end() || !level->is_number_integer())
-      return fail("\"requiredLevel\" must be a whole number");
-    c.requiredLevel = level->get<std::int32_t>();
-    auto size = entry.find("videoSize");
-    if (size != entry.end()) {
-      if (!size->is_array() || size->size() != 2 || !(*size)[0].is_number() || !(*size)[1].is_number())
-        return fail("\"videoSize\" must be [width, height]");
-      c.videoSize = {(*size)[0].get<float>(), (*size)[1].get<float>()};
-    }
-    c.video = files::Join(root, video);
-    c.frame = files::Join(root, frame);
-    if (!files::IsFile(c.video)) return fail("missing clip " + c.video);
-    if (!files::IsFile(c.frame)) return fail("missing thumbnail " + c.frame);
-    content.categories.push_back(std::move(c));
-    ++index;
-  }
-  return true;
+  return ForEachEntry(
+      content, "categories.json", "categories", "category",
+      [&](const json& entry) -> std::string {
+        VideoToChoose c;
+        std::string video, frame;
+        if (!ReadText(entry, "video", video) || !ReadText(entry, "frame", frame) ||
+            !ReadText(entry, "creditsLink", c.creditsLink))
+          return "needs the texts \"video\", \"frame\" and \"creditsLink\"";
+        if (!ReadPair(entry, "name", c.name)) return "\"name\" must be a pair [English, Polish]";
+        if (!ReadWholeNumber(entry, "requiredLevel", c.requiredLevel))
+          return "\"requiredLevel\" must be a whole number";
+        auto size = entry.find("videoSize");
+        if (size != entry.end()) {
+          if (!size->is_array() || size->size() != 2 || !(*size)[0].is_number() || !(*size)[1].is_number())
+            return "\"videoSize\" must be [width, height]";
+          c.videoSize = {(*size)[0].get<float>(), (*size)[1].get<float>()};
+        }
+        c.video = files::Join(root, video);
+        c.frame = files::Join(root, frame);
+        if (!files::IsFile(c.video)) return "missing clip " + c.video;
+        if (!files::IsFile(c.frame)) return "missing thumbnail " + c.frame;
+        content.categories.push_back(std::move(c));
+        return "";
+      },
+      error);
 }
 }  // namespace
 
