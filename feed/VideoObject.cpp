@@ -162,12 +162,7 @@ void VideoObject::ClickFollow() {
     }
     v->Likes += 1;
     v->IsFollowed = true;
-    if (GameObject* burst = GetScene().FindWithTag("ParticleSystemHearth")) {
-      Vec2 pointer = GetScene().PointerPosition();
-      burst->SetWorldPosition(GetScene().camera.ScreenToWorldPoint({pointer.x, pointer.y, 0}));
-      burst->transform.localPosition.z = 0;
-      if (auto* ps = burst->GetComponent<ParticleSystem>()) ps->Play();
-    }
+    PlayEffectAtPointer(GetScene(), "ParticleSystemHearth");
   } else {
     if (Heart) {
       Heart->color = c[1];

@@ -330,27 +330,30 @@ Video& SaveScript::AddVideo(Video video) {
   return *_owned.back();
 }
 
+void PlaceAtPointer(Scene& scene, GameObject& object) {
+  Vec2 pointer = scene.PointerPosition();
+  object.SetWorldPosition(scene.camera.ScreenToWorldPoint({pointer.x, pointer.y, 0}));
+  object.transform.localPosition.z = 0;
+}
+
 GameObject* SpawnAtPointer(Scene& scene, const Prefab& effect) {
   GameObject* parent = scene.FindWithTag("Particles");
   if (!parent) return nullptr;
   GameObject& copy = scene.Instantiate(effect, parent, {0, 0, 0});
-  Vec2 pointer = scene.PointerPosition();
-  copy.SetWorldPosition(scene.camera.ScreenToWorldPoint({pointer.x, pointer.y, 0}));
-  copy.transform.localPosition.z = 0;
+  PlaceAtPointer(scene, copy);
   for (ParticleSystem* ps : copy.GetComponents<ParticleSystem>()) ps->Play();
   return &copy;
 }
 
-void PlayMoneyBurstAtPointer(Scene& scene) {
-  GameObject* holder = scene.FindWithTag("ParticleSystem");
-  if (!holder) return;
-  auto* burst = holder->GetComponent<ParticleSystem>();
+void PlayEffectAtPointer(Scene& scene, std::string_view tag) {
+  auto* burst = scene.ComponentWithTag<ParticleSystem>(tag);
   if (!burst) return;
-  Vec2 pointer = scene.PointerPosition();
-  Vec3 world = scene.camera.ScreenToWorldPoint({pointer.x, pointer.y, 0});
-  holder->SetWorldPosition(world);
-  holder->transform.localPosition.z = 0;
+  PlaceAtPointer(scene, burst->Object());
   burst->Play();
+}
+
+void PlayMoneyBurstAtPointer(Scene& scene) {
+  PlayEffectAtPointer(scene, "ParticleSystem");
 }
 
 }  // namespace plk

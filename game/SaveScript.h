@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/Video.h"
@@ -128,6 +129,10 @@ class SaveScript : public Component {
   std::vector<std::unique_ptr<Video>> _owned;
 };
 
+// Moves an object under the pointer (screen to world, at depth 0).
+void PlaceAtPointer(Scene& scene, GameObject& object);
+// Plays the particle effect of the object with the tag under the pointer.
+void PlayEffectAtPointer(Scene& scene, std::string_view tag);
 // Plays the money burst under the pointer: the effect of the object tagged "ParticleSystem".
 void PlayMoneyBurstAtPointer(Scene& scene);
 // Makes a copy of `effect` under the object tagged "Particles", places it under the pointer and starts
