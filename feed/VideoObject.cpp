@@ -7,7 +7,6 @@
 #include "income/eCPM.h"
 #include "platform/Animator.h"
 #include "platform/Image.h"
-#include "platform/ParticleSystem.h"
 #include "platform/RawImage.h"
 #include "platform/Text.h"
 #include "platform/Texture.h"
