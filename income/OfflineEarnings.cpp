@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -60,7 +61,7 @@ void OfflineEarnings::Awake() {
 }
 
 void OfflineEarnings::Start() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (API_URL.empty()) return;
   Invoke("Save", timeToSave, [this] { Save(); });
   // SaveScript was built before this component, so it started (and loaded) earlier in this same
