@@ -79,6 +79,18 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
        "sponsors.json: sponsor 0: must be an object"},
       {"no time service", "settings.json", [](json& d) { d.erase("timeApiUrl"); },
        "settings.json: \"timeApiUrl\""},
+      {"no clip credits address", "settings.json", [](json& d) { d.erase("clipCreditsUrl"); },
+       "settings.json: \"clipCreditsUrl\" must be an https:// address"},
+      {"store page over plain http", "settings.json",
+       [](json& d) { d["storePageUrl"] = "http://plinkora.example/store"; },
+       "settings.json: \"storePageUrl\" must be an https:// address"},
+      {"store page of a scheme alone", "settings.json", [](json& d) { d["storePageUrl"] = "https://"; },
+       "settings.json: \"storePageUrl\""},
+      {"clip credits with a space", "settings.json",
+       [](json& d) { d["clipCreditsUrl"] = "https://plinkora.example/my clips"; },
+       "settings.json: \"clipCreditsUrl\""},
+      {"store page that is not a text", "settings.json", [](json& d) { d["storePageUrl"] = 7; },
+       "settings.json: \"storePageUrl\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
