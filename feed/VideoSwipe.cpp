@@ -23,7 +23,8 @@ void SwitchPlayer(GameObject& panel, bool on) {
 }  // namespace
 
 void VideoSwipe::AfterLoad() {
-  if (auto* save = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager)) totalVideos = save->TotalVideos();
+  if (auto* save = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager))
+    totalVideos = save->TotalVideos();
   panelLocation = Object().transform.localPosition;
   CreatePanels();
 }

@@ -36,10 +36,21 @@ inline constexpr char kHomeParticles[] = "HomeParticles";
 inline constexpr char kNotesParticles[] = "NotesParticles";
 
 // Every tag above, for the checks of the built scene.
-inline constexpr std::array<const char*, 16> kAll{
-    kGameManager, kPanelHandler, kVideoSwipe,      kVideoPrefab,         kVids,
-    kDeals,       kECpm,         kRevenue,         kBonusUi,             kNotificationUpg,
-    kParticles,   kParticleSystem, kParticleSystemLevel, kParticleSystemHearth, kHomeParticles,
-    kNotesParticles};
+inline constexpr std::array kAll{kGameManager,
+                                 kPanelHandler,
+                                 kVideoSwipe,
+                                 kVideoPrefab,
+                                 kVids,
+                                 kDeals,
+                                 kECpm,
+                                 kRevenue,
+                                 kBonusUi,
+                                 kNotificationUpg,
+                                 kParticles,
+                                 kParticleSystem,
+                                 kParticleSystemLevel,
+                                 kParticleSystemHearth,
+                                 kHomeParticles,
+                                 kNotesParticles};
 
 }  // namespace plk::tags

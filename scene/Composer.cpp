@@ -19,7 +19,8 @@ Prefab TilePrefab(Ui& ui) {
   return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
     Ui made(scene, content);
     std::size_t n = parent.Children().size();
-    GameObject& tile = made.Node(parent, n == 0 ? "Tile" : "Tile" + std::to_string(n + 1), {0, 0}, {220, 390});
+    GameObject& tile =
+        made.Node(parent, n == 0 ? "Tile" : "Tile" + std::to_string(n + 1), {0, 0}, {220, 390});
     VidChoose& choose = tile.AddComponent<VidChoose>();
     choose.background = &made.Fill(tile, made.C("raised"), 20);
     choose.c = {made.C("raised"), made.C("coral")};

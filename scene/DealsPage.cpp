@@ -1,9 +1,9 @@
 #include <memory>
 
+#include "game/Tags.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
 #include "scene/Builders.h"
-#include "game/Tags.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
 #include "shop/DealsListWatch.h"

@@ -92,10 +92,10 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   video.Heart = heartIcon;
   video.iLike = &like->AddComponent<Animator>();
   video.iLike->AddClip("clickLike", Animator::Clip::Pop);
-  GameObject* comment = iconButton(
-                            "C", "comment", columnX, -80, 130, [&video] { video.ClickComments(); },
-                            &video.Comments)
-                            .first;
+  GameObject* comment =
+      iconButton(
+          "C", "comment", columnX, -80, 130, [&video] { video.ClickComments(); }, &video.Comments)
+          .first;
   video.C = comment;
   video.iComment = &comment->AddComponent<Animator>();
   video.iComment->AddClip("clickComment", Animator::Clip::Pop);

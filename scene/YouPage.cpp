@@ -6,7 +6,8 @@
 
 namespace plk::sceneui {
 
-Canvas& BuildYouPage(Ui& ui, GameObject& parent, SaveScript& save, TextsHandler& texts, PanelHandler& panels) {
+Canvas& BuildYouPage(Ui& ui, GameObject& parent, SaveScript& save, TextsHandler& texts,
+                     PanelHandler& panels) {
   Canvas& canvas = Page(ui, parent, "YouPage", "page_you");
   GameObject& page = canvas.Object();
   GameObject& card = ui.Node(page, "Profile", {0, 180}, {960, 640});

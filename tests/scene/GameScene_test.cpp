@@ -53,7 +53,9 @@ struct BuiltScene {
   void Start() {
     scene->Begin();
     scene->Step(kFrame);
-    scene->FindWithTag(tags::kGameManager)->GetComponent<SaveScript>()->CreateVideo(0, 0, 0, 0, 0, "first", 0);
+    scene->FindWithTag(tags::kGameManager)
+        ->GetComponent<SaveScript>()
+        ->CreateVideo(0, 0, 0, 0, 0, "first", 0);
     scene->Step(kFrame);
   }
   // Runs game time until `ready` holds, at most `limit` seconds.
