@@ -10,6 +10,7 @@
 #include "platform/RawImage.h"
 #include "platform/Text.h"
 #include "platform/Texture.h"
+#include "platform/UrlOpener.h"
 #include "platform/VideoPlayer.h"
 #include "ui/PanelHandler.h"
 
@@ -187,7 +188,7 @@ void VideoObject::ClickUsername() {
 }
 
 void VideoObject::ClickCredits() {
-  GetScene().urls.Open(link);
+  GetScene().services.urls->Open(link);
 }
 
 void VideoObject::ClickPerSec() {
