@@ -14,8 +14,8 @@
 #include "app/Game.h"
 #include "platform/Offscreen.h"
 #include "platform/Renderer.h"
-#include "platform/ScreenCapture.h"
 #include "platform/Scene.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Window.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/GameObject.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Math.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"

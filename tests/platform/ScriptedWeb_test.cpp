@@ -24,7 +24,8 @@ TEST(ScriptedWeb, AnswersWhatIsScriptedAndNothingElseLeavesTheProcess) {
 
 TEST(ScriptedWeb, ForwardsWhatIsNotScriptedWhenGivenARealClient) {
   LocalServer server;
-  server.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+  server.server.Get(
+      "/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
   server.Start();
   CurlWebClient real;
   ScriptedWeb web;

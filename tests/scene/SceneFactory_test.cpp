@@ -170,8 +170,10 @@ TEST_F(ReloadLeakTest, FiftyReloadsLeaveNothingBehind) {
   auto census = [&] {
     Frames(5);
     renderer.Draw(*scene);
-    return Census{GameObject::LiveCount(), Component::LiveCount(), Routine::LiveCount(), scene->RunningRoutines(),
-                  scene->PendingTimers(),  renderer.SceneTextures(), VideoPlayer::OpenDecoders(), Threads()};
+    return Census{GameObject::LiveCount(),     Component::LiveCount(),
+                  Routine::LiveCount(),        scene->RunningRoutines(),
+                  scene->PendingTimers(),      renderer.SceneTextures(),
+                  VideoPlayer::OpenDecoders(), Threads()};
   };
   Reload();
   Census first = census();
