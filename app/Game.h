@@ -64,8 +64,8 @@ class Game {
   std::optional<Content> _content;
   SpriteLibrary _sprites;
   std::unique_ptr<PlayerPrefs> _prefs;
-  // The window's services; headless runs take the stand-ins, but for the web, which only reaches
-  // out when --time-api names a service.
+  // The window's services. Headless runs take the stand-ins for sound and links; they keep the real
+  // capture (--screenshot), clock and web (reached only when --time-api names a service).
   AudioDevice _audio;
   FrameCapture _capture;
   SystemUrlOpener _urls;
