@@ -20,6 +20,12 @@ std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
 }
+
+SceneOptions Seeded(std::uint64_t seed) {
+  SceneOptions options;
+  options.seed = seed;
+  return options;
+}
 }  // namespace
 
 Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, SceneOptions options)
@@ -39,14 +45,6 @@ Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, SceneOptions options)
   services = _standIns ? _standIns->Fill(given) : given;
   _root = std::make_unique<GameObject>(*this, "");
 }
-
-namespace {
-SceneOptions Seeded(std::uint64_t seed) {
-  SceneOptions options;
-  options.seed = seed;
-  return options;
-}
-}  // namespace
 
 Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, std::uint64_t seed)
     : Scene(sceneLog, scenePrefs, Seeded(seed)) {}

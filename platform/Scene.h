@@ -53,6 +53,7 @@ struct SceneOptions {
   // The per-application data directory; empty keeps the player's files off disk.
   std::string dataDirectory;
   // Missing ones are filled with quiet stand-ins that the scene owns.
+  // The outside world: sound, screen capture, links, the web, the wall clock. Never null.
   Services services;
 };
 
@@ -124,7 +125,8 @@ class Scene {
 
   // Awakens everything built so far; from now on new components awaken as soon as they are built.
   void Begin();
-  // One frame of game time `dt`: input, Start, Update, timers, routines, end of frame, removals.
+  // One frame of game time `dt`: posted work, input, Start, Update, timers, routines, end of frame,
+  // removals.
   void Step(double dt);
   double Time() const { return _time; }
   double DeltaTime() const { return _deltaTime; }
@@ -151,6 +153,7 @@ class Scene {
   // Seconds until the next run of the named timer (of any owner), or a negative number when none waits.
   double TimeUntilInvoke(std::string_view name) const;
   void StartCoroutine(Component& owner, Routine routine);
+  // Timers waiting to run (for leak checks).
   int PendingTimers() const {
     return static_cast<int>(
         std::count_if(_timers.begin(), _timers.end(), [](const Timer& t) { return !t.cancelled; }));
