@@ -49,7 +49,7 @@ TEST_F(ReloadTest, WhatIsSavedSurvivesAndTheRestStartsAfresh) {
   row.Buy();
   s.money = 1234.5f;
   s.clickPower = 7;
-  s.clickPowerPerSec = 0;  // no per-second views in the new scene's first frame
+  s.clickPowerPerSec = 3;
   s.level = 4;
   s.followers = 321;
   s.currentFollows = 12;
@@ -70,6 +70,7 @@ TEST_F(ReloadTest, WhatIsSavedSurvivesAndTheRestStartsAfresh) {
   v.Shares = 3;
   v.IsFollowed = true;
   v.ViewsUnWithdrawed = 450;
+  v.Description = "renamed";
   prefs.SetInt("language", 1);
   json before = Dump();
 
@@ -84,6 +85,7 @@ TEST_F(ReloadTest, WhatIsSavedSurvivesAndTheRestStartsAfresh) {
   const Case cases[] = {
       {"/SaveScript/money", true},
       {"/SaveScript/clickPower", true},
+      {"/SaveScript/clickPowerPerSec", true},
       {"/SaveScript/level", true},
       {"/SaveScript/followers", true},
       {"/SaveScript/currentFollows", true},
@@ -97,7 +99,11 @@ TEST_F(ReloadTest, WhatIsSavedSurvivesAndTheRestStartsAfresh) {
       {"/SaveScript/PlayerInstagram", true},
       {"/SaveScript/PlayerYoutube", true},
       {"/SaveScript/PlayerAvatar", true},
-      {"/videos", true},
+      {"/videos/0/Likes", true},
+      {"/videos/0/Comments", true},
+      {"/videos/0/Shares", true},
+      {"/videos/0/Description", true},
+      {"/videos/0/IsFollowed", true},
       {"/prefs/language", true},
       {"/SaveScript/multiplier", false},
       {"/SaveScript/eCPM", false},
@@ -117,6 +123,10 @@ TEST_F(ReloadTest, WhatIsSavedSurvivesAndTheRestStartsAfresh) {
       EXPECT_EQ(after[at], fresh[at]);
     }
   }
+  // The new scene's first frame already ran one per-second step.
+  EXPECT_EQ(after["videos"].size(), before["videos"].size());
+  EXPECT_FLOAT_EQ(after["/videos/0/Views"_json_pointer].get<float>(), 900 + 3);
+  EXPECT_FLOAT_EQ(after["/videos/0/ViewsUnWithdrawed"_json_pointer].get<float>(), 450 + 3);
   EXPECT_TRUE(scene->FindObjectOfType<DealsContainer>()->listOfDeals.empty()) << "offers are not saved";
   const Upgrade& newRow = *Save().upgrades.front();
   EXPECT_EQ(newRow.level, 1);
