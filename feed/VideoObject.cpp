@@ -11,6 +11,7 @@
 #include "platform/RawImage.h"
 #include "platform/Text.h"
 #include "platform/Texture.h"
+#include "platform/UrlOpener.h"
 #include "platform/VideoPlayer.h"
 #include "ui/PanelHandler.h"
 
@@ -186,7 +187,7 @@ void VideoObject::ClickUsername() {
 }
 
 void VideoObject::ClickCredits() {
-  GetScene().urls.Open(link);
+  GetScene().services.urls->Open(link);
 }
 
 void VideoObject::ClickPerSec() {

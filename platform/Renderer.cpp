@@ -80,6 +80,11 @@ TTF_Font* Renderer::Font(int pixels, bool bold) {
 }
 
 void Renderer::Draw(Scene& scene) {
+  // A new scene (a reload): textures cached for the old one's labels and images go with it.
+  if (scene.Serial() != _sceneSerial) {
+    DropSceneCaches();
+    _sceneSerial = scene.Serial();
+  }
   ++_frame;
   SDL_SetRenderTarget(_sdl, _target);
   Color clear = scene.camera.backgroundColor;
@@ -377,6 +382,15 @@ SDL_Texture* Renderer::Bitmap(const std::string& path) {
   }
   _bitmaps[path] = texture;
   return texture;
+}
+
+void Renderer::DropSceneCaches() {
+  for (auto& [key, entry] : _texts)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : _textures)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  _texts.clear();
+  _textures.clear();
 }
 
 void Renderer::Evict() {

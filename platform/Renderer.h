@@ -43,6 +43,8 @@ class Renderer {
   bool SavePng(const std::string& path, std::string& error);
   // Text textures made since start (for tests of the label cache).
   int TextRasterisations() const { return _rasterisations; }
+  // Textures held for the scene's labels and images (for leak checks).
+  int SceneTextures() const { return static_cast<int>(_texts.size() + _textures.size()); }
 
   // The usual font files on Debian, in order of preference; empty members when none is present.
   static Fonts FindSystemFonts();
@@ -78,6 +80,7 @@ class Renderer {
   CachedText& TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth);
   SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines);
   void Evict();
+  void DropSceneCaches();
 
   SDL_Renderer* _sdl;
   int _width;
@@ -92,6 +95,7 @@ class Renderer {
   std::unordered_map<std::string, SDL_Texture*> _bitmaps;
   std::int64_t _frame = 0;
   int _rasterisations = 0;
+  std::uint64_t _sceneSerial = 0;
 };
 
 }  // namespace plk

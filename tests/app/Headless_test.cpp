@@ -100,6 +100,29 @@ TEST_F(Headless, HeatDrainsThreeSecondsAfterTheLastTap) {
   EXPECT_EQ(state["eCPM"]["toNext"], 20);
 }
 
+TEST_F(Headless, AScriptedReloadKeepsTheProgressOfTheMomentAndClosesTheWindows) {
+  // A tap, the composer left open, then a reload well before the next auto-save.
+  Write("reload.txt", std::string(kPublishFirstVideo) +
+                          "100 set SaveScript.clickPower 25\n"
+                          "101 tap 540 900\n"
+                          "102 set SaveScript.money 500\n"
+                          "103 click New\n"
+                          "105 click PublishClip\n"
+                          "110 reload\n");
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("reload.txt") +
+                " --frames 120 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  ASSERT_EQ(state["videos"].size(), 1u);
+  EXPECT_EQ(state["videos"][0]["Description"], "hello world");
+  EXPECT_EQ(state["videos"][0]["Views"], 25);
+  EXPECT_EQ(state["SaveScript"]["clickPower"], 25);
+  EXPECT_EQ(state["SaveScript"]["money"], 500);
+  EXPECT_EQ(state["frame"], 9) << "the new scene has run the frames after the reload";
+  for (const auto& [window, open] : state["windows"].items()) EXPECT_EQ(open, false) << window;
+}
+
 TEST_F(Headless, ScreenshotWithoutADisplay) {
   ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --frames 3 --screenshot " + Path("shot.png"),
                 "env -u DISPLAY -u WAYLAND_DISPLAY"),

@@ -23,6 +23,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
 #include "scene/Content.h"
+#include "scene/SceneFactory.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
 #include "ui/PanelHandler.h"
@@ -45,13 +46,13 @@ struct BuiltScene {
     content->timeApiUrl.clear();
     for (VideoToChoose& category : content->categories) category.video.clear();
     if (adjust) adjust(*content);
-    scene = std::make_unique<Scene>(log, prefs, 1);
-    scene->screen = {1080, height, {0, 0, 1080, static_cast<float>(height)}};
-    BuildGameScene(*scene, *content);
+    SceneSettings settings;
+    settings.content = &*content;
+    settings.screen = {1080, height, {0, 0, 1080, static_cast<float>(height)}};
+    scene = MakeGameScene(settings, log, prefs);
     if (start) Start();
   }
   void Start() {
-    scene->Begin();
     scene->Step(kFrame);
     scene->FindWithTag(tags::kGameManager)
         ->GetComponent<SaveScript>()
