@@ -9,7 +9,7 @@
 #include "app/InputScript.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/VectorSprite.h"
+#include "platform/SpriteLibrary.h"
 #include "scene/Content.h"
 
 namespace plk {
