@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "platform/Image.h"
 #include "platform/Offscreen.h"
@@ -161,6 +162,33 @@ TEST_F(RendererTest, SpritesRasteriseOncePerSizeAndAnAnimationOnlyOnItsLadder) {
   renderer.Draw(scene);
   EXPECT_EQ(renderer.SpriteRasterisations(), 3);
   EXPECT_EQ(ColorAt(renderer, 100, 50), (Color{255, 255, 255, 255}));
+}
+
+TEST_F(RendererTest, RunawaySpriteSizesNeitherCrashNorMakeGiantTextures) {
+  LoadTestSprites();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Vec2 size;
+    int rasterisations;
+  };
+  const Case cases[] = {
+      {"not a number", {nan, 80}, 0},
+      {"zero", {0, 80}, 0},
+      {"a million pixels", {1e6f, 1e6f}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene fresh{log, prefs, 1};
+    fresh.screen = scene.screen;
+    GameObject& o = fresh.CreateObject("Dot");
+    o.transform.sizeDelta = c.size;
+    o.AddComponent<Image>().sprite = "flag";
+    fresh.Begin();
+    Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+    renderer.Draw(fresh);
+    EXPECT_EQ(renderer.SpriteRasterisations(), c.rasterisations);
+  }
 }
 
 }  // namespace
