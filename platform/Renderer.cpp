@@ -23,8 +23,8 @@ constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
 constexpr float kDimmedAlpha = 0.45f;
 constexpr int kMinTextPixels = 6;
-// The largest sprite texture, in pixels along its longer side (a little over the logical screen's height).
-constexpr int kLargestSprite = 2048;
+// The largest sprite drawn, in pixels along its longer side: about twice the tallest screen.
+constexpr int kLargestSprite = 4096;
 
 bool Intersects(const RectF& a, float w, float h) {
   return a.x < w && a.y < h && a.x + a.w > 0 && a.y + a.h > 0;
@@ -52,7 +52,7 @@ RectF Fit(const SvgSprite& sprite, RectF dst) {
 // a fifth, so an animation makes a handful of textures once instead of one every frame.
 int LadderSize(float pixels) {
   constexpr int kSmallest = 8;
-  const int size = static_cast<int>(std::ceil(std::min(pixels, static_cast<float>(kLargestSprite))));
+  const int size = static_cast<int>(std::ceil(pixels));
   if (size <= kSmallest) return kSmallest;
   int octave = kSmallest;
   while (octave * 2 <= size) octave *= 2;
@@ -399,11 +399,11 @@ void Renderer::DrawSprite(const std::string& name, const SvgSprite& sprite, Rect
                           Color tint, float alpha, float shadowOffset) {
   if (sprite.width <= 0 || sprite.height <= 0 || !Finite(dst) || !(dst.w > 0 && dst.h > 0)) return;
   const RectF fitted = Fit(sprite, dst);
-  // Past the largest texture a sprite is scaled up instead: a runaway size must not allocate gigabytes.
-  const float largest = static_cast<float>(kLargestSprite);
-  const bool huge = std::max(fitted.w, fitted.h) > largest;
-  const int width = std::max(1, static_cast<int>(std::lround(std::min(fitted.w, largest))));
-  const int height = std::max(1, static_cast<int>(std::lround(std::min(fitted.h, largest))));
+  // Larger than any screen is a runaway size (a broken animation): skipped, as a texture, or the software
+  // renderer's scaling surface, would take gigabytes.
+  if (std::max(fitted.w, fitted.h) > static_cast<float>(kLargestSprite)) return;
+  const int width = std::max(1, static_cast<int>(std::lround(fitted.w)));
+  const int height = std::max(1, static_cast<int>(std::lround(fitted.h)));
   // An image at rest (its size as in the frame before, or seen for the first time) gets a texture of its
   // exact size, drawn pixel for pixel; one whose size is changing and every particle take a ladder size.
   bool settled = false;
@@ -414,7 +414,7 @@ void Renderer::DrawSprite(const std::string& name, const SvgSprite& sprite, Rect
   }
   const SpriteCache::Picture* picture = nullptr;
   SDL_FRect at{fitted.x, fitted.y, fitted.w, fitted.h};
-  if (settled && !huge) {
+  if (settled) {
     picture = _spriteCache.Get(name, width, height);
     if (picture) {
       at = {std::round(fitted.x + (fitted.w - picture->width) / 2),
@@ -422,7 +422,7 @@ void Renderer::DrawSprite(const std::string& name, const SvgSprite& sprite, Rect
             static_cast<float>(picture->height)};
     }
   } else {
-    const int longest = std::min(LadderSize(std::max(fitted.w, fitted.h)), kLargestSprite);
+    const int longest = LadderSize(std::max(fitted.w, fitted.h));
     picture = width >= height ? _spriteCache.Get(name, longest, std::max(1, height * longest / width))
                               : _spriteCache.Get(name, std::max(1, width * longest / height), longest);
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace plk {
 
@@ -18,8 +19,19 @@ namespace fs = std::filesystem;
 // colour it uses, small enough that a hundred pictures load in a few milliseconds.
 constexpr int kProbeSize = 64;
 
+// Whether the root element gives the picture a size. SDL_image keeps (leaks) what it parsed when a
+// picture has none, so such a file is refused before it gets there.
+bool HasSize(std::string_view svg) {
+  const std::size_t start = svg.find("<svg");
+  if (start == std::string_view::npos) return false;
+  const std::string_view root = svg.substr(start, svg.find('>', start) - start);
+  const auto has = [&](std::string_view attribute) { return root.find(attribute) != std::string_view::npos; };
+  return has("viewBox") || (has("width") && has("height"));
+}
+
 // Rasterises the picture once: it must parse, and its pixels tell its proportions and whether it is a mask.
 std::string Probe(SvgSprite& sprite) {
+  if (!HasSize(sprite.svg)) return "not an SVG picture with a size (an <svg> element with a viewBox)";
   SDL_RWops* rw = SDL_RWFromConstMem(sprite.svg.data(), static_cast<int>(sprite.svg.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, kProbeSize, kProbeSize) : nullptr;
   if (rw) SDL_RWclose(rw);

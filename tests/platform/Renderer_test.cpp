@@ -164,7 +164,7 @@ TEST_F(RendererTest, SpritesRasteriseOncePerSizeAndAnAnimationOnlyOnItsLadder) {
   EXPECT_EQ(ColorAt(renderer, 100, 50), (Color{255, 255, 255, 255}));
 }
 
-TEST_F(RendererTest, RunawaySpriteSizesNeitherCrashNorMakeGiantTextures) {
+TEST_F(RendererTest, RunawaySpriteSizesDrawNothingInsteadOfGiantTextures) {
   LoadTestSprites();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -175,7 +175,8 @@ TEST_F(RendererTest, RunawaySpriteSizesNeitherCrashNorMakeGiantTextures) {
   const Case cases[] = {
       {"not a number", {nan, 80}, 0},
       {"zero", {0, 80}, 0},
-      {"a million pixels", {1e6f, 1e6f}, 1},
+      {"a million pixels", {1e6f, 1e6f}, 0},
+      {"five times the screen", {1000, 1000}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,6 +189,9 @@ TEST_F(RendererTest, RunawaySpriteSizesNeitherCrashNorMakeGiantTextures) {
     Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
     renderer.Draw(fresh);
     EXPECT_EQ(renderer.SpriteRasterisations(), c.rasterisations);
+    if (c.rasterisations > 0) {
+      EXPECT_EQ(ColorAt(renderer, 100, 50), (Color{255, 255, 255, 255}));
+    }
   }
 }
 
