@@ -15,6 +15,7 @@
 #include "game/Video.h"
 #include "game/VideoFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Image.h"
 #include "platform/Offscreen.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/RawImage.h"
@@ -101,5 +102,42 @@ void BM_DrawClipOnlyFrame(benchmark::State& state) {
   for (auto _ : state) renderer.Draw(scene);
 }
 BENCHMARK(BM_DrawClipOnlyFrame)->Unit(benchmark::kMillisecond);
+
+// Every picture of the game once, at icon sizes from 64 to 140 px, as a page full of icons, logos and
+// avatars draws them.
+void BM_DrawSpritesFrame(benchmark::State& state) {
+  if (!StartFonts()) return state.SkipWithError("cannot start SDL_ttf");
+  Channel channel;
+  Options options;
+  options.headless = true;
+  options.dataDir = channel.dir.string();
+  Game game(options);
+  std::string error;
+  if (!game.Start(error)) return state.SkipWithError(error.c_str());
+  Log log;
+  PlayerPrefs prefs;
+  Scene scene(log, prefs, 1);
+  scene.screen = {kWidth, kHeight, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}};
+  int count = 0;
+  for (const std::string& name : game.Sprites().Names()) {
+    GameObject& o = scene.CreateObject(name);
+    const float size = 64.f + static_cast<float>(count % 5) * 19;
+    o.transform.sizeDelta = {size, size};
+    o.transform.localPosition = {-400.f + static_cast<float>(count % 6) * 160,
+                                 800.f - static_cast<float>(count / 6) * 160, 0};
+    Image& image = o.AddComponent<Image>();
+    image.sprite = name;
+    ++count;
+  }
+  scene.Begin();
+  Offscreen target;
+  if (!target.Open(kWidth, kHeight, error)) return state.SkipWithError(error.c_str());
+  Renderer renderer(target.Renderer(), kWidth, kHeight, game.Sprites(), Renderer::FindSystemFonts());
+  renderer.Draw(scene);
+  for (auto _ : state) renderer.Draw(scene);
+  state.SetLabel(std::to_string(count) + " pictures");
+  game.Quit();
+}
+BENCHMARK(BM_DrawSpritesFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
