@@ -24,7 +24,7 @@ bool Game::Start(std::string& error) {
     _content->timeApiUrl = *_options.timeApi;
   else if (_options.headless)
     _content->timeApiUrl.clear();
-  if (!_sprites.LoadFile(files::Join(contentDir, "sprites.json"), error)) return false;
+  if (!_sprites.LoadFolder(files::Join(contentDir, "../assets/sprites"), error)) return false;
 
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;

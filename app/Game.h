@@ -12,10 +12,10 @@
 #include "platform/FrameCapture.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/StandInServices.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemUrlOpener.h"
-#include "platform/VectorSprite.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 

@@ -159,7 +159,7 @@ TEST_F(Headless, WindowWithoutADisplaySaysSoInOneLine) {
 
 TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
   fs::create_directories(dir / "content");
-  for (const char* name : {"texts.json", "theme.json", "sprites.json"})
+  for (const char* name : {"texts.json", "theme.json"})
     fs::copy_file(fs::path(PLINKORA_CONTENT_DIR) / name, dir / "content" / name);
   Write("content/theme.json", "{\"colors\": {\"ink\": \"#12\"}}");
   EXPECT_EQ(Run("--headless --data-dir " + Path("data") + " --content-dir " + Path("content")), 1);
@@ -167,6 +167,25 @@ TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
   fs::remove(dir / "content" / "texts.json");
   EXPECT_EQ(Run("--headless --data-dir " + Path("data") + " --content-dir " + Path("content")), 1);
   EXPECT_NE(stderrText.find("texts.json"), std::string::npos) << stderrText;
+}
+
+TEST_F(Headless, BrokenOrMissingPicturesStopStartUpNamingTheFile) {
+  fs::copy(PLINKORA_CONTENT_DIR, dir / "data");
+  fs::create_directories(dir / "assets");
+  fs::create_directory_symlink(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "clips",
+                               dir / "assets" / "clips");
+  fs::copy(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "sprites", dir / "assets" / "sprites");
+  const std::string run = "--headless --data-dir " + Path("save") + " --content-dir " + Path("data");
+  ASSERT_EQ(Run(run), 0) << stderrText;
+
+  Write("assets/sprites/heart.svg", "not a picture");
+  EXPECT_EQ(Run(run), 1);
+  EXPECT_NE(stderrText.find(Path("assets/sprites/heart.svg") + ": "), std::string::npos) << stderrText;
+  EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+
+  fs::remove_all(dir / "assets" / "sprites");
+  EXPECT_EQ(Run(run), 1);
+  EXPECT_NE(stderrText.find(Path("assets/sprites") + ": "), std::string::npos) << stderrText;
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ TEST(Content, ShippedCatalogues) {
   for (const UpgradeRow& row : content->upgrades) kinds.insert(row.kind);
   EXPECT_EQ(kinds.size(), 2u) << "both per-tap and per-second rows";
   EXPECT_FALSE(content->deals.empty());
-  auto sprites = ReadShipped("sprites.json").at("sprites");
-  for (const Deal& deal : content->deals) EXPECT_TRUE(sprites.contains(deal.logo)) << deal.logo;
+  const fs::path sprites = fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "sprites";
+  for (const Deal& deal : content->deals)
+    EXPECT_TRUE(fs::exists(sprites / (deal.logo + ".svg"))) << deal.logo;
   EXPECT_EQ(content->timeApiUrl.rfind("https://", 0), 0u) << "the time service is reached over HTTPS";
 }
 

@@ -174,7 +174,7 @@ TEST_F(ReloadLeakTest, FiftyReloadsLeaveNothingBehind) {
   Offscreen target;
   ASSERT_TRUE(target.Open(scene->screen.width, scene->screen.height, error)) << error;
   SpriteLibrary sprites;
-  ASSERT_TRUE(sprites.LoadFile(files::Join(PLINKORA_CONTENT_DIR, "sprites.json"), error)) << error;
+  ASSERT_TRUE(sprites.LoadFolder(files::Join(PLINKORA_CONTENT_DIR, "../assets/sprites"), error)) << error;
   Renderer renderer(target.Renderer(), scene->screen.width, scene->screen.height, sprites,
                     Renderer::FindSystemFonts());
   auto census = [&] {
