@@ -28,9 +28,14 @@ class RendererTest : public ::testing::Test {
   }
   Uint32 PixelAt(Renderer& renderer, int x, int y) {
     std::string error;
-    std::string path = ::testing::TempDir() + "renderer.png";
+    // The test's own folder: ctest runs the other tests of this fixture at the same time.
+    std::string path = folder.File("frame.png");
     EXPECT_TRUE(renderer.SavePng(path, error)) << error;
     SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+      ADD_FAILURE() << "cannot read back " << path << ": " << IMG_GetError();
+      return 0;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     Uint32 pixel = static_cast<Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
     SDL_FreeSurface(rgba);
