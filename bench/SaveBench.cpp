@@ -8,6 +8,7 @@
 
 #include "game/VideoFile.h"
 #include "platform/FileSystem.h"
+#include "platform/PlayerPrefs.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ void BM_SaveVideos(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_SaveVideos)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A whole save as the game makes it: the preferences, the video file and the recorded clips.
+void BM_SaveGame(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  PlayerPrefs prefs((f.dir / "prefs").string());
+  for (int i = 0; i < 20; ++i) prefs.SetFloat("key" + std::to_string(i), static_cast<float>(i));
+  std::vector<std::optional<std::string>> paths{std::string("/clips/one.mp4")};
+  for (auto _ : state) {
+    std::string error;
+    auto encoded = videofile::EncodeVideos(f.pointers);
+    auto clips = videofile::EncodePaths(paths);
+    bool ok = prefs.Flush() && files::WriteWithBackups(f.Path(), View(encoded), 3, error) &&
+              files::WriteWithBackups((f.dir / "recordedVideos").string(), View(clips), 3, error);
+    if (!ok) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveGame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadVideos(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
