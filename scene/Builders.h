@@ -19,5 +19,7 @@ void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels);
 void BuildBonus(Ui& ui, GameObject& canvasRoot);
 // The offline earnings component and its window.
 void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
+// The notice that progress could not be saved, shown and hidden by `save`.
+void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
 
 }  // namespace plk::sceneui

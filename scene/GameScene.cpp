@@ -622,6 +622,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildBonus(ui, canvas);
   BuildRevenueWindow(ui, canvas);
   BuildOfflineEarnings(ui, canvas);
+  BuildSaveNotice(ui, canvas, save);
 
   auto* feed = canvas.Find("Game/Home/Column")->GetComponent<VideoSwipe>();
   save.afterLoad = [&save, &texts, &panels, feed] {
