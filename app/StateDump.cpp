@@ -29,7 +29,8 @@ std::map<std::string, Field> SaveScriptNumbers(SaveScript& s) {
                                          {"timeToNextAutoSave", &s.timeToNextAutoSave}};
   for (const SavedField& f : SavedFields()) {
     if (auto* number = std::get_if<float SaveScript::*>(&f.member)) fields.emplace(f.key, &(s.**number));
-    if (auto* integer = std::get_if<std::int32_t SaveScript::*>(&f.member)) fields.emplace(f.key, &(s.**integer));
+    if (auto* integer = std::get_if<std::int32_t SaveScript::*>(&f.member))
+      fields.emplace(f.key, &(s.**integer));
   }
   return fields;
 }
@@ -41,7 +42,11 @@ std::string ValidUtf8(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t length = c < 0x80             ? 1
+                         : (c & 0xE0) == 0xC0 ? 2
+                         : (c & 0xF0) == 0xE0 ? 3
+                         : (c & 0xF8) == 0xF0 ? 4
+                                              : 0;
     if (length > 0 && i + length <= text.size() && Utf8Valid(std::string_view(text).substr(i, length))) {
       out.append(text, i, length);
       i += length;
