@@ -1,5 +1,6 @@
 // Kills the game with SIGKILL while it saves in a loop: whatever moment it dies, the files on disk must
 // be a complete earlier or later save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {
@@ -83,6 +85,59 @@ TEST(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
   }
   EXPECT_GE(saved, kKills / 2) << "most kills must land while the game saves";
   fs::remove_all(dir);
+}
+
+// Stopping the game at any moment of its start-up (no frames at all, SIGTERM while it loads, or just
+// after) never replaces the saved progress with a new game's defaults.
+TEST(CrashSafety, StoppedDuringStartUpKeepsTheSavedProgress) {
+  TempDir temp("plk-startup");
+  const std::string data = temp.path.string();
+  auto run = [&](const std::vector<std::string>& extra) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<const char*> argv{PLINKORA_BINARY, "--headless", "--data-dir", data.c_str()};
+      for (const std::string& arg : extra) argv.push_back(arg.c_str());
+      argv.push_back(nullptr);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      execv(PLINKORA_BINARY, const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    return pid;
+  };
+  auto progress = [&] {
+    Log log;
+    PlayerPrefs prefs(temp.File("prefs"));
+    std::string error;
+    EXPECT_TRUE(prefs.Load(log, error)) << error;
+    return std::pair{prefs.GetFloat("money", -1), prefs.GetInt("level", -1)};
+  };
+  // A saved game with progress worth keeping.
+  {
+    Log log;
+    PlayerPrefs prefs(temp.File("prefs"));
+    prefs.SetFloat("money", 50500);
+    prefs.SetInt("level", 7);
+    prefs.SetInt("tookMoney", 1);
+    ASSERT_TRUE(prefs.Flush(&log));
+  }
+  const auto saved = progress();
+
+  int status = 0;
+  pid_t pid = run({"--frames", "0"});
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(progress(), saved) << "--frames 0";
+
+  std::mt19937 random(7);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE("SIGTERM " + std::to_string(attempt));
+    pid = run({"--frames", "100000000"});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(progress(), saved);
+  }
 }
 
 }  // namespace
