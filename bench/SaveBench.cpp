@@ -36,36 +36,26 @@ std::string_view View(const std::vector<std::uint8_t>& b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
-// Encode, then the crash-safe write with backups and fsync, as every save does.
-void BM_SaveVideos(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto encoded = videofile::EncodeVideos(f.pointers);
-    bytes = encoded.size();
-    std::string error;
-    if (!files::WriteWithBackups(f.Path(), View(encoded), 3, error)) state.SkipWithError(error.c_str());
-  }
-  state.counters["file_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_SaveVideos)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// A whole save as the game makes it: the preferences, the video file and the recorded clips.
+// A whole save as the game makes it: the preferences and both files, encoded and committed as one
+// generation (each changed file written and synced, then the manifest).
 void BM_SaveGame(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   PlayerPrefs prefs((f.dir / "prefs").string());
   for (int i = 0; i < 20; ++i) prefs.SetFloat("key" + std::to_string(i), static_cast<float>(i));
   std::vector<std::optional<std::string>> paths{std::string("/clips/one.mp4")};
+  float money = 0;
   for (auto _ : state) {
-    std::string error;
+    // Money and views move between two saves, as in play.
+    prefs.SetFloat("money", money += 1);
+    f.videos[0].Views = money;
     auto encoded = videofile::EncodeVideos(f.pointers);
     auto clips = videofile::EncodePaths(paths);
-    bool ok = prefs.Flush() && files::WriteWithBackups(f.Path(), View(encoded), 3, error) &&
-              files::WriteWithBackups((f.dir / "recordedVideos").string(), View(clips), 3, error);
-    if (!ok) state.SkipWithError("save failed");
+    prefs.SetFile("data", std::string(View(encoded)));
+    prefs.SetFile("recordedVideos", std::string(View(clips)));
+    if (!prefs.Flush()) state.SkipWithError("save failed");
   }
 }
-BENCHMARK(BM_SaveGame)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGame)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadVideos(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));

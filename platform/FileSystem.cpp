@@ -151,27 +151,6 @@ std::string BackupPath(const std::string& path, int n) {
   return path + ".bak" + std::to_string(n);
 }
 
-bool WriteWithBackups(const std::string& path, std::string_view bytes, int keep, std::string& error) {
-  // The new bytes are on disk (synced) before anything moves, so at every moment either the main file
-  // or its newest backup is a complete save.
-  std::string temp = path + ".new";
-  if (!WriteAtomic(temp, bytes, error)) return false;
-  std::error_code ec;
-  if (keep > 0 && fs::exists(path, ec)) {
-    for (int n = keep; n > 1; --n)
-      if (fs::exists(BackupPath(path, n - 1), ec))
-        fs::rename(BackupPath(path, n - 1), BackupPath(path, n), ec);
-    fs::rename(path, BackupPath(path, 1), ec);
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    return false;
-  }
-  SyncDirectoryOf(path);
-  return true;
-}
-
 std::optional<std::string> MoveAside(const std::string& path) {
   if (!IsFile(path)) return std::nullopt;  // never move a directory or device out of the way
   for (int n = 1; n < 1000; ++n) {

@@ -253,8 +253,11 @@ void PlayerPrefs::SetFile(std::string_view name, std::string bytes) {
 
 bool PlayerPrefs::Flush(Log* log) {
   if (_path.empty()) return true;
-  SaveTransaction::Files all = _files;
-  all.insert_or_assign(OwnName(), Serialize());
+  const std::string own = OwnName();
+  const std::string text = Serialize();
+  SaveTransaction::View all{{own, text}};
+  for (const auto& [name, bytes] : _files)
+    if (name != own) all.emplace_back(name, bytes);
   std::string error;
   if (_saves->Commit(all, error)) {
     _oldLayout = false;

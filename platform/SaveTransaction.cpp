@@ -258,7 +258,13 @@ bool SaveTransaction::Load(Log& log, Loaded& out, std::string& error, const Chec
   return true;
 }
 
-bool SaveTransaction::Commit(const Files& contents, std::string& error) {
+bool SaveTransaction::Commit(const Files& files, std::string& error) {
+  View view;
+  for (const auto& [name, bytes] : files) view.emplace_back(name, bytes);
+  return Commit(view, error);
+}
+
+bool SaveTransaction::Commit(const View& contents, std::string& error) {
   const std::uint64_t g = std::max(_highest, _generation) + 1;
   // A failed attempt still uses up its number, so whatever blocked one of its names cannot block the next.
   _highest = g;
@@ -269,7 +275,7 @@ bool SaveTransaction::Commit(const Files& contents, std::string& error) {
     return false;
   };
   for (const auto& [name, bytes] : contents) {
-    Entry e{name, "", bytes.size(), Crc32(bytes)};
+    Entry e{std::string(name), "", bytes.size(), Crc32(bytes)};
     auto same = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& old) {
       return old.name == e.name && old.size == e.size && old.crc == e.crc;
     });
@@ -294,7 +300,7 @@ bool SaveTransaction::Commit(const Files& contents, std::string& error) {
   return true;
 }
 
-void SaveTransaction::RemoveOldLayout(const Files& contents) {
+void SaveTransaction::RemoveOldLayout(const View& contents) {
   // The files of the layout before generations: superseded by the generation just committed.
   for (const auto& entry : contents) {
     std::string path = files::Join(_dir, entry.first);

@@ -39,8 +39,10 @@ class SaveTransaction {
   // false with a message naming the file and the reason on an error that is not damage (no permission,
   // a directory where a file belongs, a failing disk); then nothing has been changed.
   bool Load(Log& log, Loaded& out, std::string& error, const Check& check = {});
-  // Writes the files as the next generation. False with a message when any write fails; the previous
-  // generation then stays the newest whole save.
+  // Writes the files (name and bytes) as the next generation. False with a message when any write
+  // fails; the previous generation then stays the newest whole save.
+  using View = std::vector<std::pair<std::string_view, std::string_view>>;
+  bool Commit(const View& files, std::string& error);
   bool Commit(const Files& files, std::string& error);
 
   std::uint64_t Generation() const { return _generation; }
@@ -66,7 +68,7 @@ class SaveTransaction {
 
  private:
   void CollectGarbage();
-  void RemoveOldLayout(const Files& files);
+  void RemoveOldLayout(const View& files);
 
   std::string _dir;
   std::uint64_t _generation = 0;  // the newest generation loaded or committed

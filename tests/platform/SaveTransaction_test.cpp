@@ -84,7 +84,7 @@ TEST_F(SaveTransactionFiles, AFailedCommitLeavesTheLastWholeSaveAndTheNextOneWor
   // Something occupies the name the next generation's data file would get.
   fs::create_directory(temp.File("data.g2"));
   std::string error;
-  EXPECT_FALSE(t.Commit({{"prefs", "b"}, {"data", "b"}}, error));
+  EXPECT_FALSE(t.Commit(SaveTransaction::Files{{"prefs", "b"}, {"data", "b"}}, error));
   EXPECT_NE(error.find("data.g2"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(temp.File("manifest.g2")));
   EXPECT_FALSE(fs::exists(temp.File("prefs.g2"))) << "a half-written generation is removed";
