@@ -383,7 +383,8 @@ void SaveScript::ShowSaveNotice(bool show) {
 bool SaveScript::Save() {
   Scene& scene = GetScene();
   if (!_loaded) {
-    scene.log.Warning("Not saved: the saved game was not loaded");
+    if (!_refusalLogged) scene.log.Warning("Not saved: the saved game was not loaded");
+    _refusalLogged = true;
     return false;
   }
   PlayerPrefs& prefs = scene.prefs;

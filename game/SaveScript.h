@@ -147,6 +147,7 @@ class SaveScript : public Component {
 
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;
+  bool _refusalLogged = false;
 };
 
 // One saved field of SaveScript: its preference key, the member, and what loading accepts. The one
