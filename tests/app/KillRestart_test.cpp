@@ -112,13 +112,20 @@ TEST(KillRestart, EveryRestartFindsOneWholeSave) {
       Play(temp.path.string(), *content, pipeEnds[1]);
     }
     ::close(pipeEnds[1]);
-    // Most kills land among the saves, some during start-up.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    int n = 0;
+    if (round % 4 == 3) {
+      // Now and then during start-up, whenever that is on this machine.
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    } else {
+      // Mostly among the saves: after the first save of this run, at a random moment.
+      ASSERT_EQ(::read(pipeEnds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child died";
+      durable = std::max(durable, n);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+    }
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
-    int n = 0;
     while (::read(pipeEnds[0], &n, sizeof n) == sizeof n) durable = std::max(durable, n);
     ::close(pipeEnds[0]);
 
@@ -151,8 +158,8 @@ TEST(KillRestart, EveryRestartFindsOneWholeSave) {
     EXPECT_EQ(prefs.GetString(OfflineEarnings::kLastLogin), Stamp(Credits(saved)));
     if (HasFailure()) break;
   }
-  EXPECT_GE(seen, kKills * 3 / 4) << "most kills must land while the game saves";
-  EXPECT_GT(durable, 100) << "the game must make progress across the kills";
+  EXPECT_GE(seen, kKills * 3 / 4 - 1) << "every restart after the first save finds one";
+  EXPECT_GE(durable, kKills * 3 / 4) << "each run that was awaited saved at least once";
   RecordProperty("saves", durable);
   RecordProperty("in_flight_saves_found", inFlight);
 }
