@@ -46,12 +46,14 @@ class SaveTransactionFiles : public ::testing::Test {
 // Every cut and every single flipped bit of every file of the newest save is seen: the loader then
 // takes the save before it, never a mix of the two and never the damaged bytes.
 TEST_F(SaveTransactionFiles, EveryCutAndEveryFlippedBitOfEachFileIsDetected) {
-  const SaveTransaction::Files older{{"prefs", "money 1\n"}, {"data", std::string("\x00\x01videos", 8)}};
-  const SaveTransaction::Files newer{{"prefs", "money 2\n"}, {"data", std::string("\x00\x02videos", 8)}};
+  const SaveTransaction::Files older{
+      {"prefs", "money 1\n"}, {"data", std::string("\x00\x01videos", 8)}, {"recordedVideos", "clip a"}};
+  const SaveTransaction::Files newer{
+      {"prefs", "money 2\n"}, {"data", std::string("\x00\x02videos", 8)}, {"recordedVideos", "clip b"}};
   SaveTransaction t(temp.path.string());
   Commit(t, older);
   Commit(t, newer);
-  for (const std::string name : {"manifest.g2", "prefs.g2", "data.g2"}) {
+  for (const std::string name : {"manifest.g2", "prefs.g2", "data.g2", "recordedVideos.g2"}) {
     const std::string whole = Read(name);
     auto expectOlder = [&](const std::string& damaged) {
       Write(name, damaged);
