@@ -7,6 +7,7 @@
 
 #include "app/StateDump.h"
 #include "platform/FileSystem.h"
+#include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
 
 namespace plk {
@@ -29,7 +30,8 @@ bool Game::Start(std::string& error) {
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
   _prefs = std::make_unique<PlayerPrefs>(files::Join(dataDir, "prefs"));
-  _prefs->Load(_log);
+  // A save that cannot be read (not damaged: unreadable) stops the start, so nothing overwrites it.
+  if (!_prefs->Load(_log, error)) return false;
 
   if (!_options.inputFile.empty()) {
     _script = InputScript::Load(_options.inputFile, error);
@@ -90,7 +92,7 @@ std::vector<std::string> Game::RemoveProgress(const std::string& dataDir) {
   std::vector<std::string> removed;
   std::error_code ec;
   if (!fs::is_directory(dataDir, ec)) return removed;
-  const std::string saves[] = {"prefs", "data", "recordedVideos"};
+  const std::string saves[] = {"prefs", "data", "recordedVideos", "manifest"};
   for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
     std::string name = entry.path().filename().string();
     for (const std::string& save : saves) {
@@ -98,7 +100,7 @@ std::vector<std::string> Game::RemoveProgress(const std::string& dataDir) {
       bool ours = name == save ||
                   (name.starts_with(save + ".") &&
                    (name.find(".bak") != std::string::npos || name.find(".bad-") != std::string::npos ||
-                    name.ends_with(".tmp") || name.ends_with(".new")));
+                    name.ends_with(".tmp") || name.ends_with(".new") || SaveTransaction::IsOwnFile(name)));
       if (ours && fs::is_regular_file(entry.path(), ec) && fs::remove(entry.path(), ec))
         removed.push_back(entry.path());
     }

@@ -11,6 +11,7 @@
 #include "platform/Animator.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "platform/VideoPlayer.h"
 
 namespace plk {
@@ -19,24 +20,58 @@ namespace {
 using nlohmann::json;
 using Field = std::variant<float*, std::int32_t*, bool*>;
 
-// The numeric fields that scripts may set and the dump shows, by name.
+// The numeric fields that scripts may set and the dump shows, by name: every saved number (from the
+// one table of saved fields) and the unsaved ones below.
 std::map<std::string, Field> SaveScriptNumbers(SaveScript& s) {
-  return {{"money", &s.money},
-          {"clickPower", &s.clickPower},
-          {"clickPowerPerSec", &s.clickPowerPerSec},
-          {"level", &s.level},
-          {"followers", &s.followers},
-          {"currentFollows", &s.currentFollows},
-          {"followersToLevelUp", &s.followersToLevelUp},
-          {"likeMax", &s.likeMax},
-          {"commentsMax", &s.commentsMax},
-          {"sharesMax", &s.sharesMax},
-          {"followersMax", &s.followersMax},
-          {"changeProgress", &s.changeProgress},
-          {"multiplier", &s.multiplier},
-          {"eCPM", &s.eCPM},
-          {"PlayerAvatar", &s.PlayerAvatar},
-          {"timeToNextAutoSave", &s.timeToNextAutoSave}};
+  std::map<std::string, Field> fields = {{"changeProgress", &s.changeProgress},
+                                         {"multiplier", &s.multiplier},
+                                         {"eCPM", &s.eCPM},
+                                         {"timeToNextAutoSave", &s.timeToNextAutoSave}};
+  for (const SavedField& f : SavedFields()) {
+    if (auto* number = std::get_if<float SaveScript::*>(&f.member)) fields.emplace(f.key, &(s.**number));
+    if (auto* integer = std::get_if<std::int32_t SaveScript::*>(&f.member))
+      fields.emplace(f.key, &(s.**integer));
+  }
+  return fields;
+}
+
+// A stored text may hold any bytes; the dump is JSON, so every byte that is not part of well-formed
+// UTF-8 becomes U+FFFD.
+std::string ValidUtf8(const std::string& text) {
+  if (Utf8Valid(text)) return text;
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80             ? 1
+                         : (c & 0xE0) == 0xC0 ? 2
+                         : (c & 0xF0) == 0xE0 ? 3
+                         : (c & 0xF8) == 0xF0 ? 4
+                                              : 0;
+    if (length > 0 && i + length <= text.size() && Utf8Valid(std::string_view(text).substr(i, length))) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Every string of the dump, keys included, made valid UTF-8.
+json Clean(const json& value) {
+  if (value.is_string()) return ValidUtf8(value.get<std::string>());
+  if (value.is_array()) {
+    json out = json::array();
+    for (const json& item : value) out.push_back(Clean(item));
+    return out;
+  }
+  if (value.is_object()) {
+    json out = json::object();
+    for (const auto& [key, item] : value.items()) out[ValidUtf8(key)] = Clean(item);
+    return out;
+  }
+  return value;
 }
 
 std::map<std::string, Field> ECpmNumbers(eCPM& e) {
@@ -119,10 +154,8 @@ json DumpState(Scene& scene) {
   json state;
   if (auto* save = scene.FindObjectOfType<SaveScript>()) {
     json s = Fields(SaveScriptNumbers(*save));
-    s["PlayerName"] = save->PlayerName;
-    s["PlayerBio"] = save->PlayerBio;
-    s["PlayerInstagram"] = save->PlayerInstagram;
-    s["PlayerYoutube"] = save->PlayerYoutube;
+    for (const SavedField& f : SavedFields())
+      if (auto* text = std::get_if<std::string SaveScript::*>(&f.member)) s[f.key] = save->**text;
     s["path"] = save->path;
     json paths = json::array();
     for (const auto& p : save->videoPaths) paths.push_back(p ? json(*p) : json(nullptr));
@@ -179,7 +212,7 @@ json DumpState(Scene& scene) {
   state["log"] = log;
   state["frame"] = scene.FrameCount();
   state["time"] = scene.Time();
-  return state;
+  return Clean(state);
 }
 
 bool SetField(Scene& scene, const std::string& field, double value) {

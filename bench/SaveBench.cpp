@@ -8,6 +8,7 @@
 
 #include "game/VideoFile.h"
 #include "platform/FileSystem.h"
+#include "platform/PlayerPrefs.h"
 
 namespace {
 
@@ -35,19 +36,26 @@ std::string_view View(const std::vector<std::uint8_t>& b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
-// Encode, then the crash-safe write with backups and fsync, as every save does.
-void BM_SaveVideos(benchmark::State& state) {
+// A whole save as the game makes it: the preferences and both files, encoded and committed as one
+// generation (each changed file written and synced, then the manifest).
+void BM_SaveGame(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  std::size_t bytes = 0;
+  PlayerPrefs prefs((f.dir / "prefs").string());
+  for (int i = 0; i < 20; ++i) prefs.SetFloat("key" + std::to_string(i), static_cast<float>(i));
+  std::vector<std::optional<std::string>> paths{std::string("/clips/one.mp4")};
+  float money = 0;
   for (auto _ : state) {
+    // Money and views move between two saves, as in play.
+    prefs.SetFloat("money", money += 1);
+    f.videos[0].Views = money;
     auto encoded = videofile::EncodeVideos(f.pointers);
-    bytes = encoded.size();
-    std::string error;
-    if (!files::WriteWithBackups(f.Path(), View(encoded), 3, error)) state.SkipWithError(error.c_str());
+    auto clips = videofile::EncodePaths(paths);
+    prefs.SetFile("data", std::string(View(encoded)));
+    prefs.SetFile("recordedVideos", std::string(View(clips)));
+    if (!prefs.Flush()) state.SkipWithError("save failed");
   }
-  state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SaveVideos)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGame)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadVideos(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));

@@ -23,8 +23,9 @@ void SwitchPlayer(GameObject& panel, bool on) {
 }  // namespace
 
 void VideoSwipe::AfterLoad() {
+  // One panel per loaded record, never per stored count: a damaged count must not build millions.
   if (auto* save = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager))
-    totalVideos = save->TotalVideos();
+    totalVideos = static_cast<std::int32_t>(save->videos.size());
   panelLocation = Object().transform.localPosition;
   CreatePanels();
 }

@@ -13,6 +13,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "shop/Upgrade.h"
 
 namespace plk {
@@ -163,152 +164,254 @@ void SaveScript::ResetAllVideoUnwithdrawedViews() {
     if (panel->v) panel->v->ViewsUnWithdrawed = 0;
 }
 
-void SaveScript::Load() {
-  const PlayerPrefs& prefs = GetScene().prefs;
-  PlayerName = prefs.GetString("PlayerName", "");
-  PlayerBio = prefs.GetString("PlayerBio", "");
-  PlayerInstagram = prefs.GetString("PlayerInstagram", "");
-  PlayerYoutube = prefs.GetString("PlayerYoutube", "");
-  PlayerAvatar = prefs.GetInt("PlayerAvatar", 0);
-  clickPowerPerSec = prefs.GetFloat("clickPowerPerSec", 0);
-  clickPower = prefs.GetFloat("clickPower", 1);
-  money = prefs.GetFloat("money", 0);
-  level = prefs.GetInt("level", 1);
-  followers = prefs.GetFloat("followers", 0);
-  currentFollows = prefs.GetFloat("currentFollows", 0);
-  followersToLevelUp = prefs.GetFloat("followersToLevelUp", 10);
-  likeMax = prefs.GetFloat("likeMax", 10);
-  commentsMax = prefs.GetFloat("commentsMax", 50);
-  sharesMax = prefs.GetFloat("sharesMax", 200);
-  followersMax = prefs.GetFloat("followersMax", 300);
-  LoadVideos();
-  LoadRecordedVideos();
-  if (afterLoad) afterLoad();
-  PlayerPrefs& store = GetScene().prefs;
-  if (store.GetInt("tookMoney", 0) == 0) {
-    store.SetInt("tookMoney", 1);
-    money += kFirstRunGift;
-  }
+const std::vector<SavedField>& SavedFields() {
+  using S = SaveScript;
+  static const std::vector<SavedField> fields = {
+      {"PlayerName", &S::PlayerName, 0, 0, false, S::kNameLimit},
+      {"PlayerBio", &S::PlayerBio, 0, 0, false, S::kBioLimit},
+      {"PlayerInstagram", &S::PlayerInstagram, 0, 0, false, S::kHandleLimit},
+      {"PlayerYoutube", &S::PlayerYoutube, 0, 0, false, S::kHandleLimit},
+      {"PlayerAvatar", &S::PlayerAvatar, 0, 0},
+      {"clickPowerPerSec", &S::clickPowerPerSec, 0, 0},
+      {"clickPower", &S::clickPower, 1, 0},
+      {"money", &S::money, 0, 0},
+      {"level", &S::level, 1, 1},
+      {"followers", &S::followers, 0, 0},
+      {"currentFollows", &S::currentFollows, 0, 0},
+      {"followersToLevelUp", &S::followersToLevelUp, 10, 0, true},
+      {"likeMax", &S::likeMax, 10, 0, true},
+      {"commentsMax", &S::commentsMax, 50, 0, true},
+      {"sharesMax", &S::sharesMax, 200, 0, true},
+      {"followersMax", &S::followersMax, 300, 0, true},
+  };
+  return fields;
 }
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
+
+bool Sane(float v, float lowest, bool above) {
+  return std::isfinite(v) && (above ? v > lowest : v >= lowest);
+}
+
+// A stored text longer than its limit is cut on a character boundary.
+bool Cap(std::string& text, std::size_t limit) {
+  if (limit == 0 || Utf8Length(text) <= limit) return false;
+  text = std::string(Utf8Prefix(text, limit));
+  return true;
+}
+
 template <typename T>
 using Decoder = std::optional<T> (*)(const Bytes&, std::string&);
 
-template <typename T>
-std::optional<T> ReadOne(const std::string& file, Decoder<T> decode, std::string& error) {
-  auto text = files::Read(file, error);
-  if (!text) return std::nullopt;
-  return decode(Bytes(text->begin(), text->end()), error);
+Bytes ToBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
 }
 
-// Reads one save file, falling back to its newest good backup when it is missing or unreadable. An
-// unreadable file is moved aside (kept), and the log says so in one line.
+std::string FromBytes(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+enum class Outcome { Read, Missing, Failed };
+
+// Reads one save file of the old layout (from before transactions), falling back to its newest good
+// backup when it is missing or damaged. A damaged file is moved aside (kept) and the log says so; a file
+// that cannot be read at all (no permission) is an error and nothing is moved.
 template <typename T>
-std::optional<T> ReadWithFallback(Log& log, const std::string& path, const char* what, Decoder<T> decode) {
-  if (files::IsFile(path)) {
-    std::string error;
-    if (auto loaded = ReadOne(path, decode, error)) return loaded;
-    auto aside = files::MoveAside(path);
-    log.Error(std::string("The ") + what + " file " + path + " is unreadable (" + error + "); kept as " +
-              aside.value_or("(could not move)"));
+Outcome ReadOldLayout(Log& log, const std::string& path, const char* what, Decoder<T> decode,
+                      std::optional<T>& out) {
+  std::string text;
+  std::string error;
+  switch (files::ReadExisting(path, text, error)) {
+    case files::ReadStatus::Failed:
+      log.Error("The " + std::string(what) + " file cannot be read (" + error + "); nothing will be saved");
+      return Outcome::Failed;
+    case files::ReadStatus::Ok:
+      if ((out = decode(ToBytes(text), error))) return Outcome::Read;
+      log.Error(std::string("The ") + what + " file " + path + " is unreadable (" + error + "); kept as " +
+                files::MoveAside(path).value_or("(could not move)"));
+      break;
+    case files::ReadStatus::Missing:
+      break;
   }
   for (int n = 1; n <= SaveScript::kBackups; ++n) {
     std::string backup = files::BackupPath(path, n);
-    std::string ignored;
-    if (!files::IsFile(backup)) continue;
-    if (auto loaded = ReadOne(backup, decode, ignored)) {
+    if (files::ReadExisting(backup, text, error) != files::ReadStatus::Ok) continue;
+    if ((out = decode(ToBytes(text), error))) {
       log.Warning(std::string("The ") + what + " file was restored from " + backup);
-      return loaded;
+      return Outcome::Read;
     }
   }
-  return std::nullopt;
+  return Outcome::Missing;
 }
 
-std::string_view View(const Bytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+// The file of the loaded save: from the transaction, or from its own file in the old layout.
+template <typename T>
+Outcome ReadSaveFile(Scene& scene, const char* name, const char* what, Decoder<T> decode,
+                     std::optional<T>& out) {
+  if (scene.prefs.OldLayout())
+    return ReadOldLayout(scene.log, files::Join(scene.dataDirectory, name), what, decode, out);
+  const std::string* bytes = scene.prefs.File(name);
+  if (!bytes) return Outcome::Missing;
+  std::string error;
+  if ((out = decode(ToBytes(*bytes), error))) return Outcome::Read;
+  // Its checksum matched, so these are the very bytes once saved: not damage, but a file this version
+  // cannot read. Keep it and every backup by saving nothing.
+  scene.log.Error(std::string("The ") + what + " file of the save cannot be read (" + error +
+                  "); nothing will be saved");
+  return Outcome::Failed;
 }
 }  // namespace
 
-void SaveScript::LoadVideos() {
-  std::int32_t count = std::max(0, GetScene().prefs.GetInt("videos", 0));
+void SaveScript::Load() {
+  PlayerPrefs& prefs = GetScene().prefs;
+  Log& log = GetScene().log;
+  for (const SavedField& f : SavedFields()) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_reference_t<decltype(this->*member)>;
+          T& field = this->*member;
+          if constexpr (std::is_same_v<T, std::string>) {
+            field = prefs.GetString(f.key, "");
+            if (Cap(field, f.limit))
+              log.Warning(std::string("The stored ") + f.key + " was longer than " + std::to_string(f.limit) +
+                          " characters and was cut");
+          } else {
+            T fallback = static_cast<T>(f.fallback);
+            T value;
+            if constexpr (std::is_same_v<T, float>)
+              value = prefs.GetFloat(f.key, fallback);
+            else
+              value = prefs.GetInt(f.key, fallback);
+            if (!Sane(static_cast<float>(value), f.lowest, f.above)) {
+              log.Warning(std::string("The stored ") + f.key + " " +
+                          FormatFixed(static_cast<double>(value), 2) + " is impossible; it starts again at " +
+                          FormatFixed(f.fallback, 2));
+              value = fallback;
+            }
+            field = value;
+          }
+        },
+        f.member);
+  }
+  bool usable = LoadVideos();
+  usable = ReadClips() && usable;
+  if (afterLoad) afterLoad();
+  if (prefs.GetInt("tookMoney", 0) == 0) {
+    prefs.SetInt("tookMoney", 1);
+    money += kFirstRunGift;
+  }
+  // From here on saves may run: what they write is this loaded (or new) game.
+  _loaded = usable;
+  if (!usable) ShowSaveNotice(true);
+}
+
+void SaveScript::SanitizeVideo(Video& v, std::size_t index) {
+  Log& log = GetScene().log;
+  std::string which = "video " + std::to_string(index + 1);
+  for (auto [name, value] : {std::pair<const char*, float*>{"Likes", &v.Likes},
+                             {"Comments", &v.Comments},
+                             {"Shares", &v.Shares},
+                             {"Views", &v.Views},
+                             {"ViewsUnWithdrawed", &v.ViewsUnWithdrawed}}) {
+    if (Sane(*value, 0, false)) continue;
+    log.Warning("The stored " + std::string(name) + " of " + which + " is impossible; it starts again at 0");
+    *value = 0;
+  }
+  if (v.Type < 0 || v.Type >= Video::kNoCategory) {
+    log.Warning("The stored type of " + which + " is impossible; it shows the first category");
+    v.Type = 0;
+  }
+  if (Cap(v.Description, kDescriptionLimit))
+    log.Warning("The description of " + which + " was longer than " + std::to_string(kDescriptionLimit) +
+                " characters and was cut");
+}
+
+bool SaveScript::LoadVideos() {
+  PlayerPrefs& prefs = GetScene().prefs;
+  std::int32_t count = std::max(0, prefs.GetInt("videos", 0));
   videos.clear();
   _owned.clear();
-  if (!HasFiles()) return;
-  auto records = ReadWithFallback<std::vector<Video>>(GetScene().log, path, "video", videofile::DecodeVideos);
-  if (!records) return;
+  if (!HasFiles()) return true;
+  std::optional<std::vector<Video>> records;
+  if (ReadSaveFile(GetScene(), kVideoFile, "video", videofile::DecodeVideos, records) == Outcome::Failed)
+    return false;
   // Extra records beyond the count are ignored; a short file binds what it has and leaves no empty
   // slot behind, so every counted video has its record.
-  std::size_t bound = std::min(records->size(), static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < bound; ++i) AddVideo(std::move((*records)[i]));
+  std::size_t bound = records ? std::min(records->size(), static_cast<std::size_t>(count)) : 0;
+  for (std::size_t i = 0; i < bound; ++i) {
+    SanitizeVideo((*records)[i], i);
+    AddVideo(std::move((*records)[i]));
+  }
+  if (static_cast<std::size_t>(count) != videos.size()) {
+    GetScene().log.Warning("The save counts " + std::to_string(count) + " videos but holds " +
+                           std::to_string(videos.size()) + "; the channel has " +
+                           std::to_string(videos.size()));
+    prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
+  }
+  return true;
 }
 
 void SaveScript::LoadRecordedVideos() {
-  if (!HasFiles()) return;
-  std::string file = files::Join(GetScene().dataDirectory, "recordedVideos");
-  auto paths = ReadWithFallback<std::vector<std::optional<std::string>>>(
-      GetScene().log, file, "recorded clips", videofile::DecodePaths);
-  if (!paths) return;
-  for (auto& p : *paths) videoPaths.push_back(std::move(p));
+  ReadClips();
 }
 
-void SaveScript::SaveRecordedVideos() {
-  if (!HasFiles()) return;
-  std::string file = files::Join(GetScene().dataDirectory, "recordedVideos");
-  std::string error;
-  auto bytes = videofile::EncodePaths(videoPaths);
-  if (!files::WriteWithBackups(file, View(bytes), kBackups, error))
-    GetScene().log.Error("Recorded clips not saved: " + error);
+bool SaveScript::ReadClips() {
+  if (!HasFiles()) return true;
+  std::optional<std::vector<std::optional<std::string>>> paths;
+  if (ReadSaveFile(GetScene(), kClipsFile, "recorded clips", videofile::DecodePaths, paths) ==
+      Outcome::Failed)
+    return false;
+  if (paths)
+    for (auto& p : *paths) videoPaths.push_back(std::move(p));
+  return true;
 }
 
 void SaveScript::AddNewVideoPath(const std::string& p) {
   videoPaths.emplace_back(p);
-  SaveRecordedVideos();
+  Save();
 }
 
 std::int32_t SaveScript::TotalVideos() const {
   return GetScene().prefs.GetInt("videos", 0);
 }
 
-bool SaveScript::WriteVideoFile() {
-  if (!HasFiles()) return true;
-  std::string error;
-  auto bytes = videofile::EncodeVideos(videos);
-  if (files::WriteWithBackups(path, View(bytes), kBackups, error)) return true;
-  GetScene().log.Error("Videos not saved: " + error);
-  return false;
+void SaveScript::ShowSaveNotice(bool show) {
+  if (saveNotice_text && show) saveNotice_text->text = Localize(saveNotice_s, GetScene().prefs);
+  if (saveNotice && saveNotice->ActiveSelf() != show) saveNotice->SetActive(show);
 }
 
-void SaveScript::SaveVideos() {
-  // The file first: should the count not follow, loading ignores the extra record.
-  if (!WriteVideoFile()) return;
-  GetScene().prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
-  GetScene().prefs.Flush(&GetScene().log);
-}
-
-void SaveScript::Save() {
-  PlayerPrefs& prefs = GetScene().prefs;
-  prefs.SetString("PlayerName", PlayerName);
-  prefs.SetString("PlayerBio", PlayerBio);
-  prefs.SetString("PlayerInstagram", PlayerInstagram);
-  prefs.SetString("PlayerYoutube", PlayerYoutube);
-  prefs.SetInt("PlayerAvatar", PlayerAvatar);
-  prefs.SetFloat("clickPowerPerSec", clickPowerPerSec);
-  prefs.SetFloat("clickPower", clickPower);
-  prefs.SetFloat("money", money);
-  prefs.SetInt("level", level);
-  prefs.SetFloat("followers", followers);
-  prefs.SetFloat("currentFollows", currentFollows);
-  prefs.SetFloat("followersToLevelUp", followersToLevelUp);
-  prefs.SetFloat("likeMax", likeMax);
-  prefs.SetFloat("commentsMax", commentsMax);
-  prefs.SetFloat("sharesMax", sharesMax);
-  prefs.SetFloat("followersMax", followersMax);
-  // Videos go with their count; the count is written only once the file is safely on disk.
-  if (WriteVideoFile()) prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
-  prefs.Flush(&GetScene().log);
-  SaveRecordedVideos();
+bool SaveScript::Save() {
+  Scene& scene = GetScene();
+  if (!_loaded) {
+    if (!_refusalLogged) scene.log.Warning("Not saved: the saved game was not loaded");
+    _refusalLogged = true;
+    return false;
+  }
+  PlayerPrefs& prefs = scene.prefs;
+  for (const SavedField& f : SavedFields()) {
+    std::visit(
+        [&](auto member) {
+          const auto& value = this->*member;
+          using T = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            prefs.SetString(f.key, value);
+          else if constexpr (std::is_same_v<T, float>)
+            prefs.SetFloat(f.key, value);
+          else
+            prefs.SetInt(f.key, value);
+        },
+        f.member);
+  }
+  prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
+  if (HasFiles()) {
+    prefs.SetFile(kVideoFile, FromBytes(videofile::EncodeVideos(videos)));
+    prefs.SetFile(kClipsFile, FromBytes(videofile::EncodePaths(videoPaths)));
+  }
+  // One commit: the count, the videos, the money and every other key land together or not at all.
+  bool saved = prefs.Flush(&scene.log);
+  ShowSaveNotice(!saved);
+  return saved;
 }
 
 void SaveScript::AutoSave() {
@@ -320,8 +423,8 @@ void SaveScript::AutoSave() {
 void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, float shares, float views,
                              const std::string& description, float viewsUnWithdrawed) {
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
-  // The file and the count together: a quit or crash now keeps the new video.
-  SaveVideos();
+  // Saved at once (the money it cost with it): a quit or crash now keeps the new video.
+  Save();
   if (auto* feed = GetScene().ComponentWithTag<VideoSwipe>(tags::kVideoSwipe)) feed->OnVideoCreate();
 }
 

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "game/Video.h"
 #include "platform/Component.h"
+#include "platform/Localized.h"
 #include "platform/Scene.h"
 
 namespace plk {
@@ -60,6 +62,10 @@ class SaveScript : public Component {
   Text* levelUPfollowers = nullptr;
   Text* followers_text = nullptr;
   Text* likes_text = nullptr;
+  // The notice shown while progress cannot be saved (hidden again by the next good save).
+  GameObject* saveNotice = nullptr;
+  Text* saveNotice_text = nullptr;
+  LocalizedText saveNotice_s;
 
   // Status texts and totals.
   static std::string WordNotation(double number, bool isCash);
@@ -84,25 +90,35 @@ class SaveScript : public Component {
   void WithdrawMoney(float m);
   void ResetAllVideoUnwithdrawedViews();
 
-  // Saving and loading.
+  // Saving and loading. Every save is one transaction over the preferences and both files, so a
+  // crash at any moment leaves a whole earlier or later save. Nothing is saved before the saved game
+  // was loaded (or a new one begun): a quit during start-up must not write defaults over progress.
   void Load();
-  void Save();
+  // False (and the notice shown) when the save was refused or the disk refused it.
+  bool Save();
   void AutoSave();
-  void SaveRecordedVideos();
+  // The clip list goes to disk with everything else (a clip path must survive a quit).
+  void SaveRecordedVideos() { Save(); }
   void LoadRecordedVideos();
   void AddNewVideoPath(const std::string& p);
   std::int32_t TotalVideos() const;
-  // Writes the video file and then the count "videos" together, so that publishing can never leave
-  // them disagreeing after a quit or a crash.
-  void SaveVideos();
-  // Quitting (and reloading the scene for a language change) saves, so no progress is lost.
+  bool Loaded() const { return _loaded; }
   void OnApplicationQuit() override { Save(); }
+
+  // The names of the two files beside the preference store.
+  static constexpr const char* kVideoFile = "data";
+  static constexpr const char* kClipsFile = "recordedVideos";
+  // The editor's limits; longer stored texts are cut to them at loading.
+  static constexpr std::size_t kNameLimit = 20;
+  static constexpr std::size_t kBioLimit = 150;
+  static constexpr std::size_t kHandleLimit = 30;
+  static constexpr std::size_t kDescriptionLimit = 80;
 
   // What loading rebuilds from the loaded videos (the feed); set by the scene.
   std::function<void()> afterLoad;
   // The first-run gift.
   static constexpr float kFirstRunGift = 25;
-  // Earlier saves kept beside each file.
+  // Earlier saves of the old layout kept beside each file.
   static constexpr int kBackups = 3;
 
   // Refreshes every upgrade row: its button, price label and the upgrades dot.
@@ -123,11 +139,31 @@ class SaveScript : public Component {
  private:
   // False for a scene without a data directory (kept in memory only).
   bool HasFiles() const;
-  void LoadVideos();
-  bool WriteVideoFile();
+  // False when a file of the loaded save could not be used (saving then stays off).
+  bool LoadVideos();
+  bool ReadClips();
+  void SanitizeVideo(Video& v, std::size_t index);
+  void ShowSaveNotice(bool show);
 
   std::vector<std::unique_ptr<Video>> _owned;
+  bool _loaded = false;
+  bool _refusalLogged = false;
 };
+
+// One saved field of SaveScript: its preference key, the member, and what loading accepts. The one
+// table that loading, saving and the state dump all read.
+struct SavedField {
+  const char* key;
+  std::variant<float SaveScript::*, std::int32_t SaveScript::*, std::string SaveScript::*> member;
+  // Numbers: the value of a new game, and the lowest sane value (`above`: it must be exceeded, for the
+  // thresholds that taps divide by). Anything else (NaN, infinities, below) loads as the fallback.
+  float fallback = 0;
+  float lowest = 0;
+  bool above = false;
+  // Texts: the editor's character limit.
+  std::size_t limit = 0;
+};
+const std::vector<SavedField>& SavedFields();
 
 // Moves an object under the pointer (screen to world, at depth 0).
 void PlaceAtPointer(Scene& scene, GameObject& object);

@@ -47,6 +47,14 @@ bool Digits(const std::string& text, std::size_t at, std::size_t width, int& out
   return ec == std::errc() && end == begin + width;
 }
 
+// This version of the game was built in December 2026: no true clock shows an earlier time, so a
+// service (or a stored stamp) that does is wrong, and trusting it would pay for decades away. A fixed
+// day rather than the compiler's date, so runs and tests do not change with the day they are built.
+OfflineEarnings::DateTime BuildDate() {
+  using namespace std::chrono;
+  return OfflineEarnings::DateTime{local_days{2026y / December / 1}};
+}
+
 std::string Quote(const std::string& value) {
   if (value.size() <= kQuoted) return "\"" + value + "\"";
   // Cut on a character boundary so the log stays valid UTF-8.
@@ -110,13 +118,23 @@ Routine OfflineEarnings::GetRealDateTimeFromAPI() {
       GetScene().log.Warning("The stored time stamp " + Quote(stored) +
                              " cannot be read; no time away is counted");
       last = now;
+    } else if (*last < BuildDate()) {
+      GetScene().log.Warning("The stored time stamp " + Quote(stored) +
+                             " is older than this game; no time away is counted");
+      last = now;
     }
     float away = static_cast<float>((now - *last).count());
     // The window is filled before the new stamp goes out: in the window the stamp could not land
     // sooner anyway, and without real time it lands at once, which would put the new time in the
     // "since" line instead of the old one.
-    if (away > kMinAway && prefs.GetInt("videos", 0) >= 1 && GameManager && GameManager->clickPowerPerSec > 0)
+    if (away > kMinAway && prefs.GetInt("videos", 0) >= 1 && GameManager &&
+        GameManager->clickPowerPerSec > 0) {
       UpdateUI(away);
+      // The views just added and the time they were counted up to go to disk in one save: a crash can
+      // then neither pay this time away twice nor lose it.
+      prefs.SetString(kLastLogin, reply->datetime);
+      GameManager->Save();
+    }
     StartCoroutine(SaveRealDateTimeFromAPI());
   });
 }
@@ -132,8 +150,11 @@ std::optional<TimeData> OfflineEarnings::ReadReply(const std::string& body) cons
   auto member = doc.find("datetime");
   if (member == doc.end() || !member->is_string()) return unusable("it has no text \"datetime\"");
   TimeData data{member->get<std::string>()};
-  if (!ParseDateTime(data.datetime))
-    return unusable("\"datetime\" " + Quote(data.datetime) + " is not a date and time");
+  auto time = ParseDateTime(data.datetime);
+  if (!time) return unusable("\"datetime\" " + Quote(data.datetime) + " is not a date and time");
+  if (*time < BuildDate())
+    return unusable("\"datetime\" " + Quote(data.datetime) +
+                    " is older than this game, so no clock is right");
   return data;
 }
 

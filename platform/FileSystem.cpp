@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +66,39 @@ std::optional<std::string> Read(const std::string& path, std::string& error) {
   return std::move(buffer).str();
 }
 
+ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadStatus::Missing;
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return ReadStatus::Failed;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "cannot read " + path + ": not a regular file";
+    ::close(fd);
+    return ReadStatus::Failed;
+  }
+  out.clear();
+  out.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == out.size()) out.resize(out.size() + 4096);
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return ReadStatus::Failed;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  ::close(fd);
+  return ReadStatus::Ok;
+}
+
 namespace {
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -115,27 +149,6 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& e
 
 std::string BackupPath(const std::string& path, int n) {
   return path + ".bak" + std::to_string(n);
-}
-
-bool WriteWithBackups(const std::string& path, std::string_view bytes, int keep, std::string& error) {
-  // The new bytes are on disk (synced) before anything moves, so at every moment either the main file
-  // or its newest backup is a complete save.
-  std::string temp = path + ".new";
-  if (!WriteAtomic(temp, bytes, error)) return false;
-  std::error_code ec;
-  if (keep > 0 && fs::exists(path, ec)) {
-    for (int n = keep; n > 1; --n)
-      if (fs::exists(BackupPath(path, n - 1), ec))
-        fs::rename(BackupPath(path, n - 1), BackupPath(path, n), ec);
-    fs::rename(path, BackupPath(path, 1), ec);
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    return false;
-  }
-  SyncDirectoryOf(path);
-  return true;
 }
 
 std::optional<std::string> MoveAside(const std::string& path) {

@@ -19,12 +19,14 @@ bool IsFile(const std::string& path);
 bool MakeDirectories(const std::string& path, std::string& error);
 // Reads a whole file; nullopt with a message when it cannot be opened or read.
 std::optional<std::string> Read(const std::string& path, std::string& error);
+enum class ReadStatus { Ok, Missing, Failed };
+// Reads a whole regular file. Missing only when it does not exist; every other refusal (no permission,
+// a directory in its place, a read error) is Failed, with the reason in `error`.
+ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& error);
 // Writes a temporary file beside `path`, syncs it, renames it over `path` and syncs the directory, so a
 // crash at any moment leaves either the old or the new file whole.
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
-// Like WriteAtomic, but first keeps the file being replaced as "<path>.bak1", shifting older copies up
-// to "<path>.bak<keep>" (the oldest is dropped).
-bool WriteWithBackups(const std::string& path, std::string_view bytes, int keep, std::string& error);
+// The n-th numbered backup of a file of the layout before save generations ("<path>.bak<n>").
 std::string BackupPath(const std::string& path, int n);
 // Moves a file that could not be read out of the way (to "<path>.bad-<n>"), keeping it for inspection.
 std::optional<std::string> MoveAside(const std::string& path);

@@ -3,9 +3,11 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
+#include "platform/SaveTransaction.h"
 
 namespace plk {
 
@@ -168,41 +170,100 @@ bool PlayerPrefs::Parse(std::string_view text, std::map<std::string, Value, std:
   return true;
 }
 
-bool PlayerPrefs::Load(Log& log) {
-  _values.clear();
-  if (_path.empty()) return true;
-  std::string error;
-  bool good = true;
-  if (files::IsFile(_path)) {
-    auto text = files::Read(_path, error);
-    if (text && Parse(*text, _values, error)) return true;
-    _values.clear();
-    auto aside = files::MoveAside(_path);
-    log.Error("Preferences " + _path + " unreadable (" + error + "); kept as " +
-              aside.value_or("(could not move)"));
-    good = false;
+PlayerPrefs::PlayerPrefs() = default;
+
+PlayerPrefs::PlayerPrefs(std::string path) : _path(std::move(path)) {
+  if (!_path.empty()) {
+    std::string dir = std::filesystem::path(_path).parent_path().string();
+    _saves = std::make_unique<SaveTransaction>(dir.empty() ? "." : dir);
   }
-  // The main file is gone or broken: the newest backup that reads is the last good state.
+}
+
+PlayerPrefs::~PlayerPrefs() = default;
+
+std::string PlayerPrefs::OwnName() const {
+  return std::filesystem::path(_path).filename().string();
+}
+
+bool PlayerPrefs::Load(Log& log, std::string& error) {
+  _values.clear();
+  _files.clear();
+  _oldLayout = true;
+  if (_path.empty()) return true;
+  const std::string own = OwnName();
+  SaveTransaction::Loaded loaded;
+  auto parses = [&own](std::string_view name, std::string_view bytes, std::string& why) {
+    std::map<std::string, Value, std::less<>> ignored;
+    return name != own || Parse(bytes, ignored, why);
+  };
+  if (!_saves->Load(log, loaded, error, parses)) return false;
+  if (!loaded.anyManifest) return LoadOldLayout(log, error);
+  _oldLayout = false;
+  for (auto& [name, bytes] : loaded.files) {
+    if (name == own) {
+      std::string ignored;
+      Parse(bytes, _values, ignored);
+    } else {
+      _files.emplace(name, std::move(bytes));
+    }
+  }
+  return true;
+}
+
+bool PlayerPrefs::LoadOldLayout(Log& log, std::string& error) {
+  // Saves from before transactions: one file, checked only by its parser, with numbered backups.
+  std::string text;
+  std::string why;
+  switch (files::ReadExisting(_path, text, error)) {
+    case files::ReadStatus::Failed:
+      return false;
+    case files::ReadStatus::Ok:
+      if (Parse(text, _values, why)) return true;
+      _values.clear();
+      log.Error("Preferences " + _path + " unreadable (" + why + "); kept as " +
+                files::MoveAside(_path).value_or("(could not move)"));
+      break;
+    case files::ReadStatus::Missing:
+      break;
+  }
   for (int n = 1; n <= kBackups; ++n) {
     std::string backup = files::BackupPath(_path, n);
-    if (!files::IsFile(backup)) continue;
-    std::string ignored;
-    auto text = files::Read(backup, ignored);
-    if (text && Parse(*text, _values, ignored)) {
+    if (files::ReadExisting(backup, text, why) != files::ReadStatus::Ok) continue;
+    if (Parse(text, _values, why)) {
       log.Warning("Preferences restored from " + backup);
-      return good;
+      return true;
     }
     _values.clear();
   }
-  if (!good) log.Warning("Preferences start from defaults");
-  return good;
+  return true;
+}
+
+const std::string* PlayerPrefs::File(std::string_view name) const {
+  auto it = _files.find(name);
+  return it == _files.end() ? nullptr : &it->second;
+}
+
+void PlayerPrefs::SetFile(std::string_view name, std::string bytes) {
+  auto it = _files.find(name);
+  if (it == _files.end())
+    _files.emplace(std::string(name), std::move(bytes));
+  else
+    it->second = std::move(bytes);
 }
 
 bool PlayerPrefs::Flush(Log* log) {
   if (_path.empty()) return true;
+  const std::string own = OwnName();
+  const std::string text = Serialize();
+  SaveTransaction::View all{{own, text}};
+  for (const auto& [name, bytes] : _files)
+    if (name != own) all.emplace_back(name, bytes);
   std::string error;
-  if (files::WriteWithBackups(_path, Serialize(), kBackups, error)) return true;
-  if (log) log->Error("Preferences not saved: " + error);
+  if (_saves->Commit(all, error)) {
+    _oldLayout = false;
+    return true;
+  }
+  if (log) log->Error("Progress not saved: " + error);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -9,17 +10,20 @@
 namespace plk {
 
 class Log;
+class SaveTransaction;
 
 // The key-value preference store: 32-bit integers, single-precision floats and strings under string
 // keys. A read of an absent key, or of a key that holds another type, gives the caller's default.
-// Backed by one file that Flush() replaces atomically.
+// Backed by a file that is saved in one transaction with the game's other save files (SetFile), so
+// that after a crash the store and those files always come from the same save.
 class PlayerPrefs {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
 
-  PlayerPrefs() = default;
+  PlayerPrefs();
   // Binds the store to a file; Load() reads it, Flush() writes it. An empty path keeps it in memory.
-  explicit PlayerPrefs(std::string path) : _path(std::move(path)) {}
+  explicit PlayerPrefs(std::string path);
+  ~PlayerPrefs();
 
   std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0) const;
@@ -31,14 +35,24 @@ class PlayerPrefs {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Reads the file. A missing file is an empty store; a file that cannot be parsed is moved aside
-  // (never deleted) and reported on the log, and the newest readable backup is used instead (else
-  // defaults). Returns false only when the main file was unreadable.
-  bool Load(Log& log);
-  // Writes every entry to a temporary file, syncs it and renames it over the old one, keeping the last
-  // few files as backups. Returns false
-  // (and logs why) when the file system refuses; the old file then stays whole.
+  // Reads the newest whole save of the store and its companion files. Damage (a cut or changed file)
+  // is not an error: it is reported on the log, the damaged files are kept aside and an older whole
+  // save is used (else defaults). Returns false, touching nothing, when a file cannot be read for
+  // another reason (no permission, a directory in its place, a failing disk), with `error` naming the
+  // file and the reason: the caller must not go on and overwrite a save it could not read.
+  bool Load(Log& log, std::string& error);
+  // Saves every entry and every companion file as one new save. Returns false (and logs why) when the
+  // file system refuses; the previous save then stays whole.
   bool Flush(Log* log = nullptr);
+
+  // A companion file saved together with the store under `name` in its directory: what the last Load
+  // found (nullptr when the save had none), and what the next Flush writes.
+  const std::string* File(std::string_view name) const;
+  void SetFile(std::string_view name, std::string bytes);
+  // True when Load found the layout from before transactions (a single "prefs" file, companions beside
+  // it, no manifest) or nothing at all: the companions are then to be read from their own files. A store
+  // kept in memory holds its companions itself.
+  bool OldLayout() const { return _oldLayout && !_path.empty(); }
 
   const std::map<std::string, Value, std::less<>>& Entries() const { return _values; }
   const std::string& Path() const { return _path; }
@@ -52,8 +66,14 @@ class PlayerPrefs {
   static constexpr int kBackups = 3;
   void Set(std::string_view key, Value value);
 
+  bool LoadOldLayout(Log& log, std::string& error);
+  std::string OwnName() const;
+
   std::string _path;
   std::map<std::string, Value, std::less<>> _values;
+  std::map<std::string, std::string, std::less<>> _files;
+  std::unique_ptr<SaveTransaction> _saves;
+  bool _oldLayout = true;
 };
 
 }  // namespace plk

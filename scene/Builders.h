@@ -55,5 +55,7 @@ void BuildRevenueWindow(Ui& ui, GameObject& canvasRoot);
 void BuildBonus(Ui& ui, GameObject& canvasRoot);
 // The offline earnings component and its window.
 void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
+// The notice that progress could not be saved, shown and hidden by `save`.
+void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
 
 }  // namespace plk::sceneui

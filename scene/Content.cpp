@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/FileSystem.h"
+#include "platform/Format.h"
 #include "platform/UrlOpener.h"
 
 namespace plk {
@@ -59,7 +63,8 @@ constexpr std::array kRequiredTexts{"upgrade_level",
                                     "empty_hint",
                                     "you_followers",
                                     "you_likes",
-                                    "edit_profile"};
+                                    "edit_profile",
+                                    "save_failed"};
 constexpr std::array kRequiredColors{"ink",  "panel", "raised", "coral",    "sky",     "gold",
                                      "mint", "muted", "white",  "heartOff", "backdrop"};
 
@@ -94,6 +99,10 @@ bool ReadText(const json& entry, const char* key, std::string& out) {
   return true;
 }
 
+// Levels beyond this can never be reached (the follower requirement doubles each level and passes the
+// largest float long before), and loops over levels must stay short.
+constexpr std::int64_t kHighestLevel = 1000;
+
 bool ReadNumber(const json& entry, const char* key, float& out) {
   auto it = entry.find(key);
   if (it == entry.end() || !it->is_number()) return false;
@@ -104,8 +113,40 @@ bool ReadNumber(const json& entry, const char* key, float& out) {
 bool ReadWholeNumber(const json& entry, const char* key, std::int32_t& out) {
   auto it = entry.find(key);
   if (it == entry.end() || !it->is_number_integer()) return false;
-  out = it->get<std::int32_t>();
+  std::int64_t wide =
+      it->is_number_unsigned() && it->get<std::uint64_t>() > INT64_MAX ? INT64_MAX : it->get<std::int64_t>();
+  out = static_cast<std::int32_t>(std::clamp<std::int64_t>(wide, INT32_MIN, INT32_MAX));
   return true;
+}
+
+// "" when the amount is a finite number of at least `lowest` (above it when `above`), else the fault.
+std::string CheckAmount(const char* key, float value, float lowest, bool above) {
+  bool good = std::isfinite(value) && (above ? value > lowest : value >= lowest);
+  if (good) return "";
+  return std::string("\"") + key + "\" must be a finite number " + (above ? "above " : "of at least ") +
+         FormatFixed(lowest, 0);
+}
+
+std::string CheckLevel(std::int32_t level) {
+  if (level >= 0 && level <= kHighestLevel) return "";
+  return "\"requiredLevel\" must be from 0 to " + std::to_string(kHighestLevel);
+}
+
+// The names of every picture the game can draw: the SVG files of the sprite folder beside the content;
+// nullopt with a message naming the folder when it cannot be read.
+std::optional<std::set<std::string, std::less<>>> SpriteNames(const Content& content, std::string& error) {
+  std::set<std::string, std::less<>> names;
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::path(content.directory) / ".." / "assets" / "sprites";
+  for (auto it = std::filesystem::directory_iterator(folder, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".svg") names.insert(it->path().stem().string());
+  if (ec) {
+    error =
+        folder.lexically_normal().string() + ": cannot read the folder of pictures (" + ec.message() + ")";
+    return std::nullopt;
+  }
+  return names;
 }
 
 // Reads the non-empty list under `key` of the file `name`: `read(entry)` takes one element and returns
@@ -150,6 +191,9 @@ bool LoadUpgrades(Content& content, std::string& error) {
         if (!ReadNumber(entry, "cost", row.cost) || !ReadNumber(entry, "gain", row.gain) ||
             !ReadWholeNumber(entry, "requiredLevel", row.requiredLevel))
           return "needs the numbers \"cost\", \"gain\" and a whole \"requiredLevel\"";
+        for (std::string why : {CheckAmount("cost", row.cost, 0, true),
+                                CheckAmount("gain", row.gain, 0, true), CheckLevel(row.requiredLevel)})
+          if (!why.empty()) return why;
         for (const UpgradeRow& other : content.upgrades)
           if (other.title[0] == row.title[0]) return "the title \"" + row.title[0] + "\" is used twice";
         content.upgrades.push_back(std::move(row));
@@ -159,6 +203,8 @@ bool LoadUpgrades(Content& content, std::string& error) {
 }
 
 bool LoadSponsors(Content& content, std::string& error) {
+  const auto sprites = SpriteNames(content, error);
+  if (!sprites) return false;
   return ForEachEntry(
       content, "sponsors.json", "sponsors", "sponsor",
       [&](const json& entry) -> std::string {
@@ -173,6 +219,11 @@ bool LoadSponsors(Content& content, std::string& error) {
         if (!ReadPair(entry, "name", deal.name) || !ReadNumber(entry, "deal", deal.deal) ||
             !ReadNumber(entry, "cost", deal.cost) || !ReadText(entry, "logo", deal.logo))
           return "needs a \"name\" pair, the numbers \"deal\" and \"cost\" and a \"logo\" sprite";
+        for (std::string why :
+             {CheckAmount("deal", deal.deal, 0, true), CheckAmount("cost", deal.cost, 0, false)})
+          if (!why.empty()) return why;
+        if (!sprites->count(deal.logo))
+          return "the logo names the sprite \"" + deal.logo + "\", which does not exist";
         content.deals.push_back(std::move(deal));
         return "";
       },
@@ -213,11 +264,15 @@ bool LoadCategories(Content& content, std::string& error) {
         if (!ReadPair(entry, "name", c.name)) return "\"name\" must be a pair [English, Polish]";
         if (!ReadWholeNumber(entry, "requiredLevel", c.requiredLevel))
           return "\"requiredLevel\" must be a whole number";
+        if (std::string why = CheckLevel(c.requiredLevel); !why.empty()) return why;
         auto size = entry.find("videoSize");
         if (size != entry.end()) {
           if (!size->is_array() || size->size() != 2 || !(*size)[0].is_number() || !(*size)[1].is_number())
             return "\"videoSize\" must be [width, height]";
           c.videoSize = {(*size)[0].get<float>(), (*size)[1].get<float>()};
+          if (!CheckAmount("videoSize", c.videoSize.x, 0, true).empty() ||
+              !CheckAmount("videoSize", c.videoSize.y, 0, true).empty())
+            return "\"videoSize\" must be two finite sizes above 0";
         }
         c.video = files::Join(root, video);
         c.frame = files::Join(root, frame);

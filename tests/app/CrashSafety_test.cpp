@@ -1,5 +1,6 @@
 // Kills the game with SIGKILL while it saves in a loop: whatever moment it dies, the files on disk must
 // be a complete earlier or later save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,28 +13,21 @@
 
 #include "game/VideoFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The newest complete copy of a save file: the file itself, or when a kill fell between the two
-// renames of a save, its first backup.
-// Returns false when no save has reached the disk yet (killed during start-up).
-template <typename Check>
-bool ExpectComplete(const fs::path& dir, const std::string& name, Check check) {
-  std::string path = (dir / name).string();
-  std::string chosen = files::Exists(path) ? path : files::BackupPath(path, 1);
-  if (!files::Exists(chosen)) return false;
-  std::string error;
-  auto bytes = files::Read(chosen, error);
-  EXPECT_TRUE(bytes) << error;
-  if (bytes) {
-    EXPECT_TRUE(check(*bytes, error)) << chosen << ": " << error;
-  }
-  return true;
+// True once a manifest of a save is on disk.
+bool AnySave(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.path().filename().string().starts_with("manifest.g")) return true;
+  return false;
 }
 
 TEST(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
@@ -58,8 +52,7 @@ TEST(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
     }
     auto begin = std::chrono::steady_clock::now();
     if (round == 0) {
-      while (!files::Exists((dir / "data").string()) &&
-             std::chrono::steady_clock::now() - begin < std::chrono::seconds(60))
+      while (!AnySave(dir) && std::chrono::steady_clock::now() - begin < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       startup = std::chrono::steady_clock::now() - begin;
     }
@@ -69,25 +62,82 @@ TEST(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
 
-    if (!ExpectComplete(dir, "prefs", [](const std::string& text, std::string& error) {
-          std::map<std::string, PlayerPrefs::Value, std::less<>> entries;
-          return PlayerPrefs::Parse(text, entries, error) && entries.count("money") &&
-                 entries.count("tookMoney");
-        }))
-      continue;
+    if (!AnySave(dir)) continue;
+    // The newest whole save: the store and both files of one generation, every one readable.
+    Log log;
+    PlayerPrefs prefs((dir / "prefs").string());
+    std::string error;
+    ASSERT_TRUE(prefs.Load(log, error)) << error;
+    EXPECT_TRUE(prefs.HasKey("money") && prefs.HasKey("tookMoney"));
     ++saved;
-    ExpectComplete(dir, "data", [](const std::string& text, std::string& error) {
-      return videofile::DecodeVideos(std::vector<std::uint8_t>(text.begin(), text.end()), error).has_value();
-    });
-    ExpectComplete(dir, "recordedVideos", [](const std::string& text, std::string& error) {
-      return videofile::DecodePaths(std::vector<std::uint8_t>(text.begin(), text.end()), error).has_value();
-    });
+    for (const char* name : {"data", "recordedVideos"}) {
+      const std::string* bytes = prefs.File(name);
+      ASSERT_NE(bytes, nullptr) << name;
+      std::vector<std::uint8_t> raw(bytes->begin(), bytes->end());
+      EXPECT_TRUE(std::string(name) == "data" ? videofile::DecodeVideos(raw, error).has_value()
+                                              : videofile::DecodePaths(raw, error).has_value())
+          << name << ": " << error;
+    }
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, Log::Level::Error) << line.text;
     for (const auto& entry : fs::directory_iterator(dir))
       EXPECT_FALSE(entry.path().filename().string().find(".bad-") != std::string::npos)
           << "nothing was ever unreadable: " << entry.path();
   }
   EXPECT_GE(saved, kKills / 2) << "most kills must land while the game saves";
   fs::remove_all(dir);
+}
+
+// Stopping the game at any moment of its start-up (no frames at all, SIGTERM while it loads, or just
+// after) never replaces the saved progress with a new game's defaults.
+TEST(CrashSafety, StoppedDuringStartUpKeepsTheSavedProgress) {
+  TempDir temp("plk-startup");
+  const std::string data = temp.path.string();
+  auto run = [&](const std::vector<std::string>& extra) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<const char*> argv{PLINKORA_BINARY, "--headless", "--data-dir", data.c_str()};
+      for (const std::string& arg : extra) argv.push_back(arg.c_str());
+      argv.push_back(nullptr);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      execv(PLINKORA_BINARY, const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    return pid;
+  };
+  auto progress = [&] {
+    Log log;
+    PlayerPrefs prefs(temp.File("prefs"));
+    std::string error;
+    EXPECT_TRUE(prefs.Load(log, error)) << error;
+    return std::pair{prefs.GetFloat("money", -1), prefs.GetInt("level", -1)};
+  };
+  // A saved game with progress worth keeping.
+  {
+    Log log;
+    PlayerPrefs prefs(temp.File("prefs"));
+    prefs.SetFloat("money", 50500);
+    prefs.SetInt("level", 7);
+    prefs.SetInt("tookMoney", 1);
+    ASSERT_TRUE(prefs.Flush(&log));
+  }
+  const auto saved = progress();
+
+  int status = 0;
+  pid_t pid = run({"--frames", "0"});
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(progress(), saved) << "--frames 0";
+
+  std::mt19937 random(7);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE("SIGTERM " + std::to_string(attempt));
+    pid = run({"--frames", "100000000"});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(progress(), saved);
+  }
 }
 
 }  // namespace

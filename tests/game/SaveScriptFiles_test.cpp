@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
+#include "game/VideoFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "scene/GameScene.h"
 #include "scene/SceneFactory.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
@@ -34,7 +40,8 @@ class SaveFiles : public ::testing::Test {
     PlayerPrefs prefs;
     std::unique_ptr<Scene> scene;
     Session(const fs::path& dir, const Content& content) : prefs((dir / "prefs").string()) {
-      prefs.Load(log);
+      std::string error;
+      EXPECT_TRUE(prefs.Load(log, error)) << error;
       SceneSettings settings;
       settings.content = &content;
       settings.dataDirectory = dir.string();
@@ -51,6 +58,35 @@ class SaveFiles : public ::testing::Test {
     return *session;
   }
   std::string File(const std::string& name) const { return (dir / name).string(); }
+  // The store as a fresh start would read it, with the two files of the same save.
+  std::unique_ptr<PlayerPrefs> Disk() const {
+    auto p = std::make_unique<PlayerPrefs>(File("prefs"));
+    Log quiet;
+    std::string error;
+    EXPECT_TRUE(p->Load(quiet, error)) << error;
+    return p;
+  }
+  // The newest generation's copy of a save file ("data" → "data.g7").
+  std::string Newest(const std::string& name) const {
+    std::string best;
+    std::uint64_t highest = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string file = e.path().filename().string();
+      if (!file.starts_with(name + ".g")) continue;
+      std::uint64_t g = std::stoull(file.substr(name.size() + 2));
+      if (g > highest) highest = g, best = e.path().string();
+    }
+    return best;
+  }
+  std::vector<std::pair<std::string, std::string>> Snapshot() const {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string error;
+      all.emplace_back(e.path().filename().string(), files::Read(e.path().string(), error).value_or(""));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  }
 
   TempDir temp{"plk-save"};
   const fs::path& dir = temp.path;
@@ -134,9 +170,7 @@ TEST_F(SaveFiles, AutoSaveRunsOnItsTimerAndLogsSave) {
   s.money = 99;
   for (int i = 0; i < 60 * 21; ++i) run.scene->Step(1.0 / 60);
   EXPECT_EQ(run.log.Count("Save"), 2);
-  PlayerPrefs disk(File("prefs"));
-  disk.Load(run.log);
-  EXPECT_FLOAT_EQ(disk.GetFloat("money"), 99);
+  EXPECT_FLOAT_EQ(Disk()->GetFloat("money"), 99);
 }
 
 TEST_F(SaveFiles, QuittingSaves) {
@@ -154,93 +188,282 @@ TEST_F(SaveFiles, ExtraRecordsAreIgnoredAndMissingOnesLeaveNoEmptySlot) {
   s.Save();
   // A count below the records: the extra ones stay out.
   {
-    PlayerPrefs p(File("prefs"));
-    Log log;
-    p.Load(log);
-    p.SetInt("videos", 2);
-    p.Flush();
+    auto p = Disk();
+    p->SetInt("videos", 2);
+    ASSERT_TRUE(p->Flush());
   }
   SaveScript& fewer = Start().Save();
   ASSERT_EQ(fewer.videos.size(), 2u);
   EXPECT_EQ(fewer.videos[1]->Description, "b");
   // A count above the records: every slot holds a record.
   {
-    PlayerPrefs p(File("prefs"));
-    Log log;
-    p.Load(log);
-    p.SetInt("videos", 9);
-    p.Flush();
+    auto p = Disk();
+    p->SetInt("videos", 9);
+    ASSERT_TRUE(p->Flush());
   }
   SaveScript& t = Start().Save();
   ASSERT_EQ(t.videos.size(), 3u) << "the file still holds three records";
   for (const Video* v : t.videos) EXPECT_NE(v, nullptr);
+  EXPECT_EQ(t.TotalVideos(), 3) << "the count follows the records";
+  EXPECT_EQ(session->scene->FindObjectsOfType<VideoObject>().size(), 3u) << "one panel per record";
 }
 
-TEST_F(SaveFiles, PublishingWritesTheCountAndTheFileTogether) {
+TEST_F(SaveFiles, PublishingSavesTheVideoItsCountAndItsPriceAtOnce) {
   SaveScript& s = Start().Save();
-  s.AddVideo(Video(3, 0, 0, 0, 0, "new", false, 0));
-  s.SaveVideos();
-  // A crash right now must still find both.
-  PlayerPrefs disk(File("prefs"));
-  Log log;
-  disk.Load(log);
-  EXPECT_EQ(disk.GetInt("videos"), 2);
+  s.money = 10;
+  s.CreateVideo(3, 0, 0, 0, 0, "new", 0);
+  // A crash right now must find all of it, from one save.
+  auto disk = Disk();
+  EXPECT_EQ(disk->GetInt("videos"), 2);
+  EXPECT_FLOAT_EQ(disk->GetFloat("money"), 10);
+  ASSERT_NE(disk->File("data"), nullptr);
+  std::string error;
+  auto records = videofile::DecodeVideos({disk->File("data")->begin(), disk->File("data")->end()}, error);
+  ASSERT_TRUE(records) << error;
+  EXPECT_EQ(records->size(), 2u);
   SaveScript& t = Start().Save();
   ASSERT_EQ(t.videos.size(), 2u);
   EXPECT_EQ(t.videos[1]->Description, "new");
 }
 
-TEST_F(SaveFiles, ACorruptFileIsKeptAsideAndTheNewestBackupServes) {
+// Quitting at any moment of start-up (before the first frame loaded the game) writes nothing at all:
+// the saved progress stays exactly as it was.
+TEST_F(SaveFiles, QuittingAtAnyStageOfStartUpWritesNothing) {
+  Start().Save().money = 321;
+  session->Save().Save();
+  session.reset();
+  const auto before = Snapshot();
+  struct Stage {
+    const char* name;
+    bool begin;
+  };
+  for (const Stage& stage : {Stage{"built, not begun", false}, Stage{"begun, no frame yet", true}}) {
+    SCOPED_TRACE(stage.name);
+    Log log;
+    PlayerPrefs prefs(File("prefs"));
+    std::string error;
+    ASSERT_TRUE(prefs.Load(log, error)) << error;
+    // Built by hand: the factory always begins the scene, and one stage here must stop before that.
+    SceneOptions options;
+    options.dataDirectory = dir.string();
+    Scene scene(log, prefs, options);
+    BuildGameScene(scene, *content);
+    if (stage.begin) scene.Begin();
+    scene.Quit();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(log.Count("Save"), 0);
+  }
+  EXPECT_FLOAT_EQ(Start().Save().money, 321);
+}
+
+// A file that cannot be written makes the whole save fail: the disk keeps the last whole save, the
+// player sees the notice, and the next good save clears it.
+TEST_F(SaveFiles, AFailedWriteSavesNothingAndTheNoticeShowsUntilASaveWorks) {
+  SaveScript& s = Start().Save();
+  s.money = 50;
+  ASSERT_TRUE(s.Save());
+  ASSERT_NE(s.saveNotice, nullptr);
+  EXPECT_FALSE(s.saveNotice->ActiveSelf());
+  std::string newest = Newest("manifest");
+  std::uint64_t next = std::stoull(newest.substr(newest.rfind(".g") + 2)) + 1;
+  fs::create_directory(File("data.g" + std::to_string(next)));  // the video file cannot be replaced
+  s.money = 75;
+  s.AddVideo(Video(1, 0, 0, 0, 0, "unsaved", false, 0));
+  EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(s.saveNotice->ActiveSelf());
+  EXPECT_EQ(s.saveNotice_text->text, s.saveNotice_s[0]);
+  EXPECT_TRUE(std::any_of(session->log.Lines().begin(), session->log.Lines().end(), [](const Log::Line& l) {
+    return l.level == Log::Level::Error && l.text.starts_with("Progress not saved: cannot write");
+  }));
+
+  auto disk = Disk();
+  EXPECT_FLOAT_EQ(disk->GetFloat("money"), 50) << "neither the money nor the count moved";
+  EXPECT_EQ(disk->GetInt("videos"), 1);
+  EXPECT_TRUE(s.Save()) << "the next save takes another name";
+  EXPECT_FALSE(s.saveNotice->ActiveSelf());
+  SaveScript& t = Start().Save();
+  EXPECT_FLOAT_EQ(t.money, 75);
+  EXPECT_EQ(t.videos.size(), 2u);
+}
+
+TEST_F(SaveFiles, ADamagedFileFallsBackToTheWholeSaveBeforeIt) {
   SaveScript& s = Start().Save();
   s.videos[0]->Views = 10;
+  s.money = 1;
   s.Save();
   s.videos[0]->Views = 20;
+  s.money = 2;
   s.Save();
-  std::ofstream(File("data"), std::ios::trunc) << "garbage";
+  std::string broken = Newest("data");
+  std::ofstream(broken, std::ios::trunc) << "garbage";
   Session& run = Start();
   ASSERT_EQ(run.Save().videos.size(), 1u);
-  EXPECT_EQ(run.Save().videos[0]->Views, 10) << "the backup holds the save before the broken one";
-  EXPECT_TRUE(fs::exists(File("data.bad-1")));
+  EXPECT_EQ(run.Save().videos[0]->Views, 10) << "the save before the broken one";
+  EXPECT_FLOAT_EQ(run.Save().money, 1) << "with its own money, not the newer one";
+  EXPECT_TRUE(fs::exists(broken + ".bad-1"));
   int errors = 0;
   for (const auto& line : run.log.Lines())
     if (line.level == Log::Level::Error) ++errors;
   EXPECT_EQ(errors, 1);
-  // The next save keeps the good backup.
   run.Save().Save();
-  std::string error;
-  EXPECT_TRUE(files::Read(File("data.bak1"), error));
   EXPECT_EQ(Start().Save().videos[0]->Views, 10);
 }
 
-TEST_F(SaveFiles, TruncatedOrFlippedFilesNeverCrashNorLoseTheBackup) {
+TEST_F(SaveFiles, TruncatedOrFlippedFilesNeverCrashAndTheSaveBeforeServes) {
   SaveScript& s = Start().Save();
   s.videos[0]->Description = "kept";
   s.Save();
-  s.Save();  // now data.bak1 is a good copy too
+  s.videos[0]->Description = "newer";
+  s.Save();
+  session.reset();
+  const std::string file = Newest("data");
   std::string error;
-  const std::string whole = *files::Read(File("data"), error);
-  auto clearAside = [&] {
-    for (const auto& p : fs::directory_iterator(dir))
-      if (p.path().filename().string().starts_with("data.bad-")) fs::remove(p.path());
+  const std::string whole = *files::Read(file, error);
+  auto restore = [&] {
+    for (const auto& p : fs::directory_iterator(dir)) {
+      std::string name = p.path().string();
+      if (name.ends_with(".bad-1")) fs::rename(name, name.substr(0, name.size() - 6));
+    }
   };
   for (std::size_t at = 0; at < whole.size(); ++at) {
     SCOPED_TRACE(at);
-    // Cut short at this byte: always rejected, and the backup serves.
-    std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << whole.substr(0, at);
-    SaveScript& cut = Start().Save();
-    ASSERT_EQ(cut.videos.size(), 1u);
-    EXPECT_EQ(cut.videos[0]->Description, "kept");
-    EXPECT_TRUE(fs::exists(File("data.bad-1"))) << "the bad file is kept aside";
-    clearAside();
-    // This byte flipped: read as it is when it still makes sense, else the backup serves.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, at);
+    EXPECT_EQ(Start().Save().videos.at(0)->Description, "kept");
+    session.reset();
+    restore();
     std::string flipped = whole;
     flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
-    std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << flipped;
-    EXPECT_EQ(Start().Save().videos.size(), 1u);
-    clearAside();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << flipped;
+    EXPECT_EQ(Start().Save().videos.at(0)->Description, "kept");
+    session.reset();
+    restore();
   }
-  std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << whole;
-  EXPECT_EQ(Start().Save().videos[0]->Description, "kept");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+  EXPECT_EQ(Start().Save().videos[0]->Description, "newer");
+}
+
+// Saves written before generations existed still load, and the first new save replaces them.
+TEST_F(SaveFiles, TheOldLayoutLoadsAndTheFirstSaveMovesItOn) {
+  PlayerPrefs old;
+  old.SetFloat("money", 77);
+  old.SetInt("videos", 1);
+  old.SetInt("tookMoney", 1);
+  std::ofstream(File("prefs"), std::ios::binary) << old.Serialize();
+  Video v(2, 1, 2, 3, 4, "old video", false, 5);
+  auto bytes = videofile::EncodeVideos({&v});
+  std::ofstream(File("data"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(File("data.bak1"), std::ios::binary) << "an older copy";
+  SaveScript& s = Start().Save();
+  EXPECT_FLOAT_EQ(s.money, 77);
+  ASSERT_EQ(s.videos.size(), 1u);
+  EXPECT_EQ(s.videos[0]->Description, "old video");
+  ASSERT_TRUE(s.Save());
+  EXPECT_FALSE(fs::exists(File("prefs")));
+  EXPECT_FALSE(fs::exists(File("data")));
+  EXPECT_FALSE(fs::exists(File("data.bak1")));
+  EXPECT_FALSE(Newest("manifest").empty());
+  SaveScript& t = Start().Save();
+  EXPECT_FLOAT_EQ(t.money, 77);
+  EXPECT_EQ(t.videos.at(0)->Description, "old video");
+}
+
+// What a damaged or hostile save may hold, and what loading makes of it: one log line each.
+TEST_F(SaveFiles, ImpossibleStoredValuesLoadAsDefaults) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void(PlayerPrefs&, Video&)> store;
+    std::function<void(const SaveScript&)> expect;
+  };
+  const std::vector<Case> cases = {
+      {"NaN money", [&](PlayerPrefs& p, Video&) { p.SetFloat("money", nan); },
+       [](const SaveScript& s) { EXPECT_EQ(s.money, 0); }},
+      {"negative money", [](PlayerPrefs& p, Video&) { p.SetFloat("money", -5); },
+       [](const SaveScript& s) { EXPECT_EQ(s.money, 0); }},
+      {"infinite tap power", [&](PlayerPrefs& p, Video&) { p.SetFloat("clickPower", inf); },
+       [](const SaveScript& s) { EXPECT_EQ(s.clickPower, 1); }},
+      {"zero like threshold", [](PlayerPrefs& p, Video&) { p.SetFloat("likeMax", 0); },
+       [](const SaveScript& s) { EXPECT_EQ(s.likeMax, 10); }},
+      {"negative follower requirement", [](PlayerPrefs& p, Video&) { p.SetFloat("followersToLevelUp", -1); },
+       [](const SaveScript& s) { EXPECT_EQ(s.followersToLevelUp, 10); }},
+      {"level 0", [](PlayerPrefs& p, Video&) { p.SetInt("level", 0); },
+       [](const SaveScript& s) { EXPECT_EQ(s.level, 1); }},
+      {"huge bio", [](PlayerPrefs& p, Video&) { p.SetString("PlayerBio", std::string(100000, 'b')); },
+       [](const SaveScript& s) { EXPECT_EQ(s.PlayerBio, std::string(SaveScript::kBioLimit, 'b')); }},
+      {"long name of two-byte letters",
+       [](PlayerPrefs& p, Video&) { p.SetString("PlayerName", std::string(30, 'x') + "ż"); },
+       [](const SaveScript& s) { EXPECT_EQ(s.PlayerName, std::string(SaveScript::kNameLimit, 'x')); }},
+      {"NaN views", [&](PlayerPrefs&, Video& v) { v.ViewsUnWithdrawed = nan; },
+       [](const SaveScript& s) { EXPECT_EQ(s.videos.at(0)->ViewsUnWithdrawed, 0); }},
+      {"negative likes", [&](PlayerPrefs&, Video& v) { v.Likes = -inf; },
+       [](const SaveScript& s) { EXPECT_EQ(s.videos.at(0)->Likes, 0); }},
+      {"type out of range", [](PlayerPrefs&, Video& v) { v.Type = -3; },
+       [](const SaveScript& s) { EXPECT_EQ(s.videos.at(0)->Type, 0); }},
+      {"long description", [](PlayerPrefs&, Video& v) { v.Description = std::string(5000, 'd'); },
+       [](const SaveScript& s) {
+         EXPECT_EQ(s.videos.at(0)->Description.size(), SaveScript::kDescriptionLimit);
+       }},
+      {"a count of 2^31-1 for one record", [](PlayerPrefs& p, Video&) { p.SetInt("videos", INT32_MAX); },
+       [](const SaveScript& s) { EXPECT_EQ(s.videos.size(), 1u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.reset();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      PlayerPrefs p(File("prefs"));
+      p.SetInt("tookMoney", 1);
+      p.SetInt("videos", 1);
+      Video v(1, 1, 1, 1, 1, "video", false, 1);
+      c.store(p, v);
+      auto bytes = videofile::EncodeVideos({&v});
+      p.SetFile("data", std::string(bytes.begin(), bytes.end()));
+      ASSERT_TRUE(p.Flush());
+    }
+    Session& run = Start();
+    c.expect(run.Save());
+    int warnings = 0;
+    for (const auto& line : run.log.Lines())
+      if (line.level == Log::Level::Warning) ++warnings;
+    EXPECT_EQ(warnings, 1) << "one line for the one replaced value";
+    EXPECT_EQ(run.scene->FindObjectsOfType<VideoObject>().size(), run.Save().videos.size());
+  }
+}
+
+// No permission to read a save file is not damage: the start stops with one message naming the file,
+// and nothing is moved, removed or written. Root reads through any mode bits, so there the check runs
+// in a child process that has given up root.
+TEST_F(SaveFiles, AFileWithoutReadPermissionStopsTheStartAndTouchesNothing) {
+  SaveScript& s = Start().Save();
+  s.money = 42;
+  ASSERT_TRUE(s.Save());
+  session.reset();
+  const std::string blocked = Newest("data");
+  fs::permissions(blocked, fs::perms::none);
+  fs::permissions(dir, fs::perms::all);
+  const auto before = Snapshot();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    Log log;
+    PlayerPrefs prefs(File("prefs"));
+    std::string error;
+    bool loaded = prefs.Load(log, error);
+    bool named =
+        error.find(blocked) != std::string::npos && error.find("Permission denied") != std::string::npos;
+    _exit(loaded ? 1 : named ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded anyway, 2: the message does not name the file and reason";
+  fs::permissions(blocked, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Snapshot().size(), before.size());
+  EXPECT_FLOAT_EQ(Start().Save().money, 42);
 }
 
 }  // namespace

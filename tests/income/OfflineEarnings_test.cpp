@@ -287,6 +287,7 @@ TEST_F(OfflineTest, AnUnusableReplyStoresNothingAndOpensNothing) {
       {"datetime not a text", R"({"datetime": 1798017245})", 200, true},
       {"datetime of another form", R"({"datetime": "23.12.2026 10:14:05"})", 200, true},
       {"an impossible date", R"({"datetime": "2026-13-23T10:14:05"})", 200, true},
+      {"a time before this game existed", R"({"datetime": "1970-01-01T00:00:00+00:00"})", 200, true},
       {"server error", R"({"datetime": "2026-12-23T10:14:05"})", 500, false},
       {"not found", R"({"datetime": "2026-12-23T10:14:05"})", 404, false},
   };
@@ -313,6 +314,20 @@ TEST_F(OfflineTest, AnUnusableReplyStoresNothingAndOpensNothing) {
       EXPECT_EQ(log.Count("Error: HTTP status " + std::to_string(c.status)), 1);
     }
   }
+}
+
+// A stamp that no true clock can have given (older than the game) counts no time away, however long.
+TEST_F(OfflineTest, AStoredStampFromBeforeTheGameCountsNoTimeAway) {
+  Save().clickPowerPerSec = 10;
+  prefs.SetString(OfflineEarnings::kLastLogin, "1970-01-01T00:00:00");
+  service.AnswerTime(kHourLater);
+  StartUpCheck();
+  EXPECT_FALSE(WindowOpen());
+  EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, 0);
+  EXPECT_TRUE(
+      log.Contains("The stored time stamp \"1970-01-01T00:00:00\" is older than this game; no time "
+                   "away is counted"));
+  EXPECT_EQ(Stamp(), kHourLater) << "the true time replaces it";
 }
 
 TEST_F(OfflineTest, WithoutAConnectionTheStampKeepsTheOldOneAndTriesAgain) {
@@ -416,7 +431,8 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
   {
     Log quiet;
     PlayerPrefs saved(temp.File("data/prefs"));
-    ASSERT_TRUE(saved.Load(quiet));
+    std::string error;
+    ASSERT_TRUE(saved.Load(quiet, error)) << error;
     ASSERT_EQ(saved.GetInt("videos"), 1);
     saved.SetFloat("clickPowerPerSec", 10);
     saved.SetString(OfflineEarnings::kLastLogin, kLastStamp);

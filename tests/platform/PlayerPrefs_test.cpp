@@ -172,79 +172,61 @@ class PlayerPrefsFile : public ::testing::Test {
   Log log;
 };
 
-TEST_F(PlayerPrefsFile, FlushKeepsThreeBackupsAndLeavesNoTemporaryBehind) {
+TEST_F(PlayerPrefsFile, FlushKeepsAFewGenerationsWithTheirFilesAndNoTemporary) {
   PlayerPrefs prefs(path);
   prefs.SetString("Name", "Zoë");
-  std::vector<std::string> written;
-  for (int level = 1; level <= 5; ++level) {
+  prefs.SetFile("clips", "same every time");
+  for (int level = 1; level <= 6; ++level) {
     prefs.SetInt("Level", level);
+    prefs.SetFile("videos", "videos " + std::to_string(level));
     ASSERT_TRUE(prefs.Flush(&log));
-    written.push_back(prefs.Serialize());
   }
+  // Four generations (3..6); the unchanged file is written once and shared by all of them.
   EXPECT_EQ(Files(),
-            (std::vector<std::string>{"prefs.txt", "prefs.txt.bak1", "prefs.txt.bak2", "prefs.txt.bak3"}));
-  EXPECT_EQ(Read(path), written[4]);
-  EXPECT_EQ(Read(path + ".bak1"), written[3]);
-  EXPECT_EQ(Read(path + ".bak3"), written[1]);
-
+            (std::vector<std::string>{"clips.g1", "manifest.g3", "manifest.g4", "manifest.g5", "manifest.g6",
+                                      "prefs.txt.g3", "prefs.txt.g4", "prefs.txt.g5", "prefs.txt.g6",
+                                      "videos.g3", "videos.g4", "videos.g5", "videos.g6"}));
   PlayerPrefs loaded(path);
   loaded.SetInt("stale", 1);
-  EXPECT_TRUE(loaded.Load(log));
+  std::string error;
+  EXPECT_TRUE(loaded.Load(log, error)) << error;
   ExpectSameEntries(loaded.Entries(), prefs.Entries());
+  ASSERT_NE(loaded.File("videos"), nullptr);
+  EXPECT_EQ(*loaded.File("videos"), "videos 6");
+  EXPECT_EQ(*loaded.File("clips"), "same every time");
+  EXPECT_EQ(loaded.File("other"), nullptr);
+  EXPECT_FALSE(loaded.OldLayout());
   EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(PlayerPrefsFile, AMissingFileIsAnEmptyStore) {
   PlayerPrefs prefs(path);
   prefs.SetInt("stale", 1);
-  EXPECT_TRUE(prefs.Load(log));
+  std::string error;
+  EXPECT_TRUE(prefs.Load(log, error));
   EXPECT_TRUE(prefs.Entries().empty());
+  EXPECT_TRUE(prefs.OldLayout()) << "nothing saved yet: companions are looked for in their own files";
   EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(PlayerPrefsFile, ACorruptFileIsMovedAsideAndKept) {
-  const std::string first = "plinkora-prefs 1\ni 5:Money 12\ni 5:Level x\n";
-  Write(path, first);
-  PlayerPrefs prefs(path);
-  EXPECT_FALSE(prefs.Load(log));
-  EXPECT_TRUE(prefs.Entries().empty());
-  EXPECT_EQ(Read(path + ".bad-1"), first);
-  EXPECT_FALSE(fs::exists(path));
-  ASSERT_FALSE(log.Lines().empty());
-  const Log::Line& report = log.Lines()[0];
-  EXPECT_EQ(report.level, Log::Level::Error);
-  EXPECT_NE(report.text.find("line 3: bad integer"), std::string::npos) << report.text;
-  EXPECT_NE(report.text.find(path + ".bad-1"), std::string::npos) << report.text;
-
-  // A second bad file does not overwrite the first one kept.
-  const std::string second("\x00\x01garbage", 9);
-  Write(path, second);
-  EXPECT_FALSE(prefs.Load(log));
-  EXPECT_EQ(Read(path + ".bad-1"), first);
-  EXPECT_EQ(Read(path + ".bad-2"), second);
-
-  // Saving afterwards starts a fresh file and leaves the kept ones alone.
-  prefs.SetInt("Money", 1);
-  EXPECT_TRUE(prefs.Flush(&log));
-  EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.txt", "prefs.txt.bad-1", "prefs.txt.bad-2"}));
-}
-
-TEST_F(PlayerPrefsFile, AnUnreadableFileFallsBackToTheNewestGoodBackup) {
-  PlayerPrefs prefs(path);
-  for (int level = 1; level <= 3; ++level) {
-    prefs.SetInt("Level", level);
-    ASSERT_TRUE(prefs.Flush(&log));
-  }
-  Write(path, "plinkora-prefs 1\ni 5:Level");  // cut off mid-write
+// Saves from before generations: one file with numbered backups, checked by its parser.
+TEST_F(PlayerPrefsFile, AnOldCorruptFileIsMovedAsideAndTheNewestGoodBackupServes) {
+  const std::string broken = "plinkora-prefs 1\ni 5:Level x\n";
+  Write(path, broken);
   Write(path + ".bak1", "junk");
+  Write(path + ".bak2", "plinkora-prefs 1\ni 5:Level 1\n");
+  PlayerPrefs prefs(path);
+  std::string error;
+  EXPECT_TRUE(prefs.Load(log, error));
+  EXPECT_EQ(prefs.GetInt("Level"), 1) << "from .bak2, the newest backup that reads";
+  EXPECT_EQ(Read(path + ".bad-1"), broken);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
+  EXPECT_NE(log.Lines()[0].text.find("line 2: bad integer"), std::string::npos) << log.Lines()[0].text;
 
-  PlayerPrefs loaded(path);
-  EXPECT_FALSE(loaded.Load(log));
-  EXPECT_EQ(loaded.GetInt("Level"), 1) << "from .bak2, the newest backup that reads";
-  EXPECT_TRUE(fs::exists(path + ".bad-1"));
-  EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const Log::Line& l) {
-    return l.level == Log::Level::Warning && l.text.find(path + ".bak2") != std::string::npos;
-  }));
+  // The first save in generations replaces the old layout; the kept bad file stays.
+  ASSERT_TRUE(prefs.Flush(&log));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"manifest.g1", "prefs.txt.bad-1", "prefs.txt.g1"}));
 }
 
 TEST_F(PlayerPrefsFile, AFailedFlushReportsAndKeepsTheValues) {
@@ -253,14 +235,46 @@ TEST_F(PlayerPrefsFile, AFailedFlushReportsAndKeepsTheValues) {
   EXPECT_FALSE(prefs.Flush(&log));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
-  EXPECT_EQ(log.Lines()[0].text.rfind("Preferences not saved: ", 0), 0u) << log.Lines()[0].text;
+  EXPECT_EQ(log.Lines()[0].text.rfind("Progress not saved: ", 0), 0u) << log.Lines()[0].text;
   EXPECT_FALSE(fs::exists(dir / "missing"));
 
   fs::create_directory(dir / "missing");
   EXPECT_TRUE(prefs.Flush(&log));
   PlayerPrefs loaded(prefs.Path());
-  EXPECT_TRUE(loaded.Load(log));
+  std::string error;
+  EXPECT_TRUE(loaded.Load(log, error));
   EXPECT_EQ(loaded.GetInt("Money"), 2);
+}
+
+// A file that cannot be read for another reason than damage stops the load and changes nothing.
+TEST_F(PlayerPrefsFile, AnUnreadableFileIsAnErrorNotDamage) {
+  struct Case {
+    const char* name;
+    bool oldLayout;
+  };
+  for (const Case& c : {Case{"in generations", false}, Case{"old layout", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string blocked;
+    if (c.oldLayout) {
+      blocked = path;
+    } else {
+      PlayerPrefs prefs(path);
+      prefs.SetInt("Money", 7);
+      ASSERT_TRUE(prefs.Flush(&log));
+      blocked = path + ".g1";
+      fs::remove(blocked);
+    }
+    fs::create_directory(blocked);  // a directory where the file belongs: unreadable even as root
+    auto before = Files();
+    PlayerPrefs loaded(path);
+    std::string error;
+    EXPECT_FALSE(loaded.Load(log, error));
+    EXPECT_NE(error.find(blocked), std::string::npos) << error;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(Files(), before) << "nothing moved aside or removed";
+  }
 }
 
 }  // namespace

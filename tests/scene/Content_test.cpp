@@ -92,6 +92,40 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
        "settings.json: \"clipCreditsUrl\""},
       {"store page that is not a text", "settings.json", [](json& d) { d["storePageUrl"] = 7; },
        "settings.json: \"storePageUrl\""},
+      // Values that would hang start-up or break the economy.
+      {"unreachable category level", "categories.json",
+       [](json& d) { d["categories"][2]["requiredLevel"] = 2147483647; },
+       "categories.json: category 2: \"requiredLevel\" must be from 0 to 1000"},
+      {"category level beyond 32 bits", "categories.json",
+       [](json& d) { d["categories"][0]["requiredLevel"] = 1e12; },
+       "categories.json: category 0: \"requiredLevel\""},
+      {"negative category level", "categories.json",
+       [](json& d) { d["categories"][1]["requiredLevel"] = -1; },
+       "categories.json: category 1: \"requiredLevel\" must be from 0 to 1000"},
+      {"negative upgrade price", "upgrades.json", [](json& d) { d["upgrades"][3]["cost"] = -5; },
+       "upgrades.json: upgrade 3: \"cost\" must be a finite number above 0"},
+      {"price beyond any float", "upgrades.json", [](json& d) { d["upgrades"][0]["cost"] = 1e300; },
+       "upgrades.json: upgrade 0: \"cost\" must be a finite number above 0"},
+      {"upgrade that gives nothing", "upgrades.json", [](json& d) { d["upgrades"][0]["gain"] = 0; },
+       "upgrades.json: upgrade 0: \"gain\""},
+      {"negative deal price", "sponsors.json", [](json& d) { d["sponsors"][4]["cost"] = -1; },
+       "sponsors.json: sponsor 4: \"cost\" must be a finite number of at least 0"},
+      {"infinite deal amount", "sponsors.json", [](json& d) { d["sponsors"][0]["deal"] = 1e40; },
+       "sponsors.json: sponsor 0: \"deal\" must be a finite number above 0"},
+      {"zero-sized clip", "categories.json",
+       [](json& d) {
+         d["categories"][0]["videoSize"] = {0, 1920};
+       },
+       "categories.json: category 0: \"videoSize\" must be two finite sizes above 0"},
+      // References to other content must name something that exists.
+      {"logo names no sprite", "sponsors.json", [](json& d) { d["sponsors"][6]["logo"] = "logo_nobody"; },
+       "sponsors.json: sponsor 6: the logo names the sprite \"logo_nobody\", which does not exist"},
+      {"clip that does not exist", "categories.json",
+       [](json& d) { d["categories"][3]["video"] = "assets/clips/none.mp4"; },
+       "categories.json: category 3: missing clip"},
+      {"thumbnail that does not exist", "categories.json",
+       [](json& d) { d["categories"][3]["frame"] = "assets/clips/none.png"; },
+       "categories.json: category 3: missing thumbnail"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
