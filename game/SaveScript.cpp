@@ -235,12 +235,15 @@ void SaveScript::LoadVideos() {
   videos.clear();
   _owned.clear();
   if (!HasFiles()) return;
-  auto records = ReadWithFallback<std::vector<Video>>(GetScene().log, path, "video", videofile::DecodeVideos);
-  if (!records) return;
+  auto list =
+      ReadWithFallback<videofile::VideoList>(GetScene().log, path, "video", videofile::DecodeVideoList);
+  if (!list) return;
+  _videoNames = list->names;
+  auto& records = list->videos;
   // Extra records beyond the count are ignored; a short file binds what it has and leaves no empty
   // slot behind, so every counted video has its record.
-  std::size_t bound = std::min(records->size(), static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < bound; ++i) AddVideo(std::move((*records)[i]));
+  std::size_t bound = std::min(records.size(), static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < bound; ++i) AddVideo(std::move(records[i]));
 }
 
 void SaveScript::LoadRecordedVideos() {
@@ -273,7 +276,7 @@ std::int32_t SaveScript::TotalVideos() const {
 bool SaveScript::WriteVideoFile() {
   if (!HasFiles()) return true;
   std::string error;
-  auto bytes = videofile::EncodeVideos(videos);
+  auto bytes = videofile::EncodeVideos(videos, _videoNames);
   if (files::WriteWithBackups(path, View(bytes), kBackups, error)) return true;
   GetScene().log.Error("Videos not saved: " + error);
   return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/Video.h"
+#include "game/VideoFile.h"
 #include "platform/Component.h"
 #include "platform/Scene.h"
 
@@ -127,6 +128,8 @@ class SaveScript : public Component {
   bool WriteVideoFile();
 
   std::vector<std::unique_ptr<Video>> _owned;
+  // The class and library names the loaded video file used; the next save writes them back.
+  videofile::VideoNames _videoNames;
 };
 
 // Moves an object under the pointer (screen to world, at depth 0).
