@@ -7,7 +7,9 @@
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
+#include "game/VideoFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Nrbf.h"
 #include "platform/Text.h"
 #include "scene/GameScene.h"
 #include "tests/support/GameFixture.h"
@@ -241,6 +243,53 @@ TEST_F(SaveFiles, TruncatedOrFlippedFilesNeverCrashNorLoseTheBackup) {
   }
   std::ofstream(File("data"), std::ios::binary | std::ios::trunc) << whole;
   EXPECT_EQ(Start().Save().videos[0]->Description, "kept");
+}
+
+// A video file another .NET program wrote (tests/data/nrbf/PeerSaves.cs) is written back under that
+// program's library and class names, so it can still open it.
+TEST_F(SaveFiles, APeersVideoFileKeepsItsNamesThroughASave) {
+  fs::copy_file(std::string(PLINKORA_TEST_DATA) + "/nrbf/peer-videos.bin", File("data"));
+  {
+    PlayerPrefs p(File("prefs"));
+    p.SetInt("videos", 5);
+    p.Flush();
+  }
+  SaveScript& s = Start().Save();
+  ASSERT_EQ(s.videos.size(), 5u);
+  s.videos[0]->Likes = 3;
+  s.Save();
+  std::string error;
+  auto text = files::Read(File("data"), error);
+  ASSERT_TRUE(text) << error;
+  auto list = videofile::DecodeVideoList(std::vector<std::uint8_t>(text->begin(), text->end()), error);
+  ASSERT_TRUE(list) << error;
+  EXPECT_EQ(list->names.className, "Video");
+  EXPECT_EQ(list->names.library, "PeerSaves, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+  EXPECT_EQ(list->videos.at(0).Likes, 3);
+}
+
+// One record referenced from a million slots: refused at start with one message, kept aside, no crash.
+TEST_F(SaveFiles, AFileThatExpandsBeyondItsSizeIsRefusedAndKeptAside) {
+  std::vector<Video> one = {Video(1, 2, 3, 4, 5, std::string(1000, 'o'), true, 6)};
+  const auto decoded = nrbf::Decode(videofile::EncodeVideos({&one[0]}));
+  const auto list = nrbf::ReadList(decoded.root);
+  ASSERT_TRUE(list.Ok()) << list.error;
+  const auto hostile =
+      nrbf::Encode(nrbf::MakeList(list.element, std::vector<nrbf::Value>(1000000, list.items.at(0))));
+  ASSERT_TRUE(hostile.Ok()) << hostile.error;
+  std::string error;
+  ASSERT_TRUE(files::WriteAtomic(
+      File("data"),
+      std::string_view(reinterpret_cast<const char*>(hostile.bytes.data()), hostile.bytes.size()), error))
+      << error;
+  Session& run = Start();
+  EXPECT_EQ(run.Save().videos.size(), 1u) << "only the first video of an empty start";
+  EXPECT_TRUE(fs::exists(File("data.bad-1")));
+  int refusals = 0;
+  for (const auto& line : run.log.Lines()) {
+    if (line.level == Log::Level::Error && line.text.find("expand beyond") != std::string::npos) ++refusals;
+  }
+  EXPECT_EQ(refusals, 1);
 }
 
 }  // namespace

@@ -535,6 +535,8 @@ TEST(NrbfDecode, LongReferenceChainsDecodeCompareEncodeAndFree) {
   };
   const Case cases[] = {{"written by the encoder, each node before its next", forward.bytes},
                         {"each node after the one it points to", BackLinkedChain(kLinks)}};
+  const DecodeResult shorter = Decode(BackLinkedChain(kLinks - 1));
+  ASSERT_TRUE(shorter.Ok()) << shorter.error;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DecodeResult decoded = Decode(c.bytes);
@@ -546,7 +548,7 @@ TEST(NrbfDecode, LongReferenceChainsDecodeCompareEncodeAndFree) {
     ASSERT_TRUE(again.Ok()) << again.error;
     EXPECT_TRUE(again.root == decoded.root);
     // The last link differs: the walk must reach the end to see it.
-    EXPECT_FALSE(Decode(BackLinkedChain(kLinks - 1)).root == decoded.root);
+    EXPECT_FALSE(shorter.root == decoded.root);
   }
 }
 
