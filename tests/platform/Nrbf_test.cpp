@@ -567,11 +567,12 @@ TEST(NrbfDecode, BoundsRecordsNestedInsideOthers) {
   EXPECT_NE(Decode(nested(65)).error.find("nested deeper than 64 levels"), std::string::npos);
 }
 
-// Ids a file chooses (here all multiples of one large number, which pile up in one bucket of a hash table
-// keyed by them) and references in reverse order still resolve to their objects.
+// Ids a file chooses (here all multiples of 20753, the bucket count a standard hash table reaches for
+// 20,000 entries, so all would share one bucket of a table keyed by them) and references in reverse
+// order still resolve to their objects.
 TEST(NrbfDecode, ResolvesIdsChosenToCollide) {
   constexpr std::int32_t kCount = 20000;
-  constexpr std::int32_t kStep = 100003;
+  constexpr std::int32_t kStep = 20753;
   Bytes b;
   b.Header().U8(0x11).I32(1).I32(kCount);
   for (std::int32_t i = kCount; i >= 1; --i) b.U8(0x09).I32(i * kStep);
