@@ -157,9 +157,16 @@ std::vector<std::uint8_t> EncodeVideos(const std::vector<Video*>& videos, const 
       }
       auto record = std::make_shared<ClassValue>();
       record->layout = layout;
-      record->values = {
-          Value(v->Type),  Value(v->Likes),       Value(v->Comments),   Value(v->Shares),
-          Value(v->Views), Value(v->Description), Value(v->IsFollowed), Value(v->ViewsUnWithdrawed)};
+      // One by one: an initializer list would copy every value, description included.
+      record->values.reserve(8);
+      record->values.emplace_back(v->Type);
+      record->values.emplace_back(v->Likes);
+      record->values.emplace_back(v->Comments);
+      record->values.emplace_back(v->Shares);
+      record->values.emplace_back(v->Views);
+      record->values.emplace_back(v->Description);
+      record->values.emplace_back(v->IsFollowed);
+      record->values.emplace_back(v->ViewsUnWithdrawed);
       items.emplace_back(std::move(record));
     }
     return Bytes(MakeList(TypeInfo::Class(names.className, names.library), std::move(items)));

@@ -1304,8 +1304,15 @@ bool operator==(const Value& a, const Value& b) {
 namespace {
 // Moves the children of nodes that nobody else holds into one list before those nodes die, so freeing a
 // chain is a loop instead of a recursion as deep as the chain.
+bool HoldsNodeAlone(const Value& value) {
+  if (const auto* object = value.Get<std::shared_ptr<const ClassValue>>()) return object->use_count() == 1;
+  if (const auto* array = value.Get<std::shared_ptr<const ArrayValue>>()) return array->use_count() == 1;
+  return false;
+}
+
 void Release(std::vector<Value>& values) noexcept {
-  if (values.empty()) return;
+  // Leaves (the most common case) are freed the ordinary way.
+  if (std::none_of(values.begin(), values.end(), HoldsNodeAlone)) return;
   std::vector<Value> pending = std::move(values);
   try {
     while (!pending.empty()) {
@@ -1320,7 +1327,8 @@ void Release(std::vector<Value>& values) noexcept {
                  array && *array && array->use_count() == 1) {
         children = &const_cast<ArrayValue&>(**array).items;
       }
-      if (!children) continue;
+      // A node of leaves alone is freed the ordinary way, without a deeper recursion.
+      if (!children || std::none_of(children->begin(), children->end(), HoldsNodeAlone)) continue;
       pending.insert(pending.end(), std::make_move_iterator(children->begin()),
                      std::make_move_iterator(children->end()));
       children->clear();
