@@ -333,9 +333,12 @@ bool SaveScript::LoadVideos() {
   videos.clear();
   _owned.clear();
   if (!HasFiles()) return true;
-  std::optional<std::vector<Video>> records;
-  if (ReadSaveFile(GetScene(), kVideoFile, "video", videofile::DecodeVideos, records) == Outcome::Failed)
+  std::optional<videofile::VideoList> list;
+  if (ReadSaveFile(GetScene(), kVideoFile, "video", videofile::DecodeVideoList, list) == Outcome::Failed)
     return false;
+  // The class and library names of a peer's file go back into it at the next save.
+  if (list) _videoNames = list->names;
+  std::vector<Video>* records = list ? &list->videos : nullptr;
   // Extra records beyond the count are ignored; a short file binds what it has and leaves no empty
   // slot behind, so every counted video has its record.
   std::size_t bound = records ? std::min(records->size(), static_cast<std::size_t>(count)) : 0;
@@ -405,8 +408,16 @@ bool SaveScript::Save() {
   }
   prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
   if (HasFiles()) {
-    prefs.SetFile(kVideoFile, FromBytes(videofile::EncodeVideos(videos)));
-    prefs.SetFile(kClipsFile, FromBytes(videofile::EncodePaths(videoPaths)));
+    auto videoBytes = videofile::EncodeVideos(videos, _videoNames);
+    auto clipBytes = videofile::EncodePaths(videoPaths);
+    // An empty encoding means memory ran out: keep the last whole save rather than write nothing over it.
+    if (videoBytes.empty() || clipBytes.empty()) {
+      scene.log.Error("Not saved: out of memory while encoding the videos");
+      ShowSaveNotice(true);
+      return false;
+    }
+    prefs.SetFile(kVideoFile, FromBytes(videoBytes));
+    prefs.SetFile(kClipsFile, FromBytes(clipBytes));
   }
   // One commit: the count, the videos, the money and every other key land together or not at all.
   bool saved = prefs.Flush(&scene.log);

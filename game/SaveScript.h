@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Video.h"
+#include "game/VideoFile.h"
 #include "platform/Component.h"
 #include "platform/Localized.h"
 #include "platform/Scene.h"
@@ -148,6 +149,8 @@ class SaveScript : public Component {
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;
   bool _refusalLogged = false;
+  // The class and library names the loaded video file used; the next save writes them back.
+  videofile::VideoNames _videoNames;
 };
 
 // One saved field of SaveScript: its preference key, the member, and what loading accepts. The one

@@ -7,9 +7,9 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <set>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/Utf8.h"
 
@@ -40,11 +40,16 @@ enum Record : std::uint8_t {
   kMethodReturn = 22,
 };
 
+// Records written inside other records (not references) nest at most this deep; that walk is recursive.
 constexpr int kMaxDepth = 64;
 // Null runs and string references let a few bytes stand for many values; the decoder grants this much
-// memory per input byte (plus a floor) so a forged count fails before anything is allocated for it.
+// memory per input byte (plus a floor, up to a ceiling) so a forged count fails before anything is
+// allocated for it.
 constexpr std::size_t kBudgetPerByte = 128;
 constexpr std::size_t kBudgetFloor = std::size_t{16} << 20;
+constexpr std::size_t kBudgetCeiling = std::size_t{256} << 20;
+// A string met again through a reference is a copy; all copies together may add this plus the input size.
+constexpr std::size_t kCopyFloor = std::size_t{16} << 20;
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 
 // Carries a decode or encode error out of the nested readers and writers to the public entry points.
@@ -224,7 +229,9 @@ bool IsSingleChar(std::string_view text) {
 class Decoder {
  public:
   explicit Decoder(std::span<const std::uint8_t> bytes)
-      : bytes_(bytes), budget_(kBudgetFloor + kBudgetPerByte * bytes.size()) {}
+      : bytes_(bytes),
+        budget_(std::min(kBudgetCeiling, kBudgetFloor + kBudgetPerByte * bytes.size())),
+        copyBudget_(kCopyFloor + bytes.size()) {}
 
   Value Run() {
     ReadHeader();
@@ -241,12 +248,15 @@ class Decoder {
         Fail("object at byte ", at, " has id ", pool_[index].id, ", not a positive one");
     }
     if (pos_ != bytes_.size()) Fail(bytes_.size() - pos_, " stray bytes after MessageEnd at byte ", pos_ - 1);
-    const auto root = ids_.find(rootId_);
-    if (root == ids_.end()) Fail("root object id ", rootId_, " is never defined");
+    IndexIds();
+    const std::size_t root = Lookup(rootId_);
+    if (root == kNone) Fail("root object id ", rootId_, " is never defined");
+    Link();
+    ++uses_[root];
     state_.assign(pool_.size(), State::Open);
     resolved_.resize(pool_.size());
-    for (std::size_t i = 0; i < pool_.size(); ++i) Settle(i, 1);
-    return resolved_[root->second];
+    for (std::size_t i = 0; i < pool_.size(); ++i) Settle(i);
+    return std::move(resolved_[root]);
   }
 
  private:
@@ -278,12 +288,28 @@ class Decoder {
 
   enum class State : std::uint8_t { Open, Settling, Settled };
 
+  // An object whose value is being built: the next of its slots to take, and where the values go.
+  struct Frame {
+    std::size_t index = 0;
+    std::size_t next = 0;
+    std::shared_ptr<ClassValue> object;
+    std::shared_ptr<ArrayValue> array;
+    std::vector<Value>* items = nullptr;
+  };
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
   std::size_t Remaining() const { return bytes_.size() - pos_; }
 
   bool Afford(std::size_t count, std::size_t each) {
     if (count > budget_ / each) return false;
     budget_ -= count * each;
     return true;
+  }
+  bool AffordCopy(std::size_t size) {
+    if (size > copyBudget_) return false;
+    copyBudget_ -= size;
+    return Afford(size, 1);
   }
 
   std::uint64_t Little(std::size_t size, std::string_view what) {
@@ -440,8 +466,41 @@ class Decoder {
     }
   }
 
-  void Register(std::int32_t id, std::size_t index, std::size_t at) {
-    if (!ids_.emplace(id, index).second) Fail("duplicate object id ", id, " at byte ", at);
+  // Ids are collected while parsing and sorted once after: a hash table keyed by ids the file chooses
+  // could be flooded with colliding ones.
+  void Register(std::int32_t id, std::size_t index) { ids_.emplace_back(id, index); }
+
+  void IndexIds() {
+    std::sort(ids_.begin(), ids_.end());
+    std::size_t duplicate = kNone;
+    for (std::size_t i = 1; i < ids_.size(); ++i) {
+      if (ids_[i].first == ids_[i - 1].first) duplicate = std::min(duplicate, ids_[i].second);
+    }
+    if (duplicate != kNone) {
+      Fail("duplicate object id ", pool_[duplicate].id, " at byte ", pool_[duplicate].at);
+    }
+  }
+
+  std::size_t Lookup(std::int32_t id) const {
+    const auto found =
+        std::lower_bound(ids_.begin(), ids_.end(), std::pair<std::int32_t, std::size_t>(id, 0));
+    return found != ids_.end() && found->first == id ? found->second : kNone;
+  }
+
+  // Turns every reference into the index of its object and counts how often each object is used.
+  void Link() {
+    uses_.assign(pool_.size(), 0);
+    for (Parsed& object : pool_) {
+      for (Slot& slot : object.slots) {
+        if (slot.kind == Slot::Kind::Reference) {
+          slot.index = Lookup(slot.id);
+          if (slot.index == kNone)
+            Fail("reference at byte ", slot.at, " to object id ", slot.id, ", which is never defined");
+          slot.kind = Slot::Kind::Object;
+        }
+        if (slot.kind == Slot::Kind::Object) ++uses_[slot.index];
+      }
+    }
   }
 
   std::size_t ReadObject(std::uint8_t record, std::size_t at, int depth) {
@@ -490,7 +549,7 @@ class Decoder {
       Fail("class at byte ", countAt, " exceeds the memory allowed for this input");
     }
     layout->members.resize(static_cast<std::size_t>(count));
-    std::unordered_set<std::string_view> names;
+    std::set<std::string_view> names;
     for (MemberInfo& member : layout->members) {
       const std::size_t at = pos_;
       member.name = Text("a member name");
@@ -510,7 +569,7 @@ class Decoder {
     object.at = at;
     object.id = I32("an object id");
     // Value types written in place carry ids of zero or below; nothing can refer to them.
-    if (object.id > 0) Register(object.id, index, at);
+    if (object.id > 0) Register(object.id, index);
     if (record == kClassWithId) {
       const std::int32_t metadataId = I32("a metadata id");
       const auto found = metadata_.find(metadataId);
@@ -538,7 +597,7 @@ class Decoder {
     object.at = at;
     object.id = I32("a string id");
     if (object.id <= 0) Fail("string at byte ", at, " has id ", object.id, ", not a positive one");
-    Register(object.id, index, at);
+    Register(object.id, index);
     object.text = Text("a string");
     pool_[index] = std::move(object);
     return index;
@@ -552,7 +611,7 @@ class Decoder {
     object.at = at;
     object.id = I32("an array id");
     if (object.id <= 0) Fail("array at byte ", at, " has id ", object.id, ", not a positive one");
-    Register(object.id, index, at);
+    Register(object.id, index);
     std::int32_t length = 0;
     if (record == kBinaryArray) {
       const std::size_t shapeAt = pos_;
@@ -586,10 +645,8 @@ class Decoder {
       for (std::size_t i = 0; i < count; ++i)
         object.values.push_back(ReadPrimitive(object.element.primitive));
     } else {
-      if (!Afford(count, kSlotCost)) {
-        Fail("array length ", count, " at byte ", at, " is more than the remaining ", Remaining(),
-             " bytes can describe");
-      }
+      if (!Afford(count, kSlotCost))
+        Fail("array length ", count, " at byte ", at, " exceeds the memory allowed for this input");
       object.slots.reserve(count);
       while (object.slots.size() < count) {
         std::int32_t run = 0;
@@ -653,54 +710,74 @@ class Decoder {
     }
   }
 
-  void Settle(std::size_t index, int depth) {
-    if (state_[index] == State::Settled) return;
-    Parsed& object = pool_[index];
-    if (state_[index] == State::Settling) Fail("reference cycle through the object at byte ", object.at);
-    if (depth > kMaxDepth) Fail("objects nested deeper than ", kMaxDepth, " levels at byte ", object.at);
-    state_[index] = State::Settling;
-    switch (object.kind) {
-      case Parsed::Kind::String:
-        resolved_[index] = Value(std::move(object.text));
-        break;
-      case Parsed::Kind::Class: {
-        auto value = std::make_shared<ClassValue>();
-        value->layout = object.layout;
-        value->values.reserve(object.slots.size());
-        for (Slot& slot : object.slots) value->values.push_back(Take(slot, depth));
-        resolved_[index] = Value(std::move(value));
-        break;
+  // Builds the value of one object and of everything it refers to, depth first on a stack of its own so
+  // that a chain of references of any length cannot overflow the call stack.
+  void Settle(std::size_t first) {
+    if (state_[first] != State::Open) return;
+    Open(first);
+    while (!frames_.empty()) {
+      Frame& frame = frames_.back();
+      Parsed& object = pool_[frame.index];
+      if (frame.next == object.slots.size()) {
+        Close(frame);
+        frames_.pop_back();
+        continue;
       }
-      case Parsed::Kind::Array: {
-        auto value = std::make_shared<ArrayValue>();
-        value->element = object.element;
-        value->items = std::move(object.values);
-        value->items.reserve(object.slots.size());
-        for (Slot& slot : object.slots) value->items.push_back(Take(slot, depth));
-        resolved_[index] = Value(std::move(value));
-        break;
+      Slot& slot = object.slots[frame.next];
+      if (slot.kind == Slot::Kind::Object) {
+        if (state_[slot.index] == State::Settling)
+          Fail("reference cycle through the object at byte ", pool_[slot.index].at);
+        if (state_[slot.index] == State::Open) {
+          Open(slot.index);  // may move frames_; `frame` is taken afresh
+          continue;
+        }
       }
+      frame.items->push_back(Take(slot));
+      ++frame.next;
     }
-    object.slots = {};
-    state_[index] = State::Settled;
   }
 
-  Value Take(Slot& slot, int depth) {
-    if (slot.kind == Slot::Kind::Value) return std::move(slot.value);
-    std::size_t index = slot.index;
-    if (slot.kind == Slot::Kind::Reference) {
-      const auto found = ids_.find(slot.id);
-      if (found == ids_.end())
-        Fail("reference at byte ", slot.at, " to object id ", slot.id, ", which is never defined");
-      index = found->second;
+  void Open(std::size_t index) {
+    Parsed& object = pool_[index];
+    if (object.kind == Parsed::Kind::String) {
+      resolved_[index] = Value(std::move(object.text));
+      state_[index] = State::Settled;
+      return;
     }
-    Settle(index, depth + 1);
-    const Value& value = resolved_[index];
+    state_[index] = State::Settling;
+    Frame frame;
+    frame.index = index;
+    if (object.kind == Parsed::Kind::Class) {
+      frame.object = std::make_shared<ClassValue>();
+      frame.object->layout = object.layout;
+      frame.items = &frame.object->values;
+    } else {
+      frame.array = std::make_shared<ArrayValue>();
+      frame.array->element = object.element;
+      frame.array->items = std::move(object.values);
+      frame.items = &frame.array->items;
+    }
+    frame.items->reserve(frame.items->size() + object.slots.size());
+    frames_.push_back(std::move(frame));
+  }
+
+  void Close(Frame& frame) {
+    resolved_[frame.index] = frame.object ? Value(std::move(frame.object)) : Value(std::move(frame.array));
+    pool_[frame.index].slots = {};
+    state_[frame.index] = State::Settled;
+  }
+
+  // The value of a settled slot. The last use of an object takes it; a string used before then is
+  // copied, within the allowance for copies.
+  Value Take(Slot& slot) {
+    if (slot.kind == Slot::Kind::Value) return std::move(slot.value);
+    Value& value = resolved_[slot.index];
     if (!Fits(slot.expected, slot.primitive, value)) {
       Fail(Describe(value), " at byte ", slot.at, " where ", KindName(slot.expected), " was expected");
     }
+    if (--uses_[slot.index] == 0) return std::move(value);
     const std::string* text = value.Get<std::string>();
-    if (text && !Afford(text->size(), 1)) {
+    if (text && !AffordCopy(text->size())) {
       Fail("string references at byte ", slot.at, " expand beyond the memory allowed for this input");
     }
     return value;
@@ -709,13 +786,17 @@ class Decoder {
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
   std::size_t budget_;
+  std::size_t copyBudget_;
   std::int32_t rootId_ = 0;
   std::vector<Parsed> pool_;
-  std::unordered_map<std::int32_t, std::size_t> ids_;
-  std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> metadata_;
-  std::unordered_map<std::int32_t, std::string> libraries_;
+  std::vector<std::pair<std::int32_t, std::size_t>> ids_;  // (id, pool index), sorted once parsed
+  // Trees, not hash tables: their ids come from the file.
+  std::map<std::int32_t, std::shared_ptr<const ClassLayout>> metadata_;
+  std::map<std::int32_t, std::string> libraries_;
+  std::vector<std::uint32_t> uses_;
   std::vector<State> state_;
   std::vector<Value> resolved_;
+  std::vector<Frame> frames_;
 };
 
 // Writes a value graph: the root first, then every class and array in the order they were referenced.
@@ -865,7 +946,7 @@ class Encoder {
   std::int32_t WriteMetadata(const ClassLayout& layout, const std::shared_ptr<const ClassLayout>& shared,
                              std::int32_t id) {
     if (layout.name.empty()) Fail("a class without a name");
-    std::unordered_set<std::string_view> names;
+    std::set<std::string_view> names;
     for (std::size_t i = 0; i < layout.members.size(); ++i) {
       const MemberInfo& member = layout.members[i];
       if (!names.insert(member.name).second)
@@ -1135,6 +1216,18 @@ Value Unused(const TypeInfo& element) {
 
 }  // namespace
 
+Value::Value(const Value& other) {
+  std::visit([this](const auto& x) { data.template emplace<std::decay_t<decltype(x)>>(x); }, other.data);
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) {
+    Value copy(other);
+    data = std::move(copy.data);
+  }
+  return *this;
+}
+
 Value::Value(std::shared_ptr<const ClassValue> v) {
   if (v) data = std::move(v);
 }
@@ -1160,28 +1253,98 @@ const ArrayValue* Value::AsArray() const {
 }
 
 bool operator==(const Value& a, const Value& b) {
-  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
-  if (a.data.index() != b.data.index()) return false;
-  return std::visit(
-      [&b](const auto& x) -> bool {
-        using T = std::decay_t<decltype(x)>;
-        const T& y = std::get<T>(b.data);
-        if constexpr (std::is_same_v<T, float>) {
-          return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-        } else if constexpr (std::is_same_v<T, double>) {
-          return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-        } else if constexpr (std::is_same_v<T, std::shared_ptr<const ClassValue>>) {
-          if (x == y) return true;
-          const bool sameLayout =
-              x->layout == y->layout || (x->layout && y->layout && *x->layout == *y->layout);
-          return sameLayout && x->values == y->values;
-        } else if constexpr (std::is_same_v<T, std::shared_ptr<const ArrayValue>>) {
-          return x == y || (x->element == y->element && x->items == y->items);
-        } else {
-          return x == y;
-        }
-      },
-      a.data);
+  std::vector<std::pair<const Value*, const Value*>> pending{{&a, &b}};
+  // Pairs of nodes already compared; only nodes held more than once can be met again.
+  std::set<std::pair<const void*, const void*>> compared;
+  const auto again = [&compared](const auto& x, const auto& y) {
+    if (x.use_count() == 1 && y.use_count() == 1) return false;
+    return !compared.emplace(x.get(), y.get()).second;
+  };
+  while (!pending.empty()) {
+    const Value* x = pending.back().first;
+    const Value* y = pending.back().second;
+    pending.pop_back();
+    if (x->IsNull() || y->IsNull()) {
+      if (x->IsNull() != y->IsNull()) return false;
+      continue;
+    }
+    if (x->data.index() != y->data.index()) return false;
+    const bool same = std::visit(
+        [&](const auto& p) -> bool {
+          using T = std::decay_t<decltype(p)>;
+          const T& q = std::get<T>(y->data);
+          if constexpr (std::is_same_v<T, float>) {
+            return std::bit_cast<std::uint32_t>(p) == std::bit_cast<std::uint32_t>(q);
+          } else if constexpr (std::is_same_v<T, double>) {
+            return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
+          } else if constexpr (std::is_same_v<T, std::shared_ptr<const ClassValue>>) {
+            if (p == q || again(p, q)) return true;
+            const bool sameLayout =
+                p->layout == q->layout || (p->layout && q->layout && *p->layout == *q->layout);
+            if (!sameLayout || p->values.size() != q->values.size()) return false;
+            for (std::size_t i = 0; i < p->values.size(); ++i)
+              pending.emplace_back(&p->values[i], &q->values[i]);
+            return true;
+          } else if constexpr (std::is_same_v<T, std::shared_ptr<const ArrayValue>>) {
+            if (p == q || again(p, q)) return true;
+            if (p->element != q->element || p->items.size() != q->items.size()) return false;
+            for (std::size_t i = 0; i < p->items.size(); ++i)
+              pending.emplace_back(&p->items[i], &q->items[i]);
+            return true;
+          } else {
+            return p == q;
+          }
+        },
+        x->data);
+    if (!same) return false;
+  }
+  return true;
+}
+
+namespace {
+// Moves the children of nodes that nobody else holds into one list before those nodes die, so freeing a
+// chain is a loop instead of a recursion as deep as the chain.
+bool HoldsNodeAlone(const Value& value) {
+  if (const auto* object = value.Get<std::shared_ptr<const ClassValue>>()) return object->use_count() == 1;
+  if (const auto* array = value.Get<std::shared_ptr<const ArrayValue>>()) return array->use_count() == 1;
+  return false;
+}
+
+void Release(std::vector<Value>& values) noexcept {
+  // Leaves (the most common case) are freed the ordinary way.
+  if (std::none_of(values.begin(), values.end(), HoldsNodeAlone)) return;
+  std::vector<Value> pending = std::move(values);
+  try {
+    while (!pending.empty()) {
+      Value value = std::move(pending.back());
+      pending.pop_back();
+      // Nodes are made mutable and shared as const; their last owner may empty them.
+      std::vector<Value>* children = nullptr;
+      if (const auto* object = value.Get<std::shared_ptr<const ClassValue>>();
+          object && *object && object->use_count() == 1) {
+        children = &const_cast<ClassValue&>(**object).values;
+      } else if (const auto* array = value.Get<std::shared_ptr<const ArrayValue>>();
+                 array && *array && array->use_count() == 1) {
+        children = &const_cast<ArrayValue&>(**array).items;
+      }
+      // A node of leaves alone is freed the ordinary way, without a deeper recursion.
+      if (!children || std::none_of(children->begin(), children->end(), HoldsNodeAlone)) continue;
+      pending.insert(pending.end(), std::make_move_iterator(children->begin()),
+                     std::make_move_iterator(children->end()));
+      children->clear();
+    }
+  } catch (const std::bad_alloc&) {
+    // Without memory for the list the rest is freed the ordinary way.
+  }
+}
+}  // namespace
+
+ClassValue::~ClassValue() {
+  Release(values);
+}
+
+ArrayValue::~ArrayValue() {
+  Release(items);
 }
 
 const Value* ClassValue::Find(std::string_view name) const {
@@ -1225,7 +1388,9 @@ Value MakeList(const TypeInfo& element, std::vector<Value> items, ListCapacity c
     while (length < count) length *= 2;
   }
   items.resize(length, Unused(element));
-  auto array = std::make_shared<ArrayValue>(ArrayValue{element, std::move(items)});
+  auto array = std::make_shared<ArrayValue>();
+  array->element = element;
+  array->items = std::move(items);
   const std::string_view library = element.kind == BinaryType::Class ? element.library : kCoreLibrary;
   auto layout = std::make_shared<ClassLayout>();
   layout->name = Cat(kListPrefix, FullName(element), ", ", library, "]]");
@@ -1260,7 +1425,12 @@ ListResult ReadList(const Value& root) {
     return result;
   }
   result.element = array->element;
-  result.items.assign(array->items.begin(), array->items.begin() + *count);
+  try {
+    result.items.assign(array->items.begin(), array->items.begin() + *count);
+  } catch (const std::bad_alloc&) {
+    result.items.clear();
+    result.error = "out of memory while reading the list";
+  }
   return result;
 }
 

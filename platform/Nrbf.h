@@ -98,6 +98,12 @@ struct Value {
   Data data;
 
   Value() = default;
+  // A copy that runs out of memory leaves nothing behind: libstdc++'s own variant copy would destroy an
+  // alternative it never built when the string's copy throws.
+  Value(const Value& other);
+  Value& operator=(const Value& other);
+  Value(Value&&) noexcept = default;
+  Value& operator=(Value&&) noexcept = default;
   Value(bool v) : data(v) {}
   Value(std::int32_t v) : data(v) {}
   Value(std::int64_t v) : data(v) {}
@@ -118,7 +124,8 @@ struct Value {
   const ClassValue* AsClass() const;
   const ArrayValue* AsArray() const;
 
-  // Deep comparison; floating-point values compare bit for bit.
+  // Deep comparison; floating-point values compare bit for bit. Iterative, and a pair of shared nodes is
+  // compared once, so neither long chains nor diamonds of references make it deep or slow.
   friend bool operator==(const Value& a, const Value& b);
 };
 
@@ -126,6 +133,9 @@ struct Value {
 struct ClassValue {
   std::shared_ptr<const ClassLayout> layout;
   std::vector<Value> values;
+
+  // Frees what only this node holds in a loop, so a chain of any length cannot overflow the stack.
+  ~ClassValue();
 
   // The value of the member called `name`, or nullptr.
   const Value* Find(std::string_view name) const;
@@ -135,6 +145,8 @@ struct ClassValue {
 struct ArrayValue {
   TypeInfo element;
   std::vector<Value> items;
+
+  ~ArrayValue();  // as ~ClassValue
 };
 
 // What Decode found: the root value, or why the stream was rejected.
@@ -171,8 +183,11 @@ enum class ListCapacity { Exact, Doubling };
 // every string is a new object. The same ClassValue or ArrayValue met twice is written once.
 EncodeResult Encode(const Value& root);
 
-// Reads a whole stream, from the header to MessageEnd. No object may sit on a reference cycle or more than
-// 64 references deep, and the values may take at most 128 bytes of memory per input byte (plus 16 MiB).
+// Reads a whole stream, from the header to MessageEnd. No object may sit on a reference cycle, records
+// written inside others may nest at most 64 deep (references may chain to any length), the values may take
+// at most 128 bytes of memory per input byte plus 16 MiB and never more than 256 MiB, and strings met
+// again through references may add at most 16 MiB plus the input's size. Running out of memory is a
+// refusal like any other.
 DecodeResult Decode(std::span<const std::uint8_t> bytes);
 
 // A System.Collections.Generic.List`1 of `element` holding `items` (padded with nulls, or zeros for
@@ -180,7 +195,7 @@ DecodeResult Decode(std::span<const std::uint8_t> bytes);
 Value MakeList(const TypeInfo& element, std::vector<Value> items,
                ListCapacity capacity = ListCapacity::Doubling);
 
-// The items of a decoded List`1, checking _size against its array.
+// The items of a decoded List`1, checking _size against its array (out of memory is an error too).
 ListResult ReadList(const Value& root);
 
 }  // namespace plk::nrbf

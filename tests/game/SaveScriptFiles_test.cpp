@@ -13,9 +13,11 @@
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Nrbf.h"
 #include "platform/Text.h"
 #include "scene/GameScene.h"
 #include "scene/SceneFactory.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -464,6 +466,87 @@ TEST_F(SaveFiles, AFileWithoutReadPermissionStopsTheStartAndTouchesNothing) {
   fs::permissions(blocked, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Snapshot().size(), before.size());
   EXPECT_FLOAT_EQ(Start().Save().money, 42);
+}
+
+// A video file another .NET program wrote (tests/data/nrbf/PeerSaves.cs) is written back under that
+// program's library and class names, so it can still open it.
+TEST_F(SaveFiles, APeersVideoFileKeepsItsNamesThroughASave) {
+  std::string error;
+  auto peer = files::Read(std::string(PLINKORA_TEST_DATA) + "/nrbf/peer-videos.bin", error);
+  ASSERT_TRUE(peer) << error;
+  {
+    PlayerPrefs p(File("prefs"));
+    p.SetInt("videos", 5);
+    p.SetFile("data", *peer);
+    ASSERT_TRUE(p.Flush());
+  }
+  SaveScript& s = Start().Save();
+  ASSERT_EQ(s.videos.size(), 5u);
+  s.videos[0]->Likes = 3;
+  ASSERT_TRUE(s.Save());
+  Log log;
+  PlayerPrefs saved(File("prefs"));
+  ASSERT_TRUE(saved.Load(log, error)) << error;
+  const std::string* text = saved.File("data");
+  ASSERT_NE(text, nullptr);
+  auto list = videofile::DecodeVideoList(std::vector<std::uint8_t>(text->begin(), text->end()), error);
+  ASSERT_TRUE(list) << error;
+  EXPECT_EQ(list->names.className, "Video");
+  EXPECT_EQ(list->names.library, "PeerSaves, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+  EXPECT_EQ(list->videos.at(0).Likes, 3);
+}
+
+// Memory running out at any allocation of a save leaves on disk the save before or the new one, never a
+// channel emptied by an encoding that came out empty.
+TEST_F(SaveFiles, RunningOutOfMemoryWhileSavingNeverWritesLess) {
+  SaveScript& s = Start().Save();
+  s.CreateVideo(0, 1, 2, 3, 4, "second", 5);
+  ASSERT_TRUE(s.Save());
+  s.money = 77;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    test::FailAllocation(n);
+    try {
+      s.Save();
+    } catch (const std::bad_alloc&) {
+      // Out of memory outside the encoders: the save stops where it was, which is as good as a kill.
+    }
+    const bool failed = test::AllocationFailed();
+    auto disk = Disk();
+    EXPECT_EQ(disk->GetInt("videos", 0), 2);
+    const std::string* data = disk->File("data");
+    ASSERT_NE(data, nullptr);
+    std::string error;
+    auto videos = videofile::DecodeVideos(std::vector<std::uint8_t>(data->begin(), data->end()), error);
+    ASSERT_TRUE(videos) << error;
+    EXPECT_EQ(videos->size(), 2u);
+    if (!failed) break;
+  }
+  EXPECT_FLOAT_EQ(Disk()->GetFloat("money", 0), 77);
+}
+
+// One record referenced from a million slots: refused at start with one message, kept aside, no crash.
+TEST_F(SaveFiles, AFileThatExpandsBeyondItsSizeIsRefusedAndKeptAside) {
+  std::vector<Video> one = {Video(1, 2, 3, 4, 5, std::string(1000, 'o'), true, 6)};
+  const auto decoded = nrbf::Decode(videofile::EncodeVideos({&one[0]}));
+  const auto list = nrbf::ReadList(decoded.root);
+  ASSERT_TRUE(list.Ok()) << list.error;
+  const auto hostile =
+      nrbf::Encode(nrbf::MakeList(list.element, std::vector<nrbf::Value>(1000000, list.items.at(0))));
+  ASSERT_TRUE(hostile.Ok()) << hostile.error;
+  std::string error;
+  ASSERT_TRUE(files::WriteAtomic(
+      File("data"),
+      std::string_view(reinterpret_cast<const char*>(hostile.bytes.data()), hostile.bytes.size()), error))
+      << error;
+  Session& run = Start();
+  EXPECT_EQ(run.Save().videos.size(), 1u) << "only the first video of an empty start";
+  EXPECT_TRUE(fs::exists(File("data.bad-1")));
+  int refusals = 0;
+  for (const auto& line : run.log.Lines()) {
+    if (line.level == Log::Level::Error && line.text.find("expand beyond") != std::string::npos) ++refusals;
+  }
+  EXPECT_EQ(refusals, 1);
 }
 
 }  // namespace

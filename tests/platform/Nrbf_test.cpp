@@ -27,10 +27,11 @@ struct Bytes {
     return *this;
   }
   Bytes& F32(float value) { return I32(std::bit_cast<std::int32_t>(value)); }
-  // Length-prefixed string; the test texts stay below 128 bytes, so the prefix is one byte.
+  // String with its 7-bit length prefix.
   Bytes& Str(std::string_view text) {
-    EXPECT_LT(text.size(), 128u);
-    U8(static_cast<std::uint8_t>(text.size()));
+    std::size_t length = text.size();
+    for (; length >= 0x80; length >>= 7) U8(static_cast<std::uint8_t>(length | 0x80));
+    U8(static_cast<std::uint8_t>(length));
     data.insert(data.end(), text.begin(), text.end());
     return *this;
   }
@@ -405,7 +406,7 @@ TEST(NrbfDecode, RejectsMalformedStreams) {
        "unsupported primitive type 5 at byte 26"},
       {"unknown member type", stream([&](Bytes& b) { oneMember(b, 9); }), "unknown member type 9 at byte 30"},
       {"duplicate object id",
-       stream([](Bytes& b) { b.Header().U8(0x06).I32(1).Str("a").U8(0x06).I32(1).Str("b"); }),
+       stream([](Bytes& b) { b.Header().U8(0x06).I32(1).Str("a").U8(0x06).I32(1).Str("b").U8(0x0B); }),
        "duplicate object id 1 at byte 24"},
       {"dangling reference",
        stream([](Bytes& b) { b.Header().U8(0x10).I32(1).I32(1).U8(0x09).I32(5).U8(0x0B); }),
@@ -472,7 +473,7 @@ TEST(NrbfDecode, RejectsForgedCountsBeforeAllocating) {
   };
   const std::vector<Case> cases = {
       {"string array", stream([](Bytes& b) { b.U8(0x11).I32(1).I32(0x7FFFFFFF); }),
-       "array length 2147483647 at byte 17 is more than the remaining 10 bytes can describe"},
+       "array length 2147483647 at byte 17 exceeds the memory allowed for this input"},
       {"Int32 array", stream([](Bytes& b) { b.U8(0x0F).I32(1).I32(0x7FFFFFFF).U8(8); }),
        "truncated at byte 27: an array of 2147483647 Int32 needs 8589934588 bytes, 10 left"},
       {"member count", stream([](Bytes& b) { b.U8(0x04).I32(1).Str("C").I32(0x7FFFFFFF); }),
@@ -489,30 +490,159 @@ TEST(NrbfDecode, RejectsForgedCountsBeforeAllocating) {
   }
 }
 
-TEST(NrbfDecode, BoundsReferenceDepth) {
-  const auto chain = [](int length) {
-    auto layout = std::make_shared<ClassLayout>(
-        ClassLayout{"Demo.Node",
-                    std::string(kDemoLibrary),
-                    {{"Next", TypeInfo::Class("Demo.Node", std::string(kDemoLibrary))}}});
-    Value node;
-    for (int i = 0; i < length; ++i) node = Value(std::make_shared<ClassValue>(ClassValue{layout, {node}}));
-    return node;
+// A Demo.Node has one member, "Next", of its own class.
+void NodeClass(Bytes& b, std::int32_t id) {
+  b.U8(0x05).I32(id).Str("Demo.Node").I32(1).Str("Next").U8(4).Str("Demo.Node").I32(100).I32(100);
+}
+
+// Nodes 1 to n, each written after the one it points back to, as BinaryFormatter writes a list whose
+// records each refer to an earlier one; the root is the last.
+std::vector<std::uint8_t> BackLinkedChain(std::int32_t n) {
+  Bytes b;
+  b.Header(n).U8(0x0C).I32(100).Str(kDemoLibrary);
+  NodeClass(b, 1);
+  b.U8(0x0A);
+  for (std::int32_t id = 2; id <= n; ++id) b.U8(0x01).I32(id).I32(1).U8(0x09).I32(id - 1);
+  b.U8(0x0B);
+  return b.data;
+}
+
+Value ForwardChain(int length) {
+  auto layout = std::make_shared<ClassLayout>(
+      ClassLayout{"Demo.Node",
+                  std::string(kDemoLibrary),
+                  {{"Next", TypeInfo::Class("Demo.Node", std::string(kDemoLibrary))}}});
+  Value node;
+  for (int i = 0; i < length; ++i) node = Value(std::make_shared<ClassValue>(ClassValue{layout, {node}}));
+  return node;
+}
+
+std::size_t ChainLength(const Value& root) {
+  std::size_t length = 0;
+  for (const Value* node = &root; !node->IsNull(); node = node->AsClass()->Find("Next")) ++length;
+  return length;
+}
+
+// Chains of references far longer than the stack could hold as recursion: decoding, comparing, encoding
+// and freeing them all stay flat, in both the order we write and the order a .NET writer may.
+TEST(NrbfDecode, LongReferenceChainsDecodeCompareEncodeAndFree) {
+  constexpr int kLinks = 150000;
+  const EncodeResult forward = Encode(ForwardChain(kLinks));
+  ASSERT_TRUE(forward.Ok()) << forward.error;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {{"written by the encoder, each node before its next", forward.bytes},
+                        {"each node after the one it points to", BackLinkedChain(kLinks)}};
+  const DecodeResult shorter = Decode(BackLinkedChain(kLinks - 1));
+  ASSERT_TRUE(shorter.Ok()) << shorter.error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodeResult decoded = Decode(c.bytes);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(ChainLength(decoded.root), std::size_t{kLinks});
+    const EncodeResult encoded = Encode(decoded.root);
+    ASSERT_TRUE(encoded.Ok()) << encoded.error;
+    DecodeResult again = Decode(encoded.bytes);
+    ASSERT_TRUE(again.Ok()) << again.error;
+    EXPECT_TRUE(again.root == decoded.root);
+    // The last link differs: the walk must reach the end to see it.
+    EXPECT_FALSE(shorter.root == decoded.root);
+  }
+}
+
+TEST(NrbfDecode, BoundsRecordsNestedInsideOthers) {
+  const auto nested = [](std::int32_t depth) {
+    Bytes b;
+    b.Header().U8(0x0C).I32(100).Str(kDemoLibrary);
+    NodeClass(b, 1);
+    for (std::int32_t id = 2; id <= depth; ++id) b.U8(0x01).I32(id).I32(1);
+    b.U8(0x0A).U8(0x0B);
+    return b.data;
+  };
+  const DecodeResult deepest = Decode(nested(64));
+  ASSERT_TRUE(deepest.Ok()) << deepest.error;
+  EXPECT_EQ(ChainLength(deepest.root), 64u);
+  EXPECT_NE(Decode(nested(65)).error.find("nested deeper than 64 levels"), std::string::npos);
+}
+
+// Ids a file chooses (here all multiples of 20753, the bucket count a standard hash table reaches for
+// 20,000 entries, so all would share one bucket of a table keyed by them) and references in reverse
+// order still resolve to their objects.
+TEST(NrbfDecode, ResolvesIdsChosenToCollide) {
+  constexpr std::int32_t kCount = 20000;
+  constexpr std::int32_t kStep = 20753;
+  Bytes b;
+  b.Header().U8(0x11).I32(1).I32(kCount);
+  for (std::int32_t i = kCount; i >= 1; --i) b.U8(0x09).I32(i * kStep);
+  for (std::int32_t i = 1; i <= kCount; ++i) b.U8(0x06).I32(i * kStep).Str(std::to_string(i));
+  b.U8(0x0B);
+  const DecodeResult decoded = Decode(b.data);
+  ASSERT_TRUE(decoded.Ok()) << decoded.error;
+  const ArrayValue* array = decoded.root.AsArray();
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->items.size(), std::size_t{kCount});
+  for (std::int32_t i = 0; i < kCount; i += 997) {
+    EXPECT_EQ(*array->items[static_cast<std::size_t>(i)].Get<std::string>(), std::to_string(kCount - i));
+  }
+}
+
+// References to one string and runs of nulls cost a few bytes each; what they expand to is bounded
+// whatever the input's size, while the sharing a .NET writer really does (one text in many records) reads.
+TEST(NrbfDecode, BoundsWhatAFewBytesExpandTo) {
+  const auto references = [](std::size_t length, std::int32_t count) {
+    Bytes b;
+    b.Header().U8(0x11).I32(1).I32(count + 1).U8(0x06).I32(2).Str(std::string(length, 'p'));
+    for (std::int32_t i = 0; i < count; ++i) b.U8(0x09).I32(2);
+    b.U8(0x0B);
+    return b.data;
+  };
+  const auto nulls = [](std::int32_t count, std::size_t padding) {
+    Bytes b;
+    b.Header().U8(0x10).I32(1).I32(count).U8(0x0E).I32(count).U8(0x06).I32(2).Str(std::string(padding, 'x'));
+    b.U8(0x0B);
+    return b.data;
   };
   struct Case {
-    int length;
-    bool ok;
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // what the message says; empty: accepted
   };
-  for (const Case c : {Case{64, true}, Case{65, false}}) {
-    SCOPED_TRACE(c.length);
-    const EncodeResult encoded = Encode(chain(c.length));
-    ASSERT_TRUE(encoded.Ok()) << encoded.error;
-    const DecodeResult decoded = Decode(encoded.bytes);
-    EXPECT_EQ(decoded.Ok(), c.ok) << decoded.error;
-    if (!c.ok) {
-      EXPECT_NE(decoded.error.find("nested deeper than 64 levels"), std::string::npos) << decoded.error;
+  const Case cases[] = {
+      {"one description in 10,000 records", references(100, 10000), ""},
+      {"one path in 100,000 entries", references(1000, 100000),
+       "expand beyond the memory allowed for this input"},
+      {"a null run within the input's allowance", nulls(100000, 0), ""},
+      // 3 MB of input would allow 400 MB at 128 bytes per byte: the ceiling stops it first.
+      {"a null run past the ceiling", nulls(3000000, 3000000),
+       "array length 3000000 at byte 17 exceeds the memory allowed for this input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodeResult decoded = Decode(c.bytes);
+    if (c.error.empty()) {
+      EXPECT_TRUE(decoded.Ok()) << decoded.error;
+    } else {
+      EXPECT_NE(decoded.error.find(c.error), std::string::npos) << decoded.error;
     }
   }
+}
+
+// Two graphs built apart whose nodes each hold the node below twice: 2^100 paths, 101 pairs of nodes.
+TEST(NrbfValue, ComparesSharedNodesOnce) {
+  const auto ladder = [](float bottom) {
+    auto layout = std::make_shared<ClassLayout>(
+        ClassLayout{"Demo.Pair",
+                    std::string(kDemoLibrary),
+                    {{"Left", TypeInfo::Object()}, {"Right", TypeInfo::Object()}}});
+    Value node(bottom);
+    for (int i = 0; i < 100; ++i)
+      node = Value(std::make_shared<ClassValue>(ClassValue{layout, {node, node}}));
+    return node;
+  };
+  EXPECT_TRUE(ladder(1.0f) == ladder(1.0f));
+  EXPECT_FALSE(ladder(1.0f) == ladder(-1.0f));
 }
 
 std::vector<std::vector<std::uint8_t>> ValidStreams() {
