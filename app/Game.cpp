@@ -9,7 +9,6 @@
 #include "app/StateDump.h"
 #include "platform/FileSystem.h"
 #include "platform/Scene.h"
-#include "scene/GameScene.h"
 
 namespace plk {
 
@@ -27,7 +26,7 @@ bool Game::Start(std::string& error) {
     _content->timeApiUrl = *_options.timeApi;
   else if (_options.headless)
     _content->timeApiUrl.clear();
-  if (!_sprites.LoadFile(files::Join(contentDir, "sprites.json"), error)) return false;
+  if (!_sprites.LoadFolder(files::Join(contentDir, "../assets/sprites"), error)) return false;
 
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
@@ -44,15 +43,33 @@ bool Game::Start(std::string& error) {
       : _options.headless
           ? 1
           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  _scene = std::make_unique<Scene>(_log, *_prefs, seed);
-  _scene->dataDirectory = dataDir;
-  _scene->screen = {
+  _settings.content = &*_content;
+  _settings.dataDirectory = dataDir;
+  _settings.seed = seed;
+  _settings.screen = {
       _options.screenWidth,
       _options.screenHeight,
       {0, 0, static_cast<float>(_options.screenWidth), static_cast<float>(_options.screenHeight)}};
-  BuildGameScene(*_scene, *_content);
-  _scene->Begin();
+  if (_options.headless) {
+    Services real;
+    real.capture = &_capture;
+    real.web = &_web;
+    real.clock = &_clock;
+    _settings.services = _standIns.Fill(real);
+  } else {
+    // The window follows the clock and reaches the world; sound is optional.
+    _settings.realTime = true;
+    if (!_audio.Open(error)) _log.Info("Sound off: " + error);
+    error.clear();
+    _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
+    if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
+  }
+  _scene = MakeGameScene(_settings, _log, *_prefs);
   return true;
+}
+
+void Game::Reload() {
+  _scene = ReloadGameScene(std::move(_scene), _settings, _log, *_prefs);
 }
 
 bool Game::Frame(double dt, std::string& error) {
@@ -62,6 +79,7 @@ bool Game::Frame(double dt, std::string& error) {
   }
   _scene->Step(dt);
   ++_frame;
+  if (_scene->ReloadRequested()) Reload();
   return true;
 }
 

@@ -7,17 +7,26 @@
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "platform/AudioDevice.h"
+#include "platform/CurlWebClient.h"
+#include "platform/FrameCapture.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/VectorSprite.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/StandInServices.h"
+#include "platform/SystemClock.h"
+#include "platform/SystemUrlOpener.h"
 #include "scene/Content.h"
+#include "scene/SceneFactory.h"
 
 namespace plk {
 
+class Renderer;
 class Scene;
 
-// One run of the game as the command line asked for it: content, the player's store, the scene and
-// the scripted input, stepped frame by frame by the headless loop or the window loop.
+// One run of the game as the command line asked for it: content, the player's store, the outside
+// services, the scene and the scripted input, stepped frame by frame by the headless loop or the window
+// loop. The scene may be replaced between two frames (a reload), so callers ask for it each frame.
 class Game {
  public:
   explicit Game(Options options);
@@ -25,8 +34,13 @@ class Game {
 
   // Loads content and progress and builds the scene; false with a message that names the problem.
   bool Start(std::string& error);
-  // Delivers this frame's scripted input and steps the scene; false when a script line fails.
+  // Delivers this frame's scripted input and steps the scene, then carries out a reload the scene
+  // asked for; false when a script line fails.
   bool Frame(double dt, std::string& error);
+  // Saves as at quitting, ends the scene and builds a new one from the saved state.
+  void Reload();
+  // The renderer that draws the game, for screen capture; null when none draws.
+  void SetRenderer(Renderer* renderer) { _capture.renderer = renderer; }
   // The player quits: every component gets its last word (the game saves).
   void Quit();
   // Frames to run when the command line gave no count.
@@ -50,6 +64,15 @@ class Game {
   std::optional<Content> _content;
   SpriteLibrary _sprites;
   std::unique_ptr<PlayerPrefs> _prefs;
+  // The window's services. Headless runs take the stand-ins for sound and links; they keep the real
+  // capture (--screenshot), clock and web (reached only when --time-api names a service).
+  AudioDevice _audio;
+  FrameCapture _capture;
+  SystemUrlOpener _urls;
+  CurlWebClient _web;
+  SystemClock _clock;
+  StandInServices _standIns;
+  SceneSettings _settings;
   std::unique_ptr<Scene> _scene;
   std::optional<InputScript> _script;
   long _frame = 0;

@@ -106,6 +106,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (words.size() != 3) return fail("key needs one key name");
       e.kind = Event::Kind::Key;
       e.text = std::string(words[2]);
+    } else if (kind == "reload") {
+      if (words.size() != 2) return fail("reload takes nothing more");
+      e.kind = Event::Kind::Reload;
     } else if (kind == "set") {
       if (words.size() != 4 || !Number(words[3], e.number))
         return fail("set needs <Component.field> <number>");
@@ -171,6 +174,9 @@ bool InputScript::Apply(long frame, Scene& scene, const Setter& set, std::string
         break;
       case Event::Kind::Set:
         if (!set || !set(e.text, e.number)) return fail("cannot set \"" + e.text + "\"");
+        break;
+      case Event::Kind::Reload:
+        scene.RequestReload();
         break;
     }
   }

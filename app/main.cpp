@@ -12,10 +12,10 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "platform/AudioDevice.h"
 #include "platform/Offscreen.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Window.h"
 
 namespace {
@@ -45,10 +45,11 @@ bool HasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-bool Screenshot(Game& game, Renderer& renderer, std::string& error) {
+// Through the scene's screen capture, as a share of the game would take it.
+bool Screenshot(Game& game, std::string& error) {
   const std::string& path = game.options().screenshot;
   if (path.empty()) return true;
-  return renderer.SavePng(path, error);
+  return game.GetScene().services.capture->SavePng(path, error);
 }
 
 int RunHeadless(Game& game) {
@@ -65,32 +66,32 @@ int RunHeadless(Game& game) {
     Renderer renderer(target.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
                       Renderer::FindSystemFonts());
     renderer.Draw(scene);
-    if (!Screenshot(game, renderer, error)) return Fail(error);
+    game.SetRenderer(&renderer);
+    bool saved = Screenshot(game, error);
+    game.SetRenderer(nullptr);
+    if (!saved) return Fail(error);
   }
   if (!game.WriteDump(error)) return Fail(error);
   return 0;
 }
 
+// The window loop. It asks the game for the scene every frame: a reload replaces it between two.
 int RunWindow(Game& game) {
   const Options& o = game.options();
-  Scene& scene = game.GetScene();
+  const int width = game.GetScene().screen.width;
+  const int height = game.GetScene().screen.height;
   std::string error;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
   Window window;
-  if (!window.Open("Plinkora", scene.screen.width, scene.screen.height, kWindowWidth, kWindowHeight, error))
-    return Fail(error);
-  AudioDevice audio;
-  if (!audio.Open(error)) game.log().Info("Sound off: " + error);
-  scene.urls.launch = true;
-  scene.realTime = true;
-  Renderer renderer(window.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
-                    Renderer::FindSystemFonts());
+  if (!window.Open("Plinkora", width, height, kWindowWidth, kWindowHeight, error)) return Fail(error);
+  Renderer renderer(window.Renderer(), width, height, game.Sprites(), Renderer::FindSystemFonts());
+  game.SetRenderer(&renderer);
 
   // Initialization done; the loop: input, update, draw.
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   for (long f = 0; (o.frames < 0 || f < o.frames) && !quitRequested; ++f) {
-    if (!window.PumpEvents(scene)) break;
+    if (!window.PumpEvents(game.GetScene())) break;
     if (window.Hidden()) {
       SDL_Delay(100);  // nothing to show: sleep instead of spinning
       last = SDL_GetPerformanceCounter();
@@ -101,14 +102,16 @@ int RunWindow(Game& game) {
     double real = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
     last = now;
     if (!game.Frame(o.dtGiven ? o.dt : real, error)) return Fail(error);
-    renderer.Draw(scene);
+    renderer.Draw(game.GetScene());
     renderer.Present();
     // Cap at 60 frames per second where the display does not pace presents.
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
   }
   game.Quit();
-  if (!Screenshot(game, renderer, error)) return Fail(error);
+  bool saved = Screenshot(game, error);
+  game.SetRenderer(nullptr);
+  if (!saved) return Fail(error);
   if (!game.WriteDump(error)) return Fail(error);
   return 0;
 }

@@ -15,7 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Scene.h"
 #include "scene/Content.h"
-#include "scene/GameScene.h"
+#include "scene/SceneFactory.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ struct World {
     prefs->SetInt("videos", videos);
     prefs->SetInt("tookMoney", 1);
     prefs->SetFloat("clickPowerPerSec", 3);
-    scene = std::make_unique<Scene>(log, *prefs, 1);
-    scene->dataDirectory = dir.string();
-    BuildGameScene(*scene, content);
-    scene->Begin();
+    SceneSettings settings;
+    settings.content = &content;
+    settings.dataDirectory = dir.string();
+    scene = MakeGameScene(settings, log, *prefs);
     for (int i = 0; i < 3; ++i) scene->Step(1.0 / 60);
   }
   ~World() {

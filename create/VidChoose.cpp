@@ -2,6 +2,7 @@
 
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"
@@ -10,8 +11,8 @@
 namespace plk {
 
 void VidChoose::Start() {
-  videoHandler = GetScene().ComponentWithTag<VideoHandler>("Vids");
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  videoHandler = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (videoHandler && Image && type >= 0 && type < static_cast<std::int32_t>(videoHandler->vids.size()))
     Image->sprite = videoHandler->vids[static_cast<std::size_t>(type)].frame;
   if (videoHandler && videoHandler->choosed_type == type) Select();

@@ -4,6 +4,7 @@
 
 #include "create/VidChoose.h"
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Format.h"
@@ -27,10 +28,10 @@ constexpr float kPricePerVideo = 500;
 
 void VideoHandler::Start() {
   FitStrip();
-  publishPS = GetScene().ComponentWithTag<ParticleSystem>("NotesParticles");
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  publishPS = GetScene().ComponentWithTag<ParticleSystem>(tags::kNotesParticles);
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   SetLanguage();
-  panels = GetScene().ComponentWithTag<PanelHandler>("PanelHandler");
+  panels = GetScene().ComponentWithTag<PanelHandler>(tags::kPanelHandler);
   SpawnOnStart();
   Cost();
 }

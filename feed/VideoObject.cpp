@@ -2,6 +2,7 @@
 
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "game/Video.h"
 #include "game/WordNotation.h"
 #include "income/eCPM.h"
@@ -10,6 +11,7 @@
 #include "platform/RawImage.h"
 #include "platform/Text.h"
 #include "platform/Texture.h"
+#include "platform/UrlOpener.h"
 #include "platform/VideoPlayer.h"
 #include "ui/PanelHandler.h"
 
@@ -24,7 +26,7 @@ constexpr float kRecordedHeight = 1920;
 }  // namespace
 
 void VideoObject::Awake() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   // The panel's own render texture; its pixels exist only while its player runs.
   rt = std::make_shared<Texture>();
   rt->width = kTextureWidth;
@@ -41,19 +43,17 @@ void VideoObject::Update() {
 
 void VideoObject::CheckResolution() {
   const Screen& screen = GetScene().screen;
-  float ratio = static_cast<float>(screen.height) / static_cast<float>(screen.width);
-  bool tall = ratio > 2;
   auto place = [](GameObject* element, float x) {
     if (!element) return;
     element->transform.localPosition.x = x;
     element->transform.localPosition.z = 0;
   };
-  for (GameObject* right : {L, S, C}) place(right, tall ? 380.f : 450.f);
-  place(V, tall ? 385.f : 460.f);
-  place(B, tall ? -320.f : -400.f);
-  place(U, tall ? -320.f : -400.f);
-  place(D, tall ? -95.f : -167.f);
-  place(Cr, tall ? -266.f : -346.3f);
+  for (GameObject* right : {L, S, C}) place(right, columnX.On(screen));
+  place(V, viewsX.On(screen));
+  place(B, userX.On(screen));
+  place(U, userX.On(screen));
+  place(D, descriptionX.On(screen));
+  place(Cr, creditsX.On(screen));
 }
 
 void VideoObject::SetPos(int i, int arrLength) {
@@ -65,8 +65,8 @@ void VideoObject::SetPos(int i, int arrLength) {
 }
 
 void VideoObject::LoadVideo() {
-  vids = GetScene().ComponentWithTag<VideoHandler>("Vids");
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  vids = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (!GameManager || VideoNum < 0 || VideoNum >= static_cast<int>(GameManager->videos.size())) return;
   Video* record = GameManager->videos[static_cast<std::size_t>(VideoNum)];
   if (!record) return;
@@ -104,7 +104,7 @@ void VideoObject::Start() {
 }
 
 void VideoObject::Click() {
-  if (auto* heat = GetScene().ComponentWithTag<eCPM>("eCPM")) heat->Click();
+  if (auto* heat = GetScene().ComponentWithTag<eCPM>(tags::kECpm)) heat->Click();
   if (!GameManager || !v) return;
   if (followersPerClick != 0) GameManager->followers += followersPerClick;
   v->Views += GameManager->clickPower;
@@ -140,7 +140,7 @@ void VideoObject::IncreaseVideo(float p) {
 
 void VideoObject::ClickParticles() {
   Scene& scene = GetScene();
-  GameObject* parent = scene.FindWithTag("Particles");
+  GameObject* parent = scene.FindWithTag(tags::kParticles);
   if (!floatingText || !parent) return;
   Vec2 pointer = scene.PointerPosition();
   GameObject& copy = scene.Instantiate(floatingText, parent, {});
@@ -161,7 +161,7 @@ void VideoObject::ClickFollow() {
     }
     v->Likes += 1;
     v->IsFollowed = true;
-    PlayEffectAtPointer(GetScene(), "ParticleSystemHearth");
+    PlayEffectAtPointer(GetScene(), tags::kParticleSystemHearth);
   } else {
     if (Heart) {
       Heart->color = c[1];
@@ -183,11 +183,11 @@ void VideoObject::ClickShare() {
 }
 
 void VideoObject::ClickUsername() {
-  if (auto* panels = GetScene().ComponentWithTag<PanelHandler>("PanelHandler")) panels->ClickInfo();
+  if (auto* panels = GetScene().ComponentWithTag<PanelHandler>(tags::kPanelHandler)) panels->ClickInfo();
 }
 
 void VideoObject::ClickCredits() {
-  GetScene().urls.Open(link);
+  GetScene().services.urls->Open(link);
 }
 
 void VideoObject::ClickPerSec() {

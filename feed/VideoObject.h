@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
+#include "ui/ScreenShape.h"
 
 namespace plk {
 
@@ -57,6 +58,13 @@ class VideoObject : public Component {
   GameObject* U = nullptr;
   GameObject* D = nullptr;
   GameObject* Cr = nullptr;
+  // Across-positions the scene gives the elements on ordinary and on tall screens: the right-hand column
+  // (L, S, C), V, the user name (B, U), D and Cr. CheckResolution applies them.
+  Shaped<float> columnX;
+  Shaped<float> viewsX;
+  Shaped<float> userX;
+  Shaped<float> descriptionX;
+  Shaped<float> creditsX;
   std::array<std::string, 2> heart{};
   Prefab floatingText;
   float randomize = 0;

@@ -5,6 +5,7 @@
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/VideoPlayer.h"
 
 namespace plk {
@@ -22,7 +23,8 @@ void SwitchPlayer(GameObject& panel, bool on) {
 }  // namespace
 
 void VideoSwipe::AfterLoad() {
-  if (auto* save = GetScene().ComponentWithTag<SaveScript>("GameManager")) totalVideos = save->TotalVideos();
+  if (auto* save = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager))
+    totalVideos = save->TotalVideos();
   panelLocation = Object().transform.localPosition;
   CreatePanels();
 }
@@ -51,7 +53,7 @@ void VideoSwipe::SetPanels() {
   for (int i = 0; i < n; ++i) panels[static_cast<std::size_t>(i)]->SetPos(i, n - 1 - i);
   // Every panel, the one just published included: the count is only refreshed at the end of a drag, and
   // the new video must play at once.
-  for (GameObject* panel : GetScene().FindGameObjectsWithTag("VideoPrefab"))
+  for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
 }
 
@@ -82,7 +84,7 @@ void VideoSwipe::OnEndDrag(const PointerEvent& e) {
   }
   StartCoroutine(SmoothMove(from, target, easing));
   panelLocation = target;
-  auto tagged = GetScene().FindGameObjectsWithTag("VideoPrefab");
+  auto tagged = GetScene().FindGameObjectsWithTag(tags::kVideoPrefab);
   for (std::int32_t i = 0; i < totalVideos && i < static_cast<std::int32_t>(tagged.size()); ++i) {
     GameObject& panel = *tagged[static_cast<std::size_t>(i)];
     SwitchPlayer(panel, InView(target.y + panel.transform.localPosition.y));

@@ -4,6 +4,7 @@
 
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
+#include "game/Tags.h"
 #include "game/VideoFile.h"
 #include "game/WordNotation.h"
 #include "income/RevenueHandler.h"
@@ -84,7 +85,7 @@ void SaveScript::UpdateLevel() {
   commentsMax *= kThresholdGrowth;
   sharesMax *= kThresholdGrowth;
   followersMax *= kThresholdGrowth;
-  for (GameObject* effect : GetScene().FindGameObjectsWithTag("ParticleSystemLevel"))
+  for (GameObject* effect : GetScene().FindGameObjectsWithTag(tags::kParticleSystemLevel))
     if (auto* ps = effect->GetComponent<ParticleSystem>()) ps->Play();
 }
 
@@ -148,7 +149,7 @@ void SaveScript::WithdrawMoney(float m) {
   float s = SalaryValue(m);
   int r = GetScene().random.Range(0, 9);
   if (r >= 8 && s > 0) {
-    if (auto* revenue = GetScene().ComponentWithTag<RevenueHandler>("Revenue")) revenue->UpdateUI(s);
+    if (auto* revenue = GetScene().ComponentWithTag<RevenueHandler>(tags::kRevenue)) revenue->UpdateUI(s);
   } else if (s > 0) {
     money += s;
     PlayMoneyBurstAtPointer(GetScene());
@@ -321,7 +322,7 @@ void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, flo
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
   // The file and the count together: a quit or crash now keeps the new video.
   SaveVideos();
-  if (auto* feed = GetScene().ComponentWithTag<VideoSwipe>("VideoSwipe")) feed->OnVideoCreate();
+  if (auto* feed = GetScene().ComponentWithTag<VideoSwipe>(tags::kVideoSwipe)) feed->OnVideoCreate();
 }
 
 Video& SaveScript::AddVideo(Video video) {
@@ -337,7 +338,7 @@ void PlaceAtPointer(Scene& scene, GameObject& object) {
 }
 
 GameObject* SpawnAtPointer(Scene& scene, const Prefab& effect) {
-  GameObject* parent = scene.FindWithTag("Particles");
+  GameObject* parent = scene.FindWithTag(tags::kParticles);
   if (!parent) return nullptr;
   GameObject& copy = scene.Instantiate(effect, parent, {0, 0, 0});
   PlaceAtPointer(scene, copy);
@@ -353,7 +354,7 @@ void PlayEffectAtPointer(Scene& scene, std::string_view tag) {
 }
 
 void PlayMoneyBurstAtPointer(Scene& scene) {
-  PlayEffectAtPointer(scene, "ParticleSystem");
+  PlayEffectAtPointer(scene, tags::kParticleSystem);
 }
 
 }  // namespace plk

@@ -1,6 +1,7 @@
 #include "income/BonusHandler.h"
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "income/FlyingBonus.h"
 #include "platform/Animator.h"
 #include "platform/Format.h"
@@ -9,7 +10,7 @@
 namespace plk {
 
 void BonusHandler::Start() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   ScheduleNext();
 }
 
@@ -54,7 +55,7 @@ void BonusHandler::AfterAD() {
 }
 
 void BonusHandler::CloseUI() {
-  if (auto* animator = GetScene().ComponentWithTag<Animator>("bonus_UI"))
+  if (auto* animator = GetScene().ComponentWithTag<Animator>(tags::kBonusUi))
     animator->SetBool("isOpened", false);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "income/BonusHandler.h"
 #include "platform/Animator.h"
 #include "platform/Image.h"
@@ -17,7 +18,7 @@ void FlyingBonus::Start() {
   if (picture && !bonus_sprites.empty())
     picture->sprite = bonus_sprites[static_cast<std::size_t>(
         scene.random.Range(0, static_cast<int>(bonus_sprites.size()) - 1))];
-  if (auto* save = scene.ComponentWithTag<SaveScript>("GameManager"))
+  if (auto* save = scene.ComponentWithTag<SaveScript>(tags::kGameManager))
     bonus = RoundHalfEven((save->clickPower + save->clickPowerPerSec) * save->eCPM);
 }
 
@@ -43,7 +44,7 @@ void FlyingBonus::CheckPos() {
 void FlyingBonus::Click() {
   Scene& scene = GetScene();
   if (auto* handler = scene.FindObjectOfType<BonusHandler>()) handler->UpdateUI(bonus);
-  if (auto* animator = scene.ComponentWithTag<Animator>("bonus_UI")) animator->SetBool("isOpened", true);
+  if (auto* animator = scene.ComponentWithTag<Animator>(tags::kBonusUi)) animator->SetBool("isOpened", true);
   scene.Destroy(Object());
 }
 

@@ -7,10 +7,13 @@
 #include <regex>
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/Animator.h"
+#include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "platform/WebRequest.h"
+#include "platform/WebClient.h"
 
 namespace plk {
 
@@ -26,11 +29,9 @@ constexpr float kAdvertisementFactor = 4;
 // A warning quotes at most this much of a bad value.
 constexpr std::size_t kQuoted = 40;
 
-using Clock = std::chrono::system_clock;
-
 // The device's local clock, for the time read before any answer of the service.
-OfflineEarnings::DateTime LocalNow() {
-  std::time_t now = Clock::to_time_t(Clock::now());
+OfflineEarnings::DateTime LocalNow(const Clock& clock) {
+  std::time_t now = std::chrono::system_clock::to_time_t(clock.Now());
   std::tm local{};
   localtime_r(&now, &local);
   using namespace std::chrono;
@@ -56,11 +57,11 @@ std::string Quote(const std::string& value) {
 }  // namespace
 
 void OfflineEarnings::Awake() {
-  _currentDateTime = LocalNow();
+  _currentDateTime = LocalNow(*GetScene().services.clock);
 }
 
 void OfflineEarnings::Start() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (API_URL.empty()) return;
   Invoke("Save", timeToSave, [this] { Save(); });
   // SaveScript was built before this component, so it started (and loaded) earlier in this same
@@ -75,15 +76,9 @@ void OfflineEarnings::Save() {
 Routine OfflineEarnings::AskTheTime(std::function<void(const WebResult&)> then) {
   Scene& scene = GetScene();
   scene.log.Info("getting real datetime...");
-  WebRequest request(API_URL);
-  request.Send();
-  // Without real time (headless runs, tests) the answer is awaited inside this frame, so a run is
-  // the same on every machine; the window never holds a frame for it.
-  if (scene.realTime)
-    co_await WaitUntil([&request] { return request.Done(); });
-  else
-    request.Wait();
-  then(request.Result());
+  std::unique_ptr<WebCall> request = scene.services.web->Get(API_URL);
+  co_await Background{scene, *request};
+  then(request->Result());
 }
 
 Routine OfflineEarnings::SaveRealDateTimeFromAPI() {

@@ -1,6 +1,7 @@
 #include "income/RevenueHandler.h"
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "game/WordNotation.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
@@ -13,7 +14,7 @@ constexpr float kAdvertisementFactor = 4;
 }  // namespace
 
 void RevenueHandler::Start() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
 }
 
 void RevenueHandler::UpdateUI(float amount) {

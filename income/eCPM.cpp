@@ -1,6 +1,7 @@
 #include "income/eCPM.h"
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 
@@ -15,8 +16,8 @@ constexpr float kThresholdGrowth = 1.25f;
 }  // namespace
 
 void eCPM::Start() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
-  ps = GetScene().ComponentWithTag<ParticleSystem>("HomeParticles");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
+  ps = GetScene().ComponentWithTag<ParticleSystem>(tags::kHomeParticles);
 }
 
 void eCPM::Click() {

@@ -1,9 +1,27 @@
 #include "platform/Component.h"
 
+#include <atomic>
+
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 
 namespace plk {
+
+namespace {
+std::atomic<int> liveComponents{0};
+}  // namespace
+
+Component::Component() {
+  ++liveComponents;
+}
+
+Component::~Component() {
+  --liveComponents;
+}
+
+int Component::LiveCount() {
+  return liveComponents;
+}
 
 Scene& Component::GetScene() const {
   return _object->GetScene();

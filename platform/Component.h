@@ -23,10 +23,12 @@ struct PointerEvent {
 // every frame while it is enabled and its object active, and OnDestroy when its object goes.
 class Component {
  public:
-  virtual ~Component() = default;
-  Component() = default;
+  virtual ~Component();
+  Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // Components alive in the process (for leak checks).
+  static int LiveCount();
 
   virtual void Awake() {}
   virtual void Start() {}

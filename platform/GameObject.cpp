@@ -1,5 +1,7 @@
 #include "platform/GameObject.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <utility>
 
@@ -7,9 +9,21 @@
 
 namespace plk {
 
-GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), _scene(scene) {}
+namespace {
+std::atomic<int> liveObjects{0};
+}  // namespace
 
-GameObject::~GameObject() = default;
+GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), _scene(scene) {
+  ++liveObjects;
+}
+
+GameObject::~GameObject() {
+  --liveObjects;
+}
+
+int GameObject::LiveCount() {
+  return liveObjects;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_object = this;

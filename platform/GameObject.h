@@ -47,6 +47,8 @@ class GameObject {
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  // Objects alive in the process (for leak checks).
+  static int LiveCount();
 
   std::string name;
   RectTransform transform;

@@ -7,7 +7,7 @@
 
 namespace plk {
 
-// A picture element: a named vector sprite, or a plain (optionally rounded, optionally gradient)
+// A picture element: a named sprite (an SVG picture), or a plain (optionally rounded, optionally gradient)
 // rectangle when no sprite is set, tinted by `color` and cut to `fillAmount` along the fill direction.
 class Image : public Component {
  public:

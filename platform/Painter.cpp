@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/VectorSprite.h"
-
 namespace plk {
 
 namespace {
@@ -14,31 +12,8 @@ namespace {
 constexpr float kFeather = 0.5f;
 // Largest gap in pixels between a true arc and the chord that approximates it.
 constexpr float kArcTolerance = 0.2f;
-// Polygon edge ramps stop growing at very sharp corners instead of shooting out.
-constexpr float kMiterLimit = 4.f;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float Dot(Vec2 a, Vec2 b) {
-  return a.x * b.x + a.y * b.y;
-}
-float Cross(Vec2 a, Vec2 b) {
-  return a.x * b.y - a.y * b.x;
-}
-float Length(Vec2 v) {
-  return std::hypot(v.x, v.y);
-}
-Vec2 Perp(Vec2 v) {
-  return {-v.y, v.x};
-}
-Vec2 Normalized(Vec2 v) {
-  const float len = Length(v);
-  return len > 0 ? v * (1 / len) : Vec2{};
-}
-Vec2 Rotated(Vec2 v, float angle) {
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 bool Finite(Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -56,24 +31,6 @@ int ArcSegments(float radius, float angle) {
 
 int CircleSegments(float radius) {
   return std::max(ArcSegments(radius, 2 * kPi), 12);
-}
-
-bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-  return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
-}
-
-// Copies the finite points without consecutive duplicates (and without a repeated first point when the
-// outline closes on itself) so every remaining edge has a direction.
-void CleanPoints(std::span<const Vec2> in, bool closed, std::vector<Vec2>& out) {
-  constexpr float kMinEdge = 1e-4f;
-  out.clear();
-  for (Vec2 p : in) {
-    if (!Finite(p)) continue;
-    if (out.empty() || Distance(out.back(), p) > kMinEdge) out.push_back(p);
-  }
-  if (closed) {
-    while (out.size() > 1 && Distance(out.front(), out.back()) <= kMinEdge) out.pop_back();
-  }
 }
 
 }  // namespace
@@ -104,27 +61,6 @@ void Painter::FillCircle(Vec2 center, float radius, Color color) {
   Flush();
 }
 
-void Painter::StrokeCircle(Vec2 center, float radius, float width, Color color) {
-  AppendCircleStroke(center, radius, width, color);
-  Flush();
-}
-
-void Painter::FillPolygon(std::span<const Vec2> points, Color color) {
-  AppendPolygon(points, color);
-  Flush();
-}
-
-void Painter::Line(Vec2 a, Vec2 b, float width, Color color) {
-  const Vec2 ends[] = {a, b};
-  AppendPolyline(ends, width, color, false);
-  Flush();
-}
-
-void Painter::Polyline(std::span<const Vec2> points, float width, Color color, bool closed) {
-  AppendPolyline(points, width, color, closed);
-  Flush();
-}
-
 void Painter::VerticalGradient(RectF rect, Color top, Color bottom) {
   if (!Finite(rect) || !(rect.w > 0 && rect.h > 0) || (top.a == 0 && bottom.a == 0)) return;
   const int first = AddVertex({rect.x, rect.y}, top);
@@ -133,45 +69,6 @@ void Painter::VerticalGradient(RectF rect, Color top, Color bottom) {
   AddVertex({rect.x, rect.y + rect.h}, bottom);
   AddTriangle(first, first + 1, first + 2);
   AddTriangle(first, first + 2, first + 3);
-  Flush();
-}
-
-void Painter::DrawSprite(const VectorSprite& sprite, RectF dst, Color tint, float alpha) {
-  const Vec2 box = sprite.viewBox;
-  if (!(box.x > 0 && box.y > 0) || !Finite(dst) || !(dst.w > 0 && dst.h > 0)) return;
-  const float scale = std::min(dst.w / box.x, dst.h / box.y);
-  const Vec2 origin{dst.x + (dst.w - box.x * scale) / 2, dst.y + (dst.h - box.y * scale) / 2};
-  auto map = [&](Vec2 p) { return origin + p * scale; };
-  const float fade = std::clamp(std::isfinite(alpha) ? alpha : 0.f, 0.f, 1.f);
-
-  for (const SpriteShape& shape : sprite.shapes) {
-    const Color color =
-        (shape.tinted ? Multiply(shape.color, tint) : shape.color.WithAlpha(tint.a / 255.f)).WithAlpha(fade);
-    switch (shape.kind) {
-      case SpriteShapeKind::kCircle:
-        AppendCircle(map(shape.center), shape.radius * scale, color);
-        break;
-      case SpriteShapeKind::kRing:
-        AppendCircleStroke(map(shape.center), shape.radius * scale, shape.width * scale, color);
-        break;
-      case SpriteShapeKind::kRect: {
-        const Vec2 corner = map({shape.rect.x, shape.rect.y});
-        AppendRoundedRect({corner.x, corner.y, shape.rect.w * scale, shape.rect.h * scale},
-                          shape.radius * scale, color);
-        break;
-      }
-      case SpriteShapeKind::kPolygon:
-      case SpriteShapeKind::kPolyline:
-        _spritePoints.clear();
-        for (Vec2 p : shape.points) _spritePoints.push_back(map(p));
-        if (shape.kind == SpriteShapeKind::kPolygon) {
-          AppendPolygon(_spritePoints, color);
-        } else {
-          AppendPolyline(_spritePoints, shape.width * scale, color, shape.closed);
-        }
-        break;
-    }
-  }
   Flush();
 }
 
@@ -286,193 +183,6 @@ void Painter::AppendCircle(Vec2 center, float radius, Color color) {
   AddRing(_ring, Clear(solid));
   for (int i = 0; i < segments; ++i) AddTriangle(hub, inner + i, inner + (i + 1) % segments);
   AddBand(inner, outer, segments, true);
-}
-
-void Painter::AppendCircleStroke(Vec2 center, float radius, float width, Color color) {
-  if (!Finite(center) || !std::isfinite(radius) || !std::isfinite(width)) return;
-  if (!(radius > 0 && width > 0) || color.a == 0) return;
-  const float half = width / 2;
-  const float core = std::max(half - kFeather, 0.f);
-  if (radius <= core) {
-    AppendCircle(center, radius + half, color);
-    return;
-  }
-  const Color solid = width < 2 * kFeather ? color.WithAlpha(width / (2 * kFeather)) : color;
-  const float radii[] = {std::max(radius - half - kFeather, 0.f), radius - core, radius + core,
-                         radius + half + kFeather};
-  const Color colors[] = {Clear(solid), solid, solid, Clear(solid)};
-  const int segments = CircleSegments(radii[3]);
-  const int first = static_cast<int>(_vertices.size());
-  for (int k = 0; k < 4; ++k) {
-    BuildCircle(center, radii[k], segments);
-    AddRing(_ring, colors[k]);
-  }
-  for (int k = 0; k < 3; ++k) AddBand(first + k * segments, first + (k + 1) * segments, segments, true);
-}
-
-void Painter::AppendPolygon(std::span<const Vec2> points, Color color) {
-  if (color.a == 0) return;
-  CleanPoints(points, true, _points);
-  const int n = static_cast<int>(_points.size());
-  if (n < 3) return;
-  float twiceArea = 0;
-  for (int i = 0; i < n; ++i) twiceArea += Cross(_points[i], _points[(i + 1) % n]);
-  if (std::fabs(twiceArea) < 1e-6f) return;
-
-  const int first = static_cast<int>(_vertices.size());
-  AddRing(_points, color);
-
-  // Ear clipping on a copy wound so that convex corners turn positive.
-  _remaining.resize(n);
-  for (int i = 0; i < n; ++i) _remaining[i] = twiceArea > 0 ? i : n - 1 - i;
-  auto turn = [&](int a, int b, int c) { return Cross(_points[b] - _points[a], _points[c] - _points[b]); };
-  auto isEar = [&](int a, int b, int c) {
-    if (turn(a, b, c) <= 0) return false;
-    for (int p : _remaining) {
-      if (p == a || p == b || p == c) continue;
-      const Vec2 q = _points[p];
-      if (q == _points[a] || q == _points[b] || q == _points[c]) continue;
-      if (InTriangle(q, _points[a], _points[b], _points[c])) return false;
-    }
-    return true;
-  };
-  std::size_t i = 0;
-  std::size_t misses = 0;
-  while (_remaining.size() > 3) {
-    const std::size_t m = _remaining.size();
-    i %= m;
-    const int a = _remaining[(i + m - 1) % m];
-    const int b = _remaining[i];
-    const int c = _remaining[(i + 1) % m];
-    if (isEar(a, b, c) || misses > m) {
-      // After a full lap without an ear the outline is degenerate (collinear runs or self-touching):
-      // drop the corner anyway so the loop ends, keeping only triangles that face the right way.
-      if (turn(a, b, c) > 0) AddTriangle(first + a, first + b, first + c);
-      _remaining.erase(_remaining.begin() + static_cast<std::ptrdiff_t>(i));
-      misses = 0;
-    } else {
-      ++i;
-      ++misses;
-    }
-  }
-  if (turn(_remaining[0], _remaining[1], _remaining[2]) > 0) {
-    AddTriangle(first + _remaining[0], first + _remaining[1], first + _remaining[2]);
-  }
-
-  // Edge ramp: every corner moves outwards along its miter by one pixel.
-  const float outward = twiceArea > 0 ? -1.f : 1.f;
-  const int ramp = static_cast<int>(_vertices.size());
-  for (int k = 0; k < n; ++k) {
-    const Vec2 p = _points[k];
-    const Vec2 in = Normalized(p - _points[(k + n - 1) % n]);
-    const Vec2 out = Normalized(_points[(k + 1) % n] - p);
-    const Vec2 n1 = Perp(in) * outward;
-    const Vec2 n2 = Perp(out) * outward;
-    const float dot = Dot(n1, n2);
-    Vec2 miter = dot > -0.999f ? (n1 + n2) * (1 / (1 + dot)) : in;
-    const float len = Length(miter);
-    if (len > kMiterLimit) miter = miter * (kMiterLimit / len);
-    AddVertex(p + miter * (2 * kFeather), Clear(color));
-  }
-  AddBand(first, ramp, n, true);
-}
-
-void Painter::AppendPolyline(std::span<const Vec2> points, float width, Color color, bool closed) {
-  if (!std::isfinite(width) || !(width > 0) || color.a == 0) return;
-  CleanPoints(points, closed, _points);
-  const int n = static_cast<int>(_points.size());
-  if (n == 0) return;
-  const float half = width / 2;
-  if (n == 1) {
-    AppendCircle(_points[0], half, color);
-    return;
-  }
-  if (n == 2) closed = false;
-
-  const float core = std::max(half - kFeather, 0.f);
-  const float outer = half + kFeather;
-  const Color solid = width < 2 * kFeather ? color.WithAlpha(width / (2 * kFeather)) : color;
-  // Five rails across the stroke: ramp edge, core edge, centre line, core edge, ramp edge. The centre rail
-  // gives every segment end a vertex at the point itself, where the cap and join fans are centred; without
-  // it those fans would meet the segment's end edge mid-way and the software rasteriser leaves cracks there.
-  constexpr int kRails = 5;
-  const float offsets[kRails] = {-outer, -core, 0, core, outer};
-  const Color colors[kRails] = {Clear(solid), solid, solid, solid, Clear(solid)};
-
-  // Per vertex: where the rails end for the segment arriving, then where they start for the one leaving.
-  _ring.resize(static_cast<std::size_t>(n) * 2 * kRails);
-  for (int j = 0; j < n; ++j) {
-    const Vec2 p = _points[j];
-    Vec2* ends = &_ring[static_cast<std::size_t>(j) * 2 * kRails];
-    Vec2* starts = ends + kRails;
-    const bool first = j == 0;
-    const bool last = j == n - 1;
-    if (!closed && (first || last)) {
-      const Vec2 dir = Normalized(first ? _points[1] - p : p - _points[n - 2]);
-      const Vec2 normal = Perp(dir);
-      for (int k = 0; k < kRails; ++k) ends[k] = starts[k] = p + normal * offsets[k];
-      // Round cap: half a turn around the end, sweeping through the side facing away from the line.
-      AppendArc(p, first ? normal : normal * -1.f, kPi, core, outer, solid);
-      continue;
-    }
-    const Vec2 prev = _points[(j + n - 1) % n];
-    const Vec2 next = _points[(j + 1) % n];
-    const Vec2 in = Normalized(p - prev);
-    const Vec2 out = Normalized(next - p);
-    const Vec2 inNormal = Perp(in);
-    const Vec2 outNormal = Perp(out);
-    const float cross = Cross(in, out);
-    const float dot = Dot(in, out);
-    const float innerSide = cross >= 0 ? 1.f : -1.f;
-    // The inside of the turn shares one miter point so the two segments meet without overlapping, as long
-    // as the miter stays within the segments; otherwise they overlap there (only visible when translucent).
-    const float shortest = std::min(Distance(p, prev), Distance(p, next));
-    const bool miterFits = 1 + dot > 1e-4f && outer * std::fabs(cross) / (1 + dot) <= shortest / 2;
-    const Vec2 miter = miterFits ? (inNormal + outNormal) * (1 / (1 + dot)) : Vec2{};
-    for (int k = 0; k < kRails; ++k) {
-      if (miterFits && offsets[k] * innerSide > 0) {
-        ends[k] = starts[k] = p + miter * offsets[k];
-      } else {
-        ends[k] = p + inNormal * offsets[k];
-        starts[k] = p + outNormal * offsets[k];
-      }
-    }
-    // Round join filling the wedge on the outside of the turn.
-    AppendArc(p, inNormal * -innerSide, std::atan2(std::fabs(cross), dot) * innerSide, core, outer, solid);
-  }
-
-  const int segments = closed ? n : n - 1;
-  for (int s = 0; s < segments; ++s) {
-    const Vec2* starts = &_ring[static_cast<std::size_t>(s) * 2 * kRails + kRails];
-    const Vec2* ends = &_ring[static_cast<std::size_t>((s + 1) % n) * 2 * kRails];
-    const int from = static_cast<int>(_vertices.size());
-    for (int k = 0; k < kRails; ++k) AddVertex(starts[k], colors[k]);
-    const int to = static_cast<int>(_vertices.size());
-    for (int k = 0; k < kRails; ++k) AddVertex(ends[k], colors[k]);
-    for (int k = 0; k + 1 < kRails; ++k) {
-      AddTriangle(from + k, to + k, to + k + 1);
-      AddTriangle(from + k, to + k + 1, from + k + 1);
-    }
-  }
-}
-
-// A fan over the arc of radius core around pivot, plus its ramp out to radius outer; the arc starts at
-// direction from and turns by angle.
-void Painter::AppendArc(Vec2 pivot, Vec2 from, float angle, float core, float outer, Color color) {
-  if (std::fabs(angle) < 1e-4f) return;
-  const int steps = ArcSegments(outer, std::fabs(angle));
-  const int hub = AddVertex(pivot, color);
-  const int coreFirst = hub + 1;
-  for (int i = 0; i <= steps; ++i) {
-    AddVertex(pivot + Rotated(from, angle * static_cast<float>(i) / static_cast<float>(steps)) * core, color);
-  }
-  const int outerFirst = static_cast<int>(_vertices.size());
-  for (int i = 0; i <= steps; ++i) {
-    AddVertex(pivot + Rotated(from, angle * static_cast<float>(i) / static_cast<float>(steps)) * outer,
-              Clear(color));
-  }
-  for (int i = 0; i < steps; ++i) AddTriangle(hub, coreFirst + i, coreFirst + i + 1);
-  AddBand(coreFirst, outerFirst, steps + 1, false);
 }
 
 void Painter::Flush() {

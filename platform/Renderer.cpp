@@ -23,6 +23,8 @@ constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
 constexpr float kDimmedAlpha = 0.45f;
 constexpr int kMinTextPixels = 6;
+// The largest sprite drawn, in pixels along its longer side: about twice the tallest screen.
+constexpr int kLargestSprite = 4096;
 
 bool Intersects(const RectF& a, float w, float h) {
   return a.x < w && a.y < h && a.x + a.w > 0 && a.y + a.h > 0;
@@ -31,10 +33,42 @@ bool Intersects(const RectF& a, float w, float h) {
 std::uint8_t Scaled(std::uint8_t a, float alpha) {
   return static_cast<std::uint8_t>(std::lround(a * std::clamp(alpha, 0.f, 1.f)));
 }
+
+bool Finite(const RectF& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// The sprite's proportions fitted into dst, centred.
+RectF Fit(const SvgSprite& sprite, RectF dst) {
+  const float scale =
+      std::min(dst.w / static_cast<float>(sprite.width), dst.h / static_cast<float>(sprite.height));
+  const float w = sprite.width * scale;
+  const float h = sprite.height * scale;
+  return {dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
+}
+
+// Sizes that change every frame (a pop, a shrinking particle) are rasterised at the next size up on a
+// ladder of four steps an octave (8, 10, 12, 14, 16, 20, 24, …, 128, 160, …) and scaled down by at most
+// a fifth, so an animation makes a handful of textures once instead of one every frame.
+int LadderSize(float pixels) {
+  constexpr int kSmallest = 8;
+  const int size = static_cast<int>(std::ceil(pixels));
+  if (size <= kSmallest) return kSmallest;
+  int octave = kSmallest;
+  while (octave * 2 <= size) octave *= 2;
+  const int step = octave / 4;
+  return (size + step - 1) / step * step;
+}
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl, int width, int height, const SpriteLibrary& sprites, Fonts fonts)
-    : _sdl(sdl), _width(width), _height(height), _sprites(sprites), _fonts(std::move(fonts)), _painter(sdl) {
+    : _sdl(sdl),
+      _width(width),
+      _height(height),
+      _sprites(sprites),
+      _fonts(std::move(fonts)),
+      _painter(sdl),
+      _spriteCache(sdl, sprites) {
   _target = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
   SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
 }
@@ -80,6 +114,11 @@ TTF_Font* Renderer::Font(int pixels, bool bold) {
 }
 
 void Renderer::Draw(Scene& scene) {
+  // A new scene (a reload): textures cached for the old one's labels and images go with it.
+  if (scene.Serial() != _sceneSerial) {
+    DropSceneCaches();
+    _sceneSerial = scene.Serial();
+  }
   ++_frame;
   SDL_SetRenderTarget(_sdl, _target);
   Color clear = scene.camera.backgroundColor;
@@ -112,6 +151,7 @@ void Renderer::Draw(Scene& scene) {
   }
   SDL_RenderSetClipRect(_sdl, nullptr);
   SDL_SetRenderTarget(_sdl, nullptr);
+  _spriteCache.EndFrame();
   Evict();
 }
 
@@ -157,13 +197,9 @@ void Renderer::DrawImage(const DrawItem& item) {
   }
   if (rect.w <= 0 || rect.h <= 0) return;
   if (!image.sprite.empty()) {
-    if (const VectorSprite* sprite = _sprites.Find(image.sprite)) {
-      if (image.shadow) {
-        float offset = kShadowOffset * item.scale;
-        _painter.DrawSprite(*sprite, {rect.x + offset, rect.y + offset, rect.w, rect.h}, Color{0, 0, 0, 255},
-                            alpha * kShadowAlpha / 255.f);
-      }
-      _painter.DrawSprite(*sprite, rect, image.color, alpha);
+    if (const SvgSprite* sprite = _sprites.Find(image.sprite)) {
+      DrawSprite(image.sprite, *sprite, rect, &image, image.color, alpha,
+                 image.shadow ? kShadowOffset * item.scale : 0.f);
     } else if (SDL_Texture* bitmap = Bitmap(image.sprite)) {
       SDL_SetTextureColorMod(bitmap, image.color.r, image.color.g, image.color.b);
       SDL_SetTextureAlphaMod(bitmap, Scaled(image.color.a, alpha));
@@ -348,7 +384,7 @@ void Renderer::DrawRawImage(const DrawItem& item) {
 
 void Renderer::DrawParticles(Scene& scene, const DrawItem& item) {
   const auto& ps = static_cast<const ParticleSystem&>(*item.component);
-  const VectorSprite* sprite = ps.sprite.empty() ? nullptr : _sprites.Find(ps.sprite);
+  const SvgSprite* sprite = ps.sprite.empty() ? nullptr : _sprites.Find(ps.sprite);
   for (const auto& p : ps.Particles()) {
     float t = p.life > 0 ? p.age / p.life : 1;
     float alpha = item.alpha * (t < 0.6f ? 1.f : 1 - (t - 0.6f) / 0.4f);
@@ -356,12 +392,57 @@ void Renderer::DrawParticles(Scene& scene, const DrawItem& item) {
     Vec2 at = scene.camera.WorldToScreenPoint({p.position.x, p.position.y, 0});
     Color c = p.color;
     if (sprite) {
-      _painter.DrawSprite(*sprite, {at.x - size / 2, at.y - size / 2, size, size}, c, alpha);
+      DrawSprite(ps.sprite, *sprite, {at.x - size / 2, at.y - size / 2, size, size}, nullptr, c, alpha);
     } else {
       c.a = Scaled(c.a, alpha);
       _painter.FillCircle(at, size / 2, c);
     }
   }
+}
+
+void Renderer::DrawSprite(const std::string& name, const SvgSprite& sprite, RectF dst, const void* owner,
+                          Color tint, float alpha, float shadowOffset) {
+  if (sprite.width <= 0 || sprite.height <= 0 || !Finite(dst) || !(dst.w > 0 && dst.h > 0)) return;
+  const RectF fitted = Fit(sprite, dst);
+  // Larger than any screen is a runaway size (a broken animation): skipped, as a texture, or the software
+  // renderer's scaling surface, would take gigabytes.
+  if (std::max(fitted.w, fitted.h) > static_cast<float>(kLargestSprite)) return;
+  const int width = std::max(1, static_cast<int>(std::lround(fitted.w)));
+  const int height = std::max(1, static_cast<int>(std::lround(fitted.h)));
+  // An image at rest (its size as in the frame before, or seen for the first time) gets a texture of its
+  // exact size, drawn pixel for pixel; one whose size is changing and every particle take a ladder size.
+  bool settled = false;
+  if (owner) {
+    SpriteSize& last = _spriteSizes[owner];
+    settled = last.lastUsed == 0 || (last.width == width && last.height == height);
+    last = {width, height, _frame};
+  }
+  const SpriteCache::Picture* picture = nullptr;
+  SDL_FRect at{fitted.x, fitted.y, fitted.w, fitted.h};
+  if (settled) {
+    picture = _spriteCache.Get(name, width, height);
+    if (picture) {
+      at = {std::round(fitted.x + (fitted.w - picture->width) / 2),
+            std::round(fitted.y + (fitted.h - picture->height) / 2), static_cast<float>(picture->width),
+            static_cast<float>(picture->height)};
+    }
+  } else {
+    const int longest = LadderSize(std::max(fitted.w, fitted.h));
+    picture = width >= height ? _spriteCache.Get(name, longest, std::max(1, height * longest / width))
+                              : _spriteCache.Get(name, std::max(1, width * longest / height), longest);
+  }
+  if (!picture) return;
+  if (shadowOffset > 0) {
+    SDL_FRect shadow{at.x + std::round(shadowOffset), at.y + std::round(shadowOffset), at.w, at.h};
+    SDL_SetTextureColorMod(picture->texture, 0, 0, 0);
+    SDL_SetTextureAlphaMod(picture->texture, Scaled(kShadowAlpha, alpha));
+    SDL_RenderCopyF(_sdl, picture->texture, nullptr, &shadow);
+  }
+  // A mask takes the tint's colour; a coloured picture keeps its own and takes only the tint's alpha.
+  const Color color = picture->mask ? tint : Color{255, 255, 255, tint.a};
+  SDL_SetTextureColorMod(picture->texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(picture->texture, Scaled(color.a, alpha));
+  SDL_RenderCopyF(_sdl, picture->texture, nullptr, &at);
 }
 
 SDL_Texture* Renderer::Bitmap(const std::string& path) {
@@ -377,6 +458,17 @@ SDL_Texture* Renderer::Bitmap(const std::string& path) {
   }
   _bitmaps[path] = texture;
   return texture;
+}
+
+void Renderer::DropSceneCaches() {
+  for (auto& [key, entry] : _texts)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : _textures)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  _texts.clear();
+  _textures.clear();
+  // Keyed by the old scene's objects, whose addresses the new scene may reuse.
+  _spriteSizes.clear();
 }
 
 void Renderer::Evict() {
@@ -397,6 +489,8 @@ void Renderer::Evict() {
       ++it;
     }
   }
+  std::erase_if(_spriteSizes,
+                [&](const auto& entry) { return _frame - entry.second.lastUsed > kEvictAfterFrames; });
 }
 
 }  // namespace plk

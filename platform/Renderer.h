@@ -11,7 +11,8 @@
 
 #include "platform/DrawList.h"
 #include "platform/Painter.h"
-#include "platform/VectorSprite.h"
+#include "platform/SpriteCache.h"
+#include "platform/SpriteLibrary.h"
 
 namespace plk {
 
@@ -19,10 +20,10 @@ class Scene;
 class Text;
 struct Texture;
 
-// Draws a scene's draw list with SDL: vector sprites and shapes through the painter, text through
-// SDL_ttf with one cached texture per label (rebuilt only when its string or look changes), raw images
-// from their pixels. It draws into a logical-size target texture, which the window shows scaled and a
-// screenshot reads back.
+// Draws a scene's draw list with SDL: sprites (SVG pictures) from textures rasterised once per size,
+// rectangles, circles and gradients through the painter, text through SDL_ttf with one cached texture
+// per label (rebuilt only when its string or look changes), raw images from their pixels. It draws into a
+// logical-size target texture, which the window shows scaled and a screenshot reads back.
 class Renderer {
  public:
   struct Fonts {
@@ -43,6 +44,10 @@ class Renderer {
   bool SavePng(const std::string& path, std::string& error);
   // Text textures made since start (for tests of the label cache).
   int TextRasterisations() const { return _rasterisations; }
+  // Textures held for the scene's labels and images (for leak checks).
+  int SceneTextures() const { return static_cast<int>(_texts.size() + _textures.size()); }
+  // Sprite textures made since start (for tests of the sprite cache).
+  int SpriteRasterisations() const { return _spriteCache.Rasterisations(); }
 
   // The usual font files on Debian, in order of preference; empty members when none is present.
   static Fonts FindSystemFonts();
@@ -61,6 +66,13 @@ class Renderer {
     int height = 0;
     std::int64_t lastUsed = 0;
   };
+  // The pixel size an image's sprite was last drawn at: a size that changes from frame to frame is
+  // animating.
+  struct SpriteSize {
+    int width = 0;
+    int height = 0;
+    std::int64_t lastUsed = 0;
+  };
   struct CachedTexture {
     std::uint64_t version = ~0ull;
     SDL_Texture* texture = nullptr;
@@ -73,11 +85,17 @@ class Renderer {
   void DrawText(const DrawItem& item);
   void DrawRawImage(const DrawItem& item);
   void DrawParticles(Scene& scene, const DrawItem& item);
+  // Draws the named sprite fitted into dst, keeping its proportions. owner is the image it belongs to,
+  // whose size is followed from frame to frame; nullptr for a particle. alpha fades the tint's own
+  // alpha; shadowOffset above zero puts a soft dark copy under it.
+  void DrawSprite(const std::string& name, const SvgSprite& sprite, RectF dst, const void* owner, Color tint,
+                  float alpha, float shadowOffset = 0);
   TTF_Font* Font(int pixels, bool bold);
   SDL_Texture* Bitmap(const std::string& path);
   CachedText& TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth);
   SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines);
   void Evict();
+  void DropSceneCaches();
 
   SDL_Renderer* _sdl;
   int _width;
@@ -85,13 +103,16 @@ class Renderer {
   const SpriteLibrary& _sprites;
   Fonts _fonts;
   Painter _painter;
+  SpriteCache _spriteCache;
   SDL_Texture* _target = nullptr;
   std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;
+  std::unordered_map<const void*, SpriteSize> _spriteSizes;
   std::unordered_map<std::string, SDL_Texture*> _bitmaps;
   std::int64_t _frame = 0;
   int _rasterisations = 0;
+  std::uint64_t _sceneSerial = 0;
 };
 
 }  // namespace plk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -24,6 +25,12 @@ class Routine {
   };
 
   struct promise_type {
+    promise_type() { ++live; }
+    ~promise_type() { --live; }
+    promise_type(const promise_type&) = delete;
+    promise_type& operator=(const promise_type&) = delete;
+    // Routine frames alive in the process, started or not (for leak checks).
+    static inline std::atomic<int> live{0};
     Wait wait;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -46,6 +53,7 @@ class Routine {
   ~Routine() { Reset(); }
 
   Handle Release() { return std::exchange(_handle, {}); }
+  static int LiveCount() { return promise_type::live; }
 
  private:
   void Reset() {

@@ -1,10 +1,12 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/DrawList.h"
 #include "platform/InputField.h"
+#include "platform/StandInServices.h"
 
 namespace plk {
 
@@ -13,15 +15,42 @@ namespace {
 constexpr float kDragThreshold = 24;
 // Repeating timers catch up after a long frame, but never more than this many runs in one frame.
 constexpr int kMaxCatchUp = 10000;
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+SceneOptions Seeded(std::uint64_t seed) {
+  SceneOptions options;
+  options.seed = seed;
+  return options;
+}
 }  // namespace
 
-Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, std::uint64_t seed)
-    : log(sceneLog), prefs(scenePrefs), random(seed), _seed(seed) {
+Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, SceneOptions options)
+    : log(sceneLog),
+      prefs(scenePrefs),
+      random(options.seed),
+      screen(options.screen),
+      realTime(options.realTime),
+      dataDirectory(std::move(options.dataDirectory)),
+      _posted(std::make_shared<MainThreadQueue>()),
+      _serial(NextSerial()),
+      _seed(options.seed) {
   camera.screen = &screen;
+  const Services& given = options.services;
+  if (!given.audio || !given.capture || !given.urls || !given.web || !given.clock)
+    _standIns = std::make_unique<StandInServices>();
+  services = _standIns ? _standIns->Fill(given) : given;
   _root = std::make_unique<GameObject>(*this, "");
 }
 
+Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, std::uint64_t seed)
+    : Scene(sceneLog, scenePrefs, Seeded(seed)) {}
+
 Scene::~Scene() {
+  _posted->Close();
   // Entries of routines stopped by a removal stay empty until the next frame sweeps them out.
   for (auto& r : _routines)
     if (r.handle) r.handle.destroy();
@@ -157,6 +186,7 @@ void Scene::Step(double dt) {
   _deltaTime = dt;
   _time += dt;
 
+  _posted->Drain();
   auto events = std::move(_input);
   _input.clear();
   for (const auto& e : events) HandleInput(e);

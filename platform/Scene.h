@@ -13,11 +13,12 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Math.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
-#include "platform/UrlOpener.h"
+#include "platform/Services.h"
 
 namespace plk {
 
@@ -42,6 +43,22 @@ struct Camera {
   Vec2 WorldToScreenPoint(Vec3 p) const { return {p.x + screen->width / 2.f, screen->height / 2.f - p.y}; }
 };
 
+// How a scene is set up when it is made.
+struct SceneOptions {
+  // Seeds every random draw of the game.
+  std::uint64_t seed = 1;
+  Screen screen;
+  // See Scene::realTime.
+  bool realTime = false;
+  // The per-application data directory; empty keeps the player's files off disk.
+  std::string dataDirectory;
+  // Missing ones are filled with quiet stand-ins that the scene owns.
+  // The outside world: sound, screen capture, links, the web, the wall clock. Never null.
+  Services services;
+};
+
+struct StandInServices;
+
 // A template of an object tree: builds it under `parent` and returns its top object.
 using Prefab = std::function<GameObject&(GameObject& parent)>;
 
@@ -49,6 +66,7 @@ using Prefab = std::function<GameObject&(GameObject& parent)>;
 // turns pointer and keyboard input into events on objects. It runs the same with or without a window.
 class Scene {
  public:
+  Scene(Log& log, PlayerPrefs& prefs, SceneOptions options);
   Scene(Log& log, PlayerPrefs& prefs, std::uint64_t seed = 1);
   ~Scene();
   Scene(const Scene&) = delete;
@@ -92,10 +110,23 @@ class Scene {
 
   // Tells every component that the application quits (or the scene is about to be reloaded).
   void Quit();
+  // Asks whoever runs the scene to replace it, between two frames, by a new one built from the saved
+  // state (a change of language). The scene itself goes on until then.
+  void RequestReload() { _reloadRequested = true; }
+  bool ReloadRequested() const { return _reloadRequested; }
+  // Tells scenes apart even when a new one lands at the address of the last (renderer caches).
+  std::uint64_t Serial() const { return _serial; }
+
+  // Runs `work` on the main thread at the start of the next frame (after time advances, before
+  // input); safe from any thread while the scene exists. Workers that may outlive the scene keep
+  // PostQueue() instead, which drops what arrives after the scene ended.
+  void Post(std::function<void()> work) { _posted->Post(std::move(work)); }
+  std::shared_ptr<MainThreadQueue> PostQueue() const { return _posted; }
 
   // Awakens everything built so far; from now on new components awaken as soon as they are built.
   void Begin();
-  // One frame of game time `dt`: input, Start, Update, timers, routines, end of frame, removals.
+  // One frame of game time `dt`: posted work, input, Start, Update, timers, routines, end of frame,
+  // removals.
   void Step(double dt);
   double Time() const { return _time; }
   double DeltaTime() const { return _deltaTime; }
@@ -122,6 +153,11 @@ class Scene {
   // Seconds until the next run of the named timer (of any owner), or a negative number when none waits.
   double TimeUntilInvoke(std::string_view name) const;
   void StartCoroutine(Component& owner, Routine routine);
+  // Timers waiting to run (for leak checks).
+  int PendingTimers() const {
+    return static_cast<int>(
+        std::count_if(_timers.begin(), _timers.end(), [](const Timer& t) { return !t.cancelled; }));
+  }
   int RunningRoutines() const {
     return static_cast<int>(std::count_if(_routines.begin(), _routines.end(), [](const RunningRoutine& r) {
       return static_cast<bool>(r.handle);
@@ -136,7 +172,7 @@ class Scene {
   Random random;
   Screen screen;
   Camera camera;
-  UrlOpener urls;
+  Services services;
   // True in the window: time follows the clock, so nothing may wait for background work (video decoding
   // shows its last picture instead). Headless runs keep it off and stay deterministic.
   bool realTime = false;
@@ -183,6 +219,10 @@ class Scene {
   void Retag(GameObject& object, const std::string& oldTag);
   void ComponentsChanged() { _typeCache.clear(); }
 
+  std::unique_ptr<StandInServices> _standIns;
+  std::shared_ptr<MainThreadQueue> _posted;
+  std::uint64_t _serial;
+  bool _reloadRequested = false;
   std::unique_ptr<GameObject> _root;
   std::vector<Component*> _components;  // creation order; null after removal until compacted
   std::vector<Component*> _pendingAwake;

@@ -1,12 +1,5 @@
 #include "platform/UrlOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cctype>
-
-extern char** environ;
-
 namespace plk {
 
 bool UrlOpener::IsWebAddress(std::string_view url) {
@@ -20,16 +13,7 @@ bool UrlOpener::IsWebAddress(std::string_view url) {
 bool UrlOpener::Open(std::string_view url) {
   if (!IsWebAddress(url)) return false;
   _last = std::string(url);
-  if (!launch) return true;
-  std::string arg = _last;
-  char program[] = "xdg-open";
-  char* argv[] = {program, arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-  // xdg-open hands the address to the browser and exits; reap it in the background.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
-  return true;
+  return Launch(_last);
 }
 
 }  // namespace plk

@@ -5,16 +5,20 @@
 
 namespace plk {
 
-// Opens web addresses in the desktop's browser. Only http and https addresses are passed on, and as a
-// single argument to the opener (no shell), so a stored link can never run a command.
+// Opens web addresses outside the game. Only http and https addresses are passed on, so a stored link
+// can never name a local program or file; what passes is remembered, whatever opens it.
 class UrlOpener {
  public:
-  // Headless runs and tests keep `launch` off: the address is only recorded.
-  bool launch = false;
+  virtual ~UrlOpener() = default;
 
+  // False for anything but a web address, or when it could not be handed on.
   bool Open(std::string_view url);
   const std::string& LastOpened() const { return _last; }
   static bool IsWebAddress(std::string_view url);
+
+ protected:
+  // Hands a checked address on.
+  virtual bool Launch(const std::string& url) = 0;
 
  private:
   std::string _last;

@@ -57,8 +57,9 @@ struct VideoPlayer::Decoder {
     std::vector<std::uint8_t> rgba;  // width * height * 4 plus the scaler's slack
   };
 
-  Decoder(std::string path, double at) : url(std::move(path)), startAt(at) {}
+  Decoder(std::string path, double at) : url(std::move(path)), startAt(at) { ++open; }
   ~Decoder();
+  static inline std::atomic<int> open{0};
 
   // Main thread: hands a shown frame's buffer back for reuse. Called with `mutex` held.
   void Recycle() {
@@ -124,6 +125,7 @@ struct VideoPlayer::Decoder {
 };
 
 VideoPlayer::Decoder::~Decoder() {
+  --open;
   {
     std::lock_guard lock(mutex);
     quit = true;
@@ -366,6 +368,10 @@ bool VideoPlayer::Decoder::AtEnd() {
 }
 
 VideoPlayer::VideoPlayer() = default;
+
+int VideoPlayer::OpenDecoders() {
+  return Decoder::open;
+}
 
 VideoPlayer::~VideoPlayer() {
   Release();

@@ -59,6 +59,9 @@ class VideoPlayer : public Component {
   // then shows it). False when it failed, nothing was prepared, or the time ran out.
   bool WaitForFirstFrame(double timeoutSeconds);
 
+  // Decoders open in the process (for leak checks).
+  static int OpenDecoders();
+
   void Start() override;
   void Update() override;
   void OnEnable() override;

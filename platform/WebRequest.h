@@ -4,25 +4,16 @@
 #include <string>
 #include <thread>
 
+#include "platform/WebCall.h"
+
 namespace plk {
 
-// What an HTTP request brought back. A network error means no usable reply arrived at all (no
-// connection, a time-out, a body over the limit); an HTTP error means the server answered with a status
-// outside 200–299.
-struct WebResult {
-  bool isNetworkError = false;
-  bool isHttpError = false;
-  long responseCode = 0;
-  std::string error;
-  std::string text;
-};
-
 // An HTTP GET that runs on a worker thread of its own. The main thread polls Done() (from a routine's
-// `co_await WaitUntil(...)`) and then reads Result(); nothing of the reply reaches game state from the
+// `co_await Background{...}`) and then reads Result(); nothing of the reply reaches game state from the
 // worker. Only http and https are spoken, also when following redirects, and HTTPS peers are verified.
 // A request that is destroyed while still out is abandoned: its worker stops at its next progress check
 // and cleans up alone, so neither the scene's end nor quitting waits for a slow server.
-class WebRequest {
+class WebRequest : public WebCall {
  public:
   // Long enough for a slow mobile link, short enough that a dead service costs one wait, not a minute.
   static constexpr double kTimeoutSeconds = 10;
@@ -31,7 +22,7 @@ class WebRequest {
   static constexpr std::size_t kBodyLimit = 64 * 1024;
 
   explicit WebRequest(std::string url);
-  ~WebRequest();
+  ~WebRequest() override;
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
@@ -41,11 +32,11 @@ class WebRequest {
 
   // Starts the request; a second call does nothing.
   void Send();
-  bool Done() const;
+  bool Done() const override;
   // Blocks until the request has completed (bounded by the time-out); for runs without real time.
-  void Wait() const;
+  void Wait() const override;
   // The outcome; waits for it when called early. A request never sent reports a network error.
-  const WebResult& Result() const;
+  const WebResult& Result() const override;
 
   const std::string& Url() const { return _url; }
 

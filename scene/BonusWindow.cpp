@@ -1,3 +1,4 @@
+#include "game/Tags.h"
 #include "income/BonusHandler.h"
 #include "income/FlyingBonus.h"
 #include "platform/Animator.h"
@@ -59,7 +60,7 @@ void BuildBonus(Ui& ui, GameObject& canvasRoot) {
       ui, canvasRoot,
       {.name = "BonusWindow", .buttonPrefix = "Bonus", .picture = "gift", .pictureShadow = true});
   window.take->AddListener([&handler] { handler.WithoutAD(); });
-  window.window->SetTag("bonus_UI");
+  window.window->SetTag(tags::kBonusUi);
   window.title->text = ui.Say("bonus_title");
   window.note->text = ui.Say("bonus_note");
   handler.earn_text = window.amount;

@@ -5,16 +5,52 @@
 namespace plk {
 class PanelHandler;
 class SaveScript;
+class TextsHandler;
+class TopHandler;
+class VideoHandler;
+class VideoSwipe;
 }  // namespace plk
 
-// The pages and windows of the game scene that have a file of their own.
+// The pages, bars and windows of the game scene, a file each; `BuildGameScene` puts them together.
 namespace plk::sceneui {
 
-// The upgrade rows of the upgrades page, under `panels.UpgradesContent`, listed in `save.upgrades`.
-void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save);
+// One video panel under the feed's column (tag "VideoPrefab"): the clip and the icons and texts over it.
+GameObject& BuildVideoPanel(Ui& ui, GameObject& column);
+
+// The home page: the feed, the invitation to publish while the channel is empty, the salary line.
+struct HomePage {
+  Canvas* canvas = nullptr;
+  VideoSwipe* feed = nullptr;
+};
+HomePage BuildHomePage(Ui& ui, GameObject& parent, SaveScript& save, PanelHandler& panels);
+// The profile page: the player's name, followers and likes.
+Canvas& BuildYouPage(Ui& ui, GameObject& parent, SaveScript& save, TextsHandler& texts, PanelHandler& panels);
+// The upgrade rows of the upgrades page, listed in `save.upgrades`; `upgradesDot` is the dot on the
+// upgrades button that the rows raise.
+void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save, GameObject& upgradesDot);
 // The sponsorship deals list of the inbox page with its countdown (tag "Deals"); its dot is the one
 // `panels` lowers when the inbox opens.
 void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels);
+
+// The top bar under `top.topPanel`: money, level, the revenue rate with its heat meter, tap and
+// per-second power; `top` gets the buttons it moves on tall screens.
+void BuildStatusBar(Ui& ui, TopHandler& top, SaveScript& save);
+// The bottom bar: the five navigation buttons and the dots of upgrades and deals.
+struct NavigationBar {
+  Button* you = nullptr;
+  GameObject* upgradesDot = nullptr;
+};
+NavigationBar BuildNavigationBar(Ui& ui, GameObject& bottomPanel, PanelHandler& panels);
+
+// The composer window (tag "Vids") with its category tiles.
+VideoHandler& BuildComposer(Ui& ui, GameObject& canvasRoot);
+// The new-video page over the current page: publish a stock clip or (soon) record one.
+Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer);
+
+// The effects layer: the parent of effect copies, the money and heart bursts.
+void BuildEffects(Ui& ui, GameObject& canvasRoot);
+// The salary window that a withdrawal sometimes opens (tag "Revenue").
+void BuildRevenueWindow(Ui& ui, GameObject& canvasRoot);
 // The flying bonus spawner and its window (tag "bonus_UI").
 void BuildBonus(Ui& ui, GameObject& canvasRoot);
 // The offline earnings component and its window.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/FileSystem.h"
+#include "platform/UrlOpener.h"
 
 namespace plk {
 
@@ -186,6 +187,14 @@ bool LoadSettings(Content& content, std::string& error) {
     error = path + ": \"timeApiUrl\" must be a text";
     return false;
   }
+  // The player opens these in a browser, so they must be secure web addresses.
+  for (auto [key, url] : {std::pair{"clipCreditsUrl", &content.clipCreditsUrl},
+                          std::pair{"storePageUrl", &content.storePageUrl}})
+    if (!ReadText(*doc, key, *url) || !url->starts_with("https://") || url->size() == 8 ||
+        !UrlOpener::IsWebAddress(*url)) {
+      error = path + ": \"" + key + "\" must be an https:// address";
+      return false;
+    }
   return true;
 }
 

@@ -27,6 +27,10 @@ struct Content {
   std::vector<Deal> deals;
   // The world-time service the offline earnings trust; a setting the command line may replace.
   std::string timeApiUrl;
+  // Where a video panel's credits point until its clip names its author: the stock-footage site.
+  std::string clipCreditsUrl;
+  // Where the credits of a clip the player recorded point: the game's own store page.
+  std::string storePageUrl;
 
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;

@@ -1,10 +1,12 @@
-#include <algorithm>
+#include <memory>
 
+#include "game/Tags.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
 #include "scene/Builders.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
+#include "shop/DealsListWatch.h"
 #include "ui/PanelHandler.h"
 
 namespace plk::sceneui {
@@ -18,31 +20,15 @@ constexpr float kCountdownBelowTitle = 140;
 constexpr float kListBelowTitle = 186;
 constexpr float kLogoTile = 140;
 
-// Keeps the list's content as tall as its rows, so it scrolls exactly as far as they reach, and shows
-// the empty state while no offer waits.
-struct DealsListWatch : Component {
-  DealsContainer* deals = nullptr;
-  GridLayout* grid = nullptr;
-  GameObject* view = nullptr;
-  GameObject* empty = nullptr;
-
-  void Update() override {
-    bool none = deals->listOfDeals.empty();
-    if (empty->ActiveSelf() != none) empty->SetActive(none);
-    RectTransform& content = grid->Object().transform;
-    content.sizeDelta.y = grid->PreferredHeight();
-    float highest = std::max(0.f, content.sizeDelta.y - view->RectSize().y);
-    content.localPosition.y = std::clamp(content.localPosition.y, 0.f, highest);
-  }
-};
-
 // One offer: the sponsor's logo, name and what the deal gives on the left, the price and the sign button
-// on the right. The list's grid places it.
+// on the right. The list's grid places it. Offers are numbered as they arrive, so a new one never takes
+// the name of one still waiting.
 Prefab DealRow(Ui& ui, Prefab effect) {
-  return [&scene = ui.scene(), &content = ui.content(), effect](GameObject& parent) -> GameObject& {
+  auto arrived = std::make_shared<int>(0);
+  return [&scene = ui.scene(), &content = ui.content(), effect, arrived](GameObject& parent) -> GameObject& {
     Ui made(scene, content);
-    GameObject& row = made.Node(parent, "Offer" + std::to_string(parent.Children().size()), {0, 0},
-                                {kRowWidth, kRowHeight});
+    GameObject& row =
+        made.Node(parent, "Offer" + std::to_string((*arrived)++), {0, 0}, {kRowWidth, kRowHeight});
     made.Fill(row, made.C("panel"), 28);
     DealObject& deal = row.AddComponent<DealObject>();
     deal.prefabParticle = effect;
@@ -75,7 +61,7 @@ Prefab DealRow(Ui& ui, Prefab effect) {
 
 void BuildDealsPage(Ui& ui, GameObject& inboxPage, PanelHandler& panels) {
   GameObject& holder = ui.Stretched(inboxPage, "DealsPage");
-  holder.SetTag("Deals");
+  holder.SetTag(tags::kDeals);
   DealsContainer& deals = holder.AddComponent<DealsContainer>();
   deals.deals = ui.content().deals;
   deals.Notification = panels.Notification;

@@ -14,7 +14,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "scene/Content.h"
-#include "ui/TopHandler.h"
+#include "ui/ScreenShape.h"
 
 namespace plk {
 class GridLayout;
@@ -48,7 +48,8 @@ struct PageInsets {
   float bottom = 0;
 };
 inline PageInsets Insets(const Scene& scene) {
-  return TopHandler::IsTall(scene.screen) ? PageInsets{425, 145} : PageInsets{294, 170};
+  constexpr Shaped<PageInsets> kInsets{.normal = {294, 170}, .tall = {425, 145}};
+  return kInsets.On(scene.screen);
 }
 
 // Makes the scene's objects and widgets with the look of the game: the content's colours and texts.

@@ -1,6 +1,7 @@
 #include "game/SaveScript.h"
 #include "platform/GridLayout.h"
 #include "scene/Builders.h"
+#include "shop/AffordWatch.h"
 #include "shop/Upgrade.h"
 #include "ui/PanelHandler.h"
 
@@ -12,25 +13,6 @@ constexpr float kRowHeight = 200;
 constexpr float kRowGap = 20;
 // The list starts under the page title.
 constexpr float kBelowTitle = 146;
-
-// Refreshes the rows whenever the money or the level changed since the last refresh, so buttons,
-// prices and the dot follow the player's money without redoing the work every frame.
-struct AffordWatch : Component {
-  SaveScript* save = nullptr;
-  GameObject* dot = nullptr;
-  bool primed = false;
-  float money = 0;
-  std::int32_t level = 0;
-
-  void Update() override {
-    if (primed && save->money == money && save->level == level) return;
-    if (!primed && dot) dot->SetActive(false);
-    primed = true;
-    money = save->money;
-    level = save->level;
-    save->CheckAffordUpgrades();
-  }
-};
 
 Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab& effect) {
   // Placed by the list's grid.
@@ -85,17 +67,19 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
 }
 }  // namespace
 
-void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save) {
-  GameObject& list = *panels.UpgradesContent;
-  GridLayout& grid =
-      ScrollingList(ui, *panels.UpgradesAll, list, kBelowTitle, {kRowWidth, kRowHeight}, kRowGap);
+void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save, GameObject& upgradesDot) {
+  GameObject& view = ui.Stretched(panels.UpgradesCanvas->Object(), "List");
+  GameObject& list = ui.Stretched(view, "Content");
+  panels.UpgradesAll = &view;
+  panels.UpgradesContent = &list;
+  GridLayout& grid = ScrollingList(ui, view, list, kBelowTitle, {kRowWidth, kRowHeight}, kRowGap);
   Prefab effect = BurstEffect(ui, "PurchaseBurst", {"mint", "gold", "white"});
   for (const UpgradeRow& data : ui.content().upgrades)
     save.upgrades.push_back(&BuildRow(ui, list, data, effect));
   list.transform.sizeDelta = {0, grid.PreferredHeight()};
-  AffordWatch& watch = panels.UpgradesAll->AddComponent<AffordWatch>();
+  AffordWatch& watch = view.AddComponent<AffordWatch>();
   watch.save = &save;
-  watch.dot = ui.scene().FindWithTag("notification_upg");
+  watch.dot = &upgradesDot;
 }
 
 }  // namespace plk::sceneui

@@ -2,6 +2,7 @@
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/Button.h"
 #include "platform/Format.h"
 #include "platform/Image.h"
@@ -21,7 +22,7 @@ constexpr float kShareMax = 0.00045f;
 }  // namespace
 
 void DealObject::Awake() {
-  GameManager = GetScene().ComponentWithTag<SaveScript>("GameManager");
+  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
 }
 
 void DealObject::Update() {
@@ -85,7 +86,7 @@ void DealObject::DealBenefits() {
       if (GameManager) GameManager->followers += deal;
       break;
   }
-  if (auto* container = scene.ComponentWithTag<DealsContainer>("Deals")) container->DeleteFromList(this);
+  if (auto* container = scene.ComponentWithTag<DealsContainer>(tags::kDeals)) container->DeleteFromList(this);
   scene.Destroy(Object());
 }
 

@@ -1,6 +1,7 @@
 #include "shop/Upgrade.h"
 
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "platform/Button.h"
 #include "platform/Format.h"
 #include "platform/Image.h"
@@ -21,9 +22,9 @@ void SetText(Text* label, std::string text) {
 void Upgrade::Start() {
   Scene& scene = GetScene();
   minCost = cost;
-  Notification = scene.ComponentWithTag<Image>("notification_upg");
-  GameManager = scene.ComponentWithTag<SaveScript>("GameManager");
-  panelHandler = scene.ComponentWithTag<PanelHandler>("PanelHandler");
+  Notification = scene.ComponentWithTag<Image>(tags::kNotificationUpg);
+  GameManager = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
+  panelHandler = scene.ComponentWithTag<PanelHandler>(tags::kPanelHandler);
   UpdateLanguage();
   level = scene.prefs.GetInt(upgradeName[0], 0);
   ChangeCost();
@@ -64,7 +65,7 @@ void Upgrade::CheckAfford() {
   if (lockIcon) lockIcon->SetActive(!unlocked);
   if (!unlocked) {
     SetText(upgradeCostText, Localize(lockedText, GetScene().prefs));
-    if (priceTag) priceTag->color = priceColors[locked];
+    ShowPrice(PriceState::locked);
     return;
   }
   if (affordable && !seen && panelHandler && panelHandler->p != PanelHandler::panel::upgrades) {
@@ -73,7 +74,11 @@ void Upgrade::CheckAfford() {
   }
   // The advertisement offer reads the same in both languages.
   SetText(upgradeCostText, "$" + FormatGeneral(cost) + (affordable ? "" : " or WATCH AD"));
-  if (priceTag) priceTag->color = priceColors[affordable ? PriceState::affordable : tooDear];
+  ShowPrice(affordable ? PriceState::affordable : PriceState::tooDear);
+}
+
+void Upgrade::ShowPrice(PriceState state) {
+  if (priceTag) priceTag->color = priceColors[static_cast<std::size_t>(state)];
 }
 
 void Upgrade::Buy() {

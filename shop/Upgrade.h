@@ -45,9 +45,10 @@ class Upgrade : public Component {
   // The dot was raised for this row since its last purchase.
   bool seen = false;
   Prefab prefabParticle;
-  // The price tag behind the cost label, coloured by the row's state.
+  // The price tag behind the cost label, coloured by the row's state (`priceColors` in this order). Scoped,
+  // so its names cannot hide a local of the same name.
   Image* priceTag = nullptr;
-  enum PriceState { affordable = 0, tooDear = 1, locked = 2 };
+  enum class PriceState { affordable, tooDear, locked };
   std::array<Color, 3> priceColors{};
   // Shown while the row is locked.
   GameObject* lockIcon = nullptr;
@@ -65,6 +66,7 @@ class Upgrade : public Component {
  private:
   // A purchase, paid or free: the gain, the stored level, the effect and the refresh of every row.
   void Grant();
+  void ShowPrice(PriceState state);
 };
 
 }  // namespace plk

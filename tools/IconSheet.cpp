@@ -1,7 +1,8 @@
-// Renders every sprite of a sprite file into a PNG grid for checking the icons by eye: each cell shows the
-// icon at 128 px in white, and at 64 px in coral and 40 px in white beside it. Prints the grid order.
+// Renders every picture of a sprite folder into a PNG grid for checking the icons by eye: each cell shows
+// the picture at 128 px in white, and at 64 px in coral and 40 px in white beside it (pictures with colours
+// of their own keep them). Prints the grid order.
 //
-//   IconSheet [sprites.json] [out.png]
+//   IconSheet [assets/sprites] [out.png]
 
 #include <cstdio>
 #include <string>
@@ -10,7 +11,8 @@
 #include <SDL_image.h>
 
 #include "platform/Painter.h"
-#include "platform/VectorSprite.h"
+#include "platform/SpriteCache.h"
+#include "platform/SpriteLibrary.h"
 
 namespace {
 
@@ -22,19 +24,29 @@ constexpr int kColumns = 6;
 constexpr int kCellWidth = 240;
 constexpr int kCellHeight = 176;
 
+void Draw(SDL_Renderer* renderer, plk::SpriteCache& cache, const std::string& name, int x, int y, int size,
+          plk::Color tint) {
+  const plk::SpriteCache::Picture* picture = cache.Get(name, size, size);
+  if (!picture) return;
+  if (picture->mask) SDL_SetTextureColorMod(picture->texture, tint.r, tint.g, tint.b);
+  SDL_Rect at{x + (size - picture->width) / 2, y + (size - picture->height) / 2, picture->width,
+              picture->height};
+  SDL_RenderCopy(renderer, picture->texture, nullptr, &at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string input = argc > 1 ? argv[1] : "data/sprites.json";
+  const std::string input = argc > 1 ? argv[1] : "assets/sprites";
   const std::string output = argc > 2 ? argv[2] : "icon_sheet.png";
 
   plk::SpriteLibrary library;
   std::string error;
-  if (!library.LoadFile(input, error)) {
+  if (!library.LoadFolder(input, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const auto& names = library.Names();
+  const auto names = library.Names();
   const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kColumns * kCellWidth, rows * kCellHeight, 32,
                                                         SDL_PIXELFORMAT_ARGB8888);
@@ -47,20 +59,22 @@ int main(int argc, char** argv) {
 
   SDL_SetRenderDrawColor(renderer, kInk.r, kInk.g, kInk.b, 255);
   SDL_RenderClear(renderer);
-  plk::Painter painter(renderer);
-  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-    const float x = static_cast<float>(i % kColumns * kCellWidth);
-    const float y = static_cast<float>(i / kColumns * kCellHeight);
-    painter.StrokeRoundedRect({x + 6, y + 6, kCellWidth - 12.f, kCellHeight - 12.f}, 24, 2, kPanel);
-    const plk::VectorSprite& sprite = *library.Find(names[i]);
-    painter.DrawSprite(sprite, {x + 24, y + 24, 128, 128}, kWhite);
-    painter.DrawSprite(sprite, {x + 164, y + 24, 64, 64}, kCoral);
-    painter.DrawSprite(sprite, {x + 176, y + 108, 40, 40}, kWhite);
-    std::printf("%2d  row %d col %d  %s\n", i, i / kColumns, i % kColumns, names[i].c_str());
+  bool saved = false;
+  {
+    plk::Painter painter(renderer);
+    plk::SpriteCache cache(renderer, library);
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+      const int x = i % kColumns * kCellWidth;
+      const int y = i / kColumns * kCellHeight;
+      painter.StrokeRoundedRect({x + 6.f, y + 6.f, kCellWidth - 12.f, kCellHeight - 12.f}, 24, 2, kPanel);
+      Draw(renderer, cache, names[i], x + 24, y + 24, 128, kWhite);
+      Draw(renderer, cache, names[i], x + 164, y + 24, 64, kCoral);
+      Draw(renderer, cache, names[i], x + 176, y + 108, 40, kWhite);
+      std::printf("%2d  row %d col %d  %s\n", i, i / kColumns, i % kColumns, names[i].c_str());
+    }
+    SDL_RenderPresent(renderer);
+    saved = IMG_SavePNG(surface, output.c_str()) == 0;
   }
-  SDL_RenderPresent(renderer);
-
-  const bool saved = IMG_SavePNG(surface, output.c_str()) == 0;
   if (!saved) std::fprintf(stderr, "cannot write %s: %s\n", output.c_str(), IMG_GetError());
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);

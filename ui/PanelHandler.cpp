@@ -1,5 +1,6 @@
 #include "ui/PanelHandler.h"
 
+#include "game/Tags.h"
 #include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -39,7 +40,7 @@ void PanelHandler::Awake() {
 }
 
 void PanelHandler::Start() {
-  if (auto* image = GetScene().ComponentWithTag<Image>("notification_upg")) Notification2 = image;
+  if (auto* image = GetScene().ComponentWithTag<Image>(tags::kNotificationUpg)) Notification2 = image;
   const PlayerPrefs& prefs = GetScene().prefs;
   for (const mText& title : titles)
     if (title.text) title.text->text = Localize(title.language_text, prefs);

@@ -6,14 +6,6 @@
 namespace plk {
 
 namespace {
-constexpr float kTallRatio = 2.0f;
-constexpr float kTallScale = 0.85f;
-constexpr float kTallBottomY = -180;
-constexpr float kTallLeftX = -309;
-constexpr float kTallRightX = 375.5f;
-constexpr float kNormalLeftX = -385;
-constexpr float kNormalRightX = 440;
-
 void SetScale(GameObject* object, float scale) {
   if (object) object->transform.localScale = {scale, scale, scale};
 }
@@ -34,28 +26,15 @@ void TopHandler::Start() {
   SetLanguage();
 }
 
-bool TopHandler::IsTall(const Screen& screen) {
-  float ratio = screen.width > 0 ? static_cast<float>(screen.height) / static_cast<float>(screen.width) : 0;
-  return ratio > kTallRatio;
-}
-
 void TopHandler::CheckResolution() {
-  float leftX = kNormalLeftX;
-  float rightX = kNormalRightX;
-  if (IsTall(GetScene().screen)) {
-    SetScale(topPanel, kTallScale);
-    SetScale(bottomPanel, kTallScale);
-    if (bottomPanel)
-      bottomPanel->transform.localPosition = {bottomPanel->transform.localPosition.x, kTallBottomY, 0};
-    leftX = kTallLeftX;
-    rightX = kTallRightX;
-  } else {
-    SetScale(topPanel, 1);
-    SetScale(bottomPanel, 1);
-  }
-  MoveButton(bECPM, bECPM_click, leftX);
-  MoveButton(bRevenue, bRevenue_click, leftX);
-  MoveButton(bLeaderboard, bLeaderboard_click, rightX);
+  const Screen& screen = GetScene().screen;
+  SetScale(topPanel, barScale.On(screen));
+  SetScale(bottomPanel, barScale.On(screen));
+  if (bottomPanel && IsTall(screen))
+    bottomPanel->transform.localPosition = {bottomPanel->transform.localPosition.x, tallBottomY, 0};
+  MoveButton(bECPM, bECPM_click, leftX.On(screen));
+  MoveButton(bRevenue, bRevenue_click, leftX.On(screen));
+  MoveButton(bLeaderboard, bLeaderboard_click, rightX.On(screen));
 }
 
 void TopHandler::SetLanguage() {

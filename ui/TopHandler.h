@@ -2,10 +2,10 @@
 
 #include "platform/Component.h"
 #include "platform/Localized.h"
+#include "ui/ScreenShape.h"
 
 namespace plk {
 
-struct Screen;
 class Text;
 
 // The top and bottom bars: shrinks them and pulls the top-bar buttons inwards on tall screens, and
@@ -25,11 +25,16 @@ class TopHandler : public Component {
   GameObject* bRevenue_click = nullptr;
   GameObject* bLeaderboard = nullptr;
   GameObject* bLeaderboard_click = nullptr;
+  // The layout the scene gives both bars: their scale, the across-position of the left-hand buttons
+  // (bECPM, bRevenue) and of bLeaderboard. On tall screens the bottom bar also moves up to
+  // `tallBottomY`; on ordinary ones it stays where the scene placed it.
+  Shaped<float> barScale{1, 1};
+  Shaped<float> leftX;
+  Shaped<float> rightX;
+  float tallBottomY = 0;
 
   void CheckResolution();
   void SetLanguage();
-  // Screens taller than twice their width get the compact bars.
-  static bool IsTall(const Screen& screen);
 
   void Awake() override;
   void Start() override;

@@ -100,6 +100,29 @@ TEST_F(Headless, HeatDrainsThreeSecondsAfterTheLastTap) {
   EXPECT_EQ(state["eCPM"]["toNext"], 20);
 }
 
+TEST_F(Headless, AScriptedReloadKeepsTheProgressOfTheMomentAndClosesTheWindows) {
+  // A tap, the composer left open, then a reload well before the next auto-save.
+  Write("reload.txt", std::string(kPublishFirstVideo) +
+                          "100 set SaveScript.clickPower 25\n"
+                          "101 tap 540 900\n"
+                          "102 set SaveScript.money 500\n"
+                          "103 click New\n"
+                          "105 click PublishClip\n"
+                          "110 reload\n");
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("reload.txt") +
+                " --frames 120 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  ASSERT_EQ(state["videos"].size(), 1u);
+  EXPECT_EQ(state["videos"][0]["Description"], "hello world");
+  EXPECT_EQ(state["videos"][0]["Views"], 25);
+  EXPECT_EQ(state["SaveScript"]["clickPower"], 25);
+  EXPECT_EQ(state["SaveScript"]["money"], 500);
+  EXPECT_EQ(state["frame"], 9) << "the new scene has run the frames after the reload";
+  for (const auto& [window, open] : state["windows"].items()) EXPECT_EQ(open, false) << window;
+}
+
 TEST_F(Headless, ScreenshotWithoutADisplay) {
   ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --frames 3 --screenshot " + Path("shot.png"),
                 "env -u DISPLAY -u WAYLAND_DISPLAY"),
@@ -136,7 +159,7 @@ TEST_F(Headless, WindowWithoutADisplaySaysSoInOneLine) {
 
 TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
   fs::create_directories(dir / "content");
-  for (const char* name : {"texts.json", "theme.json", "sprites.json"})
+  for (const char* name : {"texts.json", "theme.json"})
     fs::copy_file(fs::path(PLINKORA_CONTENT_DIR) / name, dir / "content" / name);
   Write("content/theme.json", "{\"colors\": {\"ink\": \"#12\"}}");
   EXPECT_EQ(Run("--headless --data-dir " + Path("data") + " --content-dir " + Path("content")), 1);
@@ -144,6 +167,25 @@ TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
   fs::remove(dir / "content" / "texts.json");
   EXPECT_EQ(Run("--headless --data-dir " + Path("data") + " --content-dir " + Path("content")), 1);
   EXPECT_NE(stderrText.find("texts.json"), std::string::npos) << stderrText;
+}
+
+TEST_F(Headless, BrokenOrMissingPicturesStopStartUpNamingTheFile) {
+  fs::copy(PLINKORA_CONTENT_DIR, dir / "data");
+  fs::create_directories(dir / "assets");
+  fs::create_directory_symlink(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "clips",
+                               dir / "assets" / "clips");
+  fs::copy(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "sprites", dir / "assets" / "sprites");
+  const std::string run = "--headless --data-dir " + Path("save") + " --content-dir " + Path("data");
+  ASSERT_EQ(Run(run), 0) << stderrText;
+
+  Write("assets/sprites/heart.svg", "not a picture");
+  EXPECT_EQ(Run(run), 1);
+  EXPECT_NE(stderrText.find(Path("assets/sprites/heart.svg") + ": "), std::string::npos) << stderrText;
+  EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+
+  fs::remove_all(dir / "assets" / "sprites");
+  EXPECT_EQ(Run(run), 1);
+  EXPECT_NE(stderrText.find(Path("assets/sprites") + ": "), std::string::npos) << stderrText;
 }
 
 }  // namespace

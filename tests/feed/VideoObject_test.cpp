@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
+#include "platform/UrlOpener.h"
 #include "platform/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
@@ -159,10 +160,10 @@ TEST_F(VideoObjectTest, CountersUseTheNotation) {
 TEST_F(VideoObjectTest, CreditsOpenOnlyWebAddresses) {
   Panel().link = "https://example.org/clip";
   Panel().ClickCredits();
-  EXPECT_EQ(scene->urls.LastOpened(), "https://example.org/clip");
+  EXPECT_EQ(scene->services.urls->LastOpened(), "https://example.org/clip");
   Panel().link = "file:///etc/passwd";
   Panel().ClickCredits();
-  EXPECT_EQ(scene->urls.LastOpened(), "https://example.org/clip");
+  EXPECT_EQ(scene->services.urls->LastOpened(), "https://example.org/clip");
 }
 
 }  // namespace

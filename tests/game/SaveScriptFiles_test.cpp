@@ -9,7 +9,7 @@
 #include "game/SaveScript.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "scene/GameScene.h"
+#include "scene/SceneFactory.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -35,10 +35,10 @@ class SaveFiles : public ::testing::Test {
     std::unique_ptr<Scene> scene;
     Session(const fs::path& dir, const Content& content) : prefs((dir / "prefs").string()) {
       prefs.Load(log);
-      scene = std::make_unique<Scene>(log, prefs, 1);
-      scene->dataDirectory = dir.string();
-      BuildGameScene(*scene, content);
-      scene->Begin();
+      SceneSettings settings;
+      settings.content = &content;
+      settings.dataDirectory = dir.string();
+      scene = MakeGameScene(settings, log, prefs);
       scene->Step(1.0 / 60);
       // A channel needs a first video for most of these cases; publish one on an empty start.
       if (Save().videos.empty()) Save().CreateVideo(0, 0, 0, 0, 0, "first", 0);

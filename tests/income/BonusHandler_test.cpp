@@ -11,7 +11,7 @@
 #include "platform/Animator.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
-#include "scene/GameScene.h"
+#include "scene/SceneFactory.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {
@@ -40,9 +40,8 @@ TEST_F(BonusHandlerTest, FirstIconAndEveryGapWithin50To299WholeSeconds) {
     SCOPED_TRACE(seed);
     scene.reset();
     log.Clear();
-    scene = std::make_unique<Scene>(log, prefs, seed);
-    BuildGameScene(*scene, *content);
-    scene->Begin();
+    settings.seed = seed;
+    scene = MakeGameScene(settings, log, prefs);
     Frames(1);
     double last = scene->Time();  // the scene has started
     for (int i = 0; i < kSpawnsPerSeed; ++i) {

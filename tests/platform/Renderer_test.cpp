@@ -3,11 +3,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+
 #include "platform/Image.h"
 #include "platform/Offscreen.h"
 #include "platform/RectMask.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {
@@ -24,20 +28,53 @@ class RendererTest : public ::testing::Test {
   }
   Uint32 PixelAt(Renderer& renderer, int x, int y) {
     std::string error;
-    std::string path = ::testing::TempDir() + "renderer.png";
+    // The test's own folder: ctest runs the other tests of this fixture at the same time.
+    std::string path = folder.File("frame.png");
     EXPECT_TRUE(renderer.SavePng(path, error)) << error;
     SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+      ADD_FAILURE() << "cannot read back " << path << ": " << IMG_GetError();
+      return 0;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     Uint32 pixel = static_cast<Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(raw);
     return pixel;
   }
+  Color ColorAt(Renderer& renderer, int x, int y) {
+    const Uint32 p = PixelAt(renderer, x, y);  // RGBA32: red in the lowest byte here
+    return {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p >> 16), 255};
+  }
+  // A sprite library of test pictures: "dot", a white disc of radius 40 in a 100 x 100 view box, and
+  // "flag", a coloured one (a mint square with a white centre).
+  void LoadTestSprites() {
+    std::ofstream(folder.File("dot.svg"))
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+           R"(<circle cx="50" cy="50" r="40" fill="#FFFFFF"/></svg>)";
+    std::ofstream(folder.File("flag.svg"))
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+           R"(<rect width="100" height="100" fill="#06D6A0"/><rect x="40" y="40" width="20" height="20" fill="#FFFFFF"/>)"
+           R"(</svg>)";
+    std::string error;
+    ASSERT_TRUE(sprites.LoadFolder(folder.path.string(), error)) << error;
+  }
+  // An image of the named sprite centred on the 200 x 100 screen.
+  Image& SpriteImage(const std::string& sprite, Vec2 size, Color color) {
+    GameObject& o = scene.CreateObject(sprite);
+    o.transform.sizeDelta = size;
+    Image& image = o.AddComponent<Image>();
+    image.sprite = sprite;
+    image.color = color;
+    return image;
+  }
 
   Log log;
   PlayerPrefs prefs;
   Scene scene{log, prefs, 1};
   Offscreen target;
+  TempDir folder{"renderer-sprites"};
   SpriteLibrary sprites;
   Renderer::Fonts fonts;
 };
@@ -74,6 +111,93 @@ TEST_F(RendererTest, MaskedChildrenDrawOnlyInsideTheMask) {
   renderer.Draw(scene);
   EXPECT_EQ(PixelAt(renderer, 150, 50) & 0xFFFFFF, 0u) << "masked: nothing right of the box";
   EXPECT_NE(PixelAt(renderer, 50, 50) & 0xFFFFFF, 0u);
+}
+
+TEST_F(RendererTest, SpriteIsAntiAliasedWithTransparentCorners) {
+  LoadTestSprites();
+  const Color coral = Color::Rgb(0xFF6B4A);
+  SpriteImage("dot", {80, 80}, coral);  // x 60..140, y 10..90; the disc has a radius of 32 px
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  renderer.Draw(scene);
+
+  EXPECT_EQ(ColorAt(renderer, 100, 50), coral) << "a white picture takes the image's colour";
+  for (auto [x, y] : {std::pair{61, 11}, {138, 11}, {61, 88}, {138, 88}})
+    EXPECT_EQ(ColorAt(renderer, x, y), (Color{0, 0, 0, 255})) << "corner " << x << "," << y;
+  // Along the middle row the disc's edge ramps from the background to full colour.
+  int ramp = 0;
+  for (int x = 60; x < 100; ++x) {
+    const std::uint8_t red = ColorAt(renderer, x, 50).r;
+    ramp += red > 10 && red < coral.r - 10;
+  }
+  EXPECT_GE(ramp, 1) << "an anti-aliased edge, not a hard step";
+  EXPECT_LE(ramp, 2);
+}
+
+TEST_F(RendererTest, ColouredSpritesKeepTheirColoursAndTakeOnlyTheAlpha) {
+  LoadTestSprites();
+  Image& flag = SpriteImage("flag", {80, 80}, Color::Rgb(0xFF6B4A));
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  renderer.Draw(scene);
+  EXPECT_EQ(ColorAt(renderer, 100, 50), (Color{255, 255, 255, 255}));
+  EXPECT_EQ(ColorAt(renderer, 70, 20), Color::Rgb(0x06D6A0));
+  flag.color.a = 128;
+  renderer.Draw(scene);
+  EXPECT_NEAR(ColorAt(renderer, 100, 50).g, 128, 2) << "half the tint's alpha: half over the black";
+  EXPECT_EQ(renderer.SpriteRasterisations(), 1) << "colour and alpha apply at draw time";
+}
+
+TEST_F(RendererTest, SpritesRasteriseOncePerSizeAndAnAnimationOnlyOnItsLadder) {
+  LoadTestSprites();
+  Image& dot = SpriteImage("dot", {80, 80}, Color::Rgb(0xFFFFFF));
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  renderer.Draw(scene);
+  renderer.Draw(scene);
+  EXPECT_EQ(renderer.SpriteRasterisations(), 1) << "the second frame uses the cache";
+
+  // Growing a pixel a frame from 81 to 90: all of it drawn from the ladder's 96 px texture.
+  for (int size = 81; size <= 90; ++size) {
+    dot.Object().transform.sizeDelta = {static_cast<float>(size), static_cast<float>(size)};
+    renderer.Draw(scene);
+  }
+  EXPECT_EQ(renderer.SpriteRasterisations(), 2);
+  renderer.Draw(scene);  // at rest at 90: its own exact size from now on
+  renderer.Draw(scene);
+  EXPECT_EQ(renderer.SpriteRasterisations(), 3);
+  EXPECT_EQ(ColorAt(renderer, 100, 50), (Color{255, 255, 255, 255}));
+}
+
+TEST_F(RendererTest, RunawaySpriteSizesDrawNothingInsteadOfGiantTextures) {
+  LoadTestSprites();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Vec2 size;
+    int rasterisations;
+  };
+  const Case cases[] = {
+      {"not a number", {nan, 80}, 0},
+      {"zero", {0, 80}, 0},
+      {"a million pixels", {1e6f, 1e6f}, 0},
+      {"five times the screen", {1000, 1000}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene fresh{log, prefs, 1};
+    fresh.screen = scene.screen;
+    GameObject& o = fresh.CreateObject("Dot");
+    o.transform.sizeDelta = c.size;
+    o.AddComponent<Image>().sprite = "flag";
+    fresh.Begin();
+    Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+    renderer.Draw(fresh);
+    EXPECT_EQ(renderer.SpriteRasterisations(), c.rasterisations);
+    if (c.rasterisations > 0) {
+      EXPECT_EQ(ColorAt(renderer, 100, 50), (Color{255, 255, 255, 255}));
+    }
+  }
 }
 
 }  // namespace

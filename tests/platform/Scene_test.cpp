@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Button.h"
@@ -659,6 +660,66 @@ TEST_F(SceneInput, AButtonThatHidesItsWindowIsFullSizeWhenShownAgain) {
   window.SetActive(true);
   Steps(5, 0.1);
   EXPECT_EQ(close.Object().visual.pressScale, 1);
+}
+
+using ScenePost = SceneFixture;
+
+TEST_F(ScenePost, WorkFromOtherThreadsRunsOnTheMainThreadAtTheStartOfTheNextFrame) {
+  AddProbe(scene.CreateObject("P"), "p");
+  scene.Step(0.1);
+  journal.clear();
+  const auto main = std::this_thread::get_id();
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&, w] {
+      for (int i = 0; i < 25; ++i)
+        scene.Post([&, w, i] {
+          EXPECT_EQ(std::this_thread::get_id(), main);
+          journal.push_back(std::to_string(w) + ":" + std::to_string(i));
+        });
+    });
+  for (auto& t : workers) t.join();
+  EXPECT_TRUE(journal.empty()) << "nothing runs until the frame";
+  scene.Step(0.1);
+  ASSERT_EQ(journal.size(), 101u);
+  EXPECT_EQ(journal.back(), "p.Update") << "before the frame's updates";
+  for (int w = 0; w < 4; ++w) {
+    // Each thread's work in the order it was posted.
+    std::vector<std::string> mine;
+    for (const auto& entry : journal)
+      if (entry.starts_with(std::to_string(w) + ":")) mine.push_back(entry);
+    ASSERT_EQ(mine.size(), 25u);
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(mine[i], std::to_string(w) + ":" + std::to_string(i));
+  }
+}
+
+TEST_F(ScenePost, WorkPostedWhileRunningWaitsForTheNextFrame) {
+  int runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    scene.Post(again);
+  };
+  scene.Post(again);
+  scene.Step(0.1);
+  EXPECT_EQ(runs, 1);
+  scene.Step(0.1);
+  EXPECT_EQ(runs, 2);
+}
+
+TEST(ScenePostAfterTheEnd, AWorkerThatFinishesLateTouchesNothing) {
+  Log log;
+  PlayerPrefs prefs;
+  std::shared_ptr<MainThreadQueue> queue;
+  bool ran = false;
+  {
+    Scene scene(log, prefs);
+    queue = scene.PostQueue();
+    queue->Post([&] { ran = true; });  // never drained: the scene ends first
+  }
+  queue->Post([&] { ran = true; });
+  queue->Drain();
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(queue->Empty());
 }
 
 }  // namespace

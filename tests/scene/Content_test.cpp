@@ -47,8 +47,9 @@ TEST(Content, ShippedCatalogues) {
   for (const UpgradeRow& row : content->upgrades) kinds.insert(row.kind);
   EXPECT_EQ(kinds.size(), 2u) << "both per-tap and per-second rows";
   EXPECT_FALSE(content->deals.empty());
-  auto sprites = ReadShipped("sprites.json").at("sprites");
-  for (const Deal& deal : content->deals) EXPECT_TRUE(sprites.contains(deal.logo)) << deal.logo;
+  const fs::path sprites = fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "sprites";
+  for (const Deal& deal : content->deals)
+    EXPECT_TRUE(fs::exists(sprites / (deal.logo + ".svg"))) << deal.logo;
   EXPECT_EQ(content->timeApiUrl.rfind("https://", 0), 0u) << "the time service is reached over HTTPS";
 }
 
@@ -79,6 +80,18 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
        "sponsors.json: sponsor 0: must be an object"},
       {"no time service", "settings.json", [](json& d) { d.erase("timeApiUrl"); },
        "settings.json: \"timeApiUrl\""},
+      {"no clip credits address", "settings.json", [](json& d) { d.erase("clipCreditsUrl"); },
+       "settings.json: \"clipCreditsUrl\" must be an https:// address"},
+      {"store page over plain http", "settings.json",
+       [](json& d) { d["storePageUrl"] = "http://plinkora.example/store"; },
+       "settings.json: \"storePageUrl\" must be an https:// address"},
+      {"store page of a scheme alone", "settings.json", [](json& d) { d["storePageUrl"] = "https://"; },
+       "settings.json: \"storePageUrl\""},
+      {"clip credits with a space", "settings.json",
+       [](json& d) { d["clipCreditsUrl"] = "https://plinkora.example/my clips"; },
+       "settings.json: \"clipCreditsUrl\""},
+      {"store page that is not a text", "settings.json", [](json& d) { d["storePageUrl"] = 7; },
+       "settings.json: \"storePageUrl\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

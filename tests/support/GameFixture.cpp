@@ -5,7 +5,6 @@
 #include "income/RevenueHandler.h"
 #include "income/eCPM.h"
 #include "platform/DrawList.h"
-#include "scene/GameScene.h"
 
 namespace plk {
 
@@ -26,14 +25,24 @@ void GameFixture::SetUp() {
   content->timeApiUrl.clear();  // tests never reach the network; the time-service tests bring a server
   if (!playClips)
     for (VideoToChoose& category : content->categories) category.video.clear();
-  scene = std::make_unique<Scene>(log, prefs, 1);
-  BuildGameScene(*scene, *content);
-  scene->Begin();
+  if (saveFiles) {
+    dataDir.emplace("plk-game");
+    settings.dataDirectory = dataDir->path.string();
+  }
+  services.web.forward = &loopback;
+  settings.content = &*content;
+  settings.services = services.Fill();
+  scene = MakeGameScene(settings, log, prefs);
   Frames(1);  // scene start: everything loads and starts
   if (startWithVideo) {
     Save().CreateVideo(0, 0, 0, 0, 0, "first video", 0);
     Frames(1);
   }
+}
+
+void GameFixture::Reload() {
+  scene = ReloadGameScene(std::move(scene), settings, log, prefs);
+  Frames(1);
 }
 
 void GameFixture::Frames(int count, double dt) {

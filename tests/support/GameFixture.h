@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/CurlWebClient.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/StandInServices.h"
 #include "scene/Content.h"
+#include "scene/SceneFactory.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 
@@ -28,6 +32,11 @@ class GameFixture : public ::testing::Test {
   bool startWithVideo = true;
   // Clips decode only for suites about playback; elsewhere panels keep their placeholder.
   bool playClips = false;
+  // The videos go to files of a fresh data directory (so that a reload finds them), not only to memory.
+  bool saveFiles = false;
+  // Does what the game does when the scene asks for a reload: saves as at quitting, ends the scene,
+  // builds a new one from the saved state and runs its first frame.
+  void Reload();
   // Runs frames of game time.
   void Frames(int count, double dt = kFrame);
   void Seconds(double seconds);
@@ -44,6 +53,12 @@ class GameFixture : public ::testing::Test {
   Log log;
   PlayerPrefs prefs;
   std::optional<Content> content;
+  // Quiet stand-ins; unscripted web requests go out for real, to the loopback servers tests start.
+  StandInServices services;
+  CurlWebClient loopback;
+  std::optional<TempDir> dataDir;
+  // What the scene is made from (Reload makes the next one from the same).
+  SceneSettings settings;
   std::unique_ptr<Scene> scene;
 };
 

@@ -23,6 +23,11 @@ struct TopBars {
     handler = &scene.CreateObject("TopHandler").AddComponent<TopHandler>();
     handler->topPanel = &top;
     handler->bottomPanel = &bottom;
+    // The layout the game's scene gives the bars.
+    handler->barScale = {1, 0.85f};
+    handler->leftX = {-385, -309};
+    handler->rightX = {440, 375.5f};
+    handler->tallBottomY = -180;
     auto place = [&](const char* name, Vec3 at) {
       GameObject& object = scene.CreateObject(name, &top);
       object.transform.localPosition = at;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace plk {
+
+class SaveScript;
+
+// The home page of a channel without videos: shows the invitation to publish and the arrow to the
+// new-video button exactly while there is no video, and hides them once the first one is out.
+class EmptyWatch : public Component {
+ public:
+  SaveScript* save = nullptr;
+  GameObject* card = nullptr;
+  GameObject* pointer = nullptr;
+
+  void Update() override;
+};
+
+}  // namespace plk

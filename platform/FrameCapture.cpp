@@ -1,0 +1,15 @@
+#include "platform/FrameCapture.h"
+
+#include "platform/Renderer.h"
+
+namespace plk {
+
+bool FrameCapture::SavePng(const std::string& path, std::string& error) {
+  if (!renderer) {
+    error = "no frame has been drawn to capture";
+    return false;
+  }
+  return renderer->SavePng(path, error);
+}
+
+}  // namespace plk

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace plk {
+
+class AudioOutput;
+class Clock;
+class ScreenCapture;
+class UrlOpener;
+class WebClient;
+
+// The outside world as the game reaches it: the scene is handed these when it is made, and components
+// use them through it (`GetScene().services.web`). Whoever makes the scene owns them and keeps them
+// for longer than the scene (a reload keeps the same ones). A scene given none gets quiet stand-ins.
+struct Services {
+  AudioOutput* audio = nullptr;
+  ScreenCapture* capture = nullptr;
+  UrlOpener* urls = nullptr;
+  WebClient* web = nullptr;
+  Clock* clock = nullptr;
+};
+
+}  // namespace plk

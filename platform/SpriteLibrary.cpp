@@ -1,0 +1,111 @@
+#include "platform/SpriteLibrary.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace plk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The size a picture is test-rasterised at when it loads: large enough to keep its proportions and every
+// colour it uses, small enough that a hundred pictures load in a few milliseconds.
+constexpr int kProbeSize = 64;
+
+// Whether the root element gives the picture a size. SDL_image keeps (leaks) what it parsed when a
+// picture has none, so such a file is refused before it gets there.
+bool HasSize(std::string_view svg) {
+  const std::size_t start = svg.find("<svg");
+  if (start == std::string_view::npos) return false;
+  const std::string_view root = svg.substr(start, svg.find('>', start) - start);
+  const auto has = [&](std::string_view attribute) { return root.find(attribute) != std::string_view::npos; };
+  return has("viewBox") || (has("width") && has("height"));
+}
+
+// Rasterises the picture once: it must parse, and its pixels tell its proportions and whether it is a mask.
+std::string Probe(SvgSprite& sprite) {
+  if (!HasSize(sprite.svg)) return "not an SVG picture with a size (an <svg> element with a viewBox)";
+  SDL_RWops* rw = SDL_RWFromConstMem(sprite.svg.data(), static_cast<int>(sprite.svg.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, kProbeSize, kProbeSize) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!surface) return std::string("not an SVG picture (") + IMG_GetError() + ")";
+  sprite.width = surface->w;
+  sprite.height = surface->h;
+  sprite.mask = true;
+  SDL_LockSurface(surface);
+  for (int y = 0; y < surface->h && sprite.mask; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+      if (a > 0 && (r & g & b) != 255) {
+        sprite.mask = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(surface);
+  SDL_FreeSurface(surface);
+  return {};
+}
+
+}  // namespace
+
+bool SpriteLibrary::LoadFolder(const std::string& folder, std::string& error) {
+  const fs::path dir = fs::path(folder).lexically_normal();
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".svg" && !it->is_directory()) files.push_back(it->path());
+  if (ec) {
+    error = dir.string() + ": cannot read the folder of pictures (" + ec.message() + ")";
+    return false;
+  }
+  if (files.empty()) {
+    error = dir.string() + ": no SVG pictures in the folder";
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+
+  std::vector<std::pair<std::string, SvgSprite>> loaded;
+  for (const fs::path& file : files) {
+    SvgSprite sprite;
+    sprite.path = file.string();
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+      error = sprite.path + ": cannot read the file";
+      return false;
+    }
+    sprite.svg = text.str();
+    if (std::string problem = Probe(sprite); !problem.empty()) {
+      error = sprite.path + ": " + problem;
+      return false;
+    }
+    loaded.emplace_back(file.stem().string(), std::move(sprite));
+  }
+  for (auto& [name, sprite] : loaded) _sprites[name] = std::move(sprite);
+  return true;
+}
+
+const SvgSprite* SpriteLibrary::Find(std::string_view name) const {
+  const auto it = _sprites.find(name);
+  return it == _sprites.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SpriteLibrary::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, sprite] : _sprites) names.push_back(name);
+  return names;
+}
+
+}  // namespace plk

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/CaptureRecorder.h"
+#include "platform/ManualClock.h"
+#include "platform/ScriptedWeb.h"
+#include "platform/Services.h"
+#include "platform/SilentAudio.h"
+#include "platform/UrlRecorder.h"
+
+namespace plk {
+
+// One quiet stand-in for each outside service, for headless runs and tests: nothing leaves the
+// process unless `web.forward` is set, and each records what the game asked of it.
+struct StandInServices {
+  SilentAudio audio;
+  CaptureRecorder capture;
+  UrlRecorder urls;
+  ScriptedWeb web;
+  ManualClock clock;
+
+  // The services as a scene takes them; entries already set in `given` stay.
+  Services Fill(Services given = {}) {
+    if (!given.audio) given.audio = &audio;
+    if (!given.capture) given.capture = &capture;
+    if (!given.urls) given.urls = &urls;
+    if (!given.web) given.web = &web;
+    if (!given.clock) given.clock = &clock;
+    return given;
+  }
+};
+
+}  // namespace plk

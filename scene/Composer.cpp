@@ -1,0 +1,145 @@
+#include "create/VidChoose.h"
+#include "create/VideoHandler.h"
+#include "game/Tags.h"
+#include "platform/GridLayout.h"
+#include "platform/InputField.h"
+#include "platform/RectMask.h"
+#include "platform/ScrollView.h"
+#include "scene/Builders.h"
+
+namespace plk::sceneui {
+
+namespace {
+// Characters a video description may hold.
+constexpr int kDescriptionLimit = 80;
+
+// One category tile of the composer. Every tile has a path of its own: the first keeps the plain name
+// that scripts click, the others are numbered from 2 on.
+Prefab TilePrefab(Ui& ui) {
+  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
+    Ui made(scene, content);
+    std::size_t n = parent.Children().size();
+    GameObject& tile =
+        made.Node(parent, n == 0 ? "Tile" : "Tile" + std::to_string(n + 1), {0, 0}, {220, 390});
+    VidChoose& choose = tile.AddComponent<VidChoose>();
+    choose.background = &made.Fill(tile, made.C("raised"), 20);
+    choose.c = {made.C("raised"), made.C("coral")};
+    choose.button = &made.Press(tile, [&choose] { choose.Select(); });
+    choose.Image = &made.Fill(made.Node(tile, "Thumbnail", {0, 0}, {200, 370}), Color{}, 14);
+    GameObject& locker = made.Node(tile, "Lock", {0, 0}, {200, 370});
+    made.Fill(locker, made.C("ink").WithAlpha(0.7f), 14);
+    made.Icon(locker, "Icon", "lock", {0, 30}, 90, made.C("white"));
+    choose.locker = &locker;
+    choose.requiredLevel_text = &made.Label(tile, "Level", {0, -60}, {200, 44}, 30, true, made.C("gold"));
+    choose.requiredLevel_lan = content.TextPair("required_level");
+    return tile;
+  };
+}
+
+// The strip of category tiles that scrolls sideways.
+void BuildStrip(Ui& ui, GameObject& sheet, VideoHandler& composer) {
+  GameObject& strip = ui.Node(sheet, "Strip", {0, 270}, {920, 420});
+  strip.AddComponent<RectMask>();
+  ui.HitArea(strip);
+  GameObject& content = ui.Node(strip, "Content", {0, 0}, {0, 420}, {0, 0.5f}, kCenter);
+  content.transform.anchorMin = {0, 0.5f};
+  content.transform.anchorMax = {1, 0.5f};
+  GridLayout& grid = content.AddComponent<GridLayout>();
+  grid.cellSize = {220, 390};
+  grid.spacing = {20, 0};
+  grid.padding = 15;
+  grid.columns = 64;
+  ScrollView& scroll = strip.AddComponent<ScrollView>();
+  scroll.content = &content;
+  composer.Content = &content;
+  composer.ChooseVidPrefab = TilePrefab(ui);
+  composer.vids = ui.content().categories;
+}
+
+// The description field with its title and character counter.
+void BuildDescription(Ui& ui, GameObject& sheet, VideoHandler& composer) {
+  composer.description_text = &ui.Label(sheet, "DescriptionTitle", {-440, -10}, {600, 50}, 34, true,
+                                        ui.C("white"), Text::Align::Start);
+  composer.inputfield_counter =
+      &ui.Label(sheet, "Counter", {440, -10}, {300, 50}, 30, false, ui.C("muted"), Text::Align::End);
+  GameObject& field = ui.Node(sheet, "Description", {0, -110}, {900, 120});
+  composer.inputfieldBackground = &ui.Fill(field, ui.C("panel"), 24);
+  composer.inputfieldBackground->raycastTarget = true;
+  Image& fieldOutline =
+      ui.Fill(ui.Node(field, "Outline", {0, 0}, {900, 120}), ui.C("muted").WithAlpha(0.6f), 24);
+  fieldOutline.outlineWidth = 3;
+  InputField& input = field.AddComponent<InputField>();
+  input.characterLimit = kDescriptionLimit;
+  input.textComponent =
+      &ui.Label(field, "Text", {-420, 0}, {840, 100}, 34, false, ui.C("white"), Text::Align::Start);
+  input.placeholder =
+      &ui.Label(field, "Placeholder", {-420, 0}, {840, 100}, 34, false, ui.C("muted"), Text::Align::Start);
+  composer.inptf = &input;
+  composer.inputfield_text = input.placeholder;
+}
+
+// Cancel and publish; the publish button is covered while it cannot be pressed and throws notes.
+void BuildButtons(Ui& ui, GameObject& sheet, VideoHandler& composer) {
+  GameObject& cancel = ui.Node(sheet, "Cancel", {-230, -520}, {400, 120});
+  Image& cancelOutline = ui.Fill(cancel, ui.C("coral"), 60);
+  cancelOutline.outlineWidth = 5;
+  ui.Press(cancel, [&composer] { composer.VideoOut(); });
+  composer.cancel_text = &ui.Label(cancel, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
+  GameObject& publish = ui.Node(sheet, "Publish", {230, -520}, {400, 120});
+  ui.Fill(publish, ui.C("coral"), 60);
+  composer.PublishButton = &ui.Press(publish, [&composer] { composer.Publish(); });
+  composer.publish_text = &ui.Label(publish, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
+  GameObject& cover = ui.Node(publish, "Disabled", {0, 0}, {400, 120});
+  ui.Fill(cover, ui.C("ink").WithAlpha(0.35f), 60);
+  composer.imagePublishDisabler = &cover;
+  GameObject& notes = ui.Node(publish, "Notes", {0, 40}, {10, 10});
+  notes.SetTag(tags::kNotesParticles);
+  Effect(notes,
+         {.sprite = "star",
+          .rate = 14,
+          .angle = {60, 120},
+          .speed = {80, 200},
+          .gravity = 0,
+          .size = {18, 30},
+          .spread = 150},
+         {ui.C("gold"), ui.C("white")});
+}
+}  // namespace
+
+VideoHandler& BuildComposer(Ui& ui, GameObject& canvasRoot) {
+  GameObject& window = ui.Stretched(canvasRoot, "Composer");
+  window.SetTag(tags::kVids);
+  window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
+  ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
+  GameObject& sheet = ui.Node(window, "Sheet", {0, -80}, {1000, 1320});
+  VideoHandler& composer = window.AddComponent<VideoHandler>();
+  composer.image = &ui.Fill(sheet, ui.C("raised"), 32);
+  Animator& anim = window.AddComponent<Animator>();
+  anim.windowStyle = Animator::WindowStyle::SlideUp;
+  anim.sheet = &sheet;
+  composer.anim = &anim;
+
+  composer.title_text = &ui.Label(sheet, "Title", {0, 580}, {900, 80}, 56, true, ui.C("white"));
+  composer.top_vid = &ui.Fill(ui.Node(sheet, "TopLine", {0, 520}, {900, 4}), ui.C("muted").WithAlpha(0.5f));
+  BuildStrip(ui, sheet, composer);
+  composer.bottom_vid =
+      &ui.Fill(ui.Node(sheet, "BottomLine", {0, 40}, {900, 4}), ui.C("muted").WithAlpha(0.5f));
+  BuildDescription(ui, sheet, composer);
+
+  composer.cost_text =
+      &ui.Label(sheet, "CostCaption", {-440, -250}, {300, 50}, 32, false, ui.C("muted"), Text::Align::Start);
+  composer.cost_text->text = ui.Say("composer_cost");
+  composer.cost_t =
+      &ui.Label(sheet, "Cost", {-440, -305}, {400, 70}, 56, true, ui.C("gold"), Text::Align::Start, true);
+  BuildButtons(ui, sheet, composer);
+
+  composer.cancel = ui.content().TextPair("composer_cancel");
+  composer.publish = ui.content().TextPair("composer_publish");
+  composer.title = ui.content().TextPair("composer_title");
+  composer.description = ui.content().TextPair("composer_description");
+  composer.inputfield = ui.content().TextPair("composer_placeholder");
+  composer.c = {ui.C("white"), ui.C("raised")};
+  return composer;
+}
+
+}  // namespace plk::sceneui

@@ -1,0 +1,65 @@
+#include "feed/EmptyWatch.h"
+#include "feed/VideoSwipe.h"
+#include "game/SaveScript.h"
+#include "game/Tags.h"
+#include "scene/Builders.h"
+#include "scene/GameScene.h"
+#include "ui/PanelHandler.h"
+
+namespace plk::sceneui {
+
+namespace {
+// The invitation to publish the first video, with an arrow down to the new-video button.
+void BuildEmptyState(Ui& ui, GameObject& home, SaveScript& save, PanelHandler& panels) {
+  GameObject& empty = ui.Node(home, "EmptyState", {0, -40}, {900, 560});
+  ui.Fill(empty, ui.C("panel"), 32);
+  ui.Icon(empty, "Icon", "camera", {0, 150}, 160, ui.C("coral"));
+  ui.Label(empty, "Title", {0, 10}, {840, 70}, 48, true, ui.C("white")).text = ui.Say("empty_title");
+  Text& hint = ui.Label(empty, "Hint", {0, -80}, {780, 110}, 34, false, ui.C("muted"));
+  hint.text = ui.Say("empty_hint");
+  hint.wrap = true;
+  GameObject& go = ui.Node(empty, "Publish", {0, -200}, {120, 120});
+  ui.Fill(go, ui.C("coral"), 60);
+  ui.Press(go, [&panels] { panels.ClickNewVid(); });
+  ui.Icon(go, "Icon", "plus", {0, 0}, 60, ui.C("white"));
+  GameObject& arrow = ui.Icon(home, "Arrow", "arrow_down", {0, -600}, 90, ui.C("coral")).Object();
+  arrow.transform.anchorMin = arrow.transform.anchorMax = kCenter;
+  EmptyWatch& watch = home.AddComponent<EmptyWatch>();
+  watch.save = &save;
+  watch.card = &empty;
+  watch.pointer = &arrow;
+}
+
+// The salary line above the bottom bar with the withdraw button.
+void BuildSalary(Ui& ui, GameObject& home, SaveScript& save) {
+  GameObject& pill = ui.Node(home, "Salary", {0, 220}, {1020, 116}, kCenter, kBottom);
+  ui.Fill(pill, ui.C("panel").WithAlpha(0.9f), 58);
+  ui.Icon(pill, "Icon", "withdraw", {-440, 0}, 70, ui.C("gold"));
+  ui.Label(pill, "Caption", {-390, 24}, {400, 32}, 26, false, ui.C("muted"), Text::Align::Start).text =
+      ui.Say("salary_caption");
+  save.salaryText =
+      &ui.Label(pill, "Amount", {-390, -14}, {440, 60}, 48, true, ui.C("gold"), Text::Align::Start, true);
+  GameObject& withdraw = ui.Node(pill, "Withdraw", {335, 0}, {310, 88});
+  ui.Fill(withdraw, ui.C("coral"), 44);
+  ui.Press(withdraw, [&save] { save.WithdrawMoney(1); });
+  ui.Label(withdraw, "Text", {0, 0}, {300, 80}, 36, true, ui.C("white")).text = ui.Say("withdraw");
+}
+}  // namespace
+
+HomePage BuildHomePage(Ui& ui, GameObject& parent, SaveScript& save, PanelHandler& panels) {
+  GameObject& home = ui.Stretched(parent, "Home");
+  Canvas& canvas = home.AddComponent<Canvas>();
+  canvas.sortingOrder = kPageLayer;
+  ui.Fill(home, ui.C("ink"));
+
+  GameObject& column = ui.Stretched(home, "Column");
+  column.SetTag(tags::kVideoSwipe);
+  VideoSwipe& feed = column.AddComponent<VideoSwipe>();
+  feed.vidPrefab = VideoPanelPrefab(ui.scene(), ui.content());
+
+  BuildEmptyState(ui, home, save, panels);
+  BuildSalary(ui, home, save);
+  return {&canvas, &feed};
+}
+
+}  // namespace plk::sceneui

@@ -1,0 +1,23 @@
+#include "scene/SceneFactory.h"
+
+#include "scene/GameScene.h"
+
+namespace plk {
+
+std::unique_ptr<Scene> MakeGameScene(const SceneSettings& settings, Log& log, PlayerPrefs& prefs) {
+  auto scene = std::make_unique<Scene>(log, prefs, static_cast<const SceneOptions&>(settings));
+  BuildGameScene(*scene, *settings.content);
+  scene->Begin();
+  return scene;
+}
+
+std::unique_ptr<Scene> ReloadGameScene(std::unique_ptr<Scene> old, const SceneSettings& settings, Log& log,
+                                       PlayerPrefs& prefs) {
+  if (old) {
+    old->Quit();
+    old.reset();
+  }
+  return MakeGameScene(settings, log, prefs);
+}
+
+}  // namespace plk

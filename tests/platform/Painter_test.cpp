@@ -1,0 +1,160 @@
+#include "platform/Painter.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace plk {
+namespace {
+
+constexpr Color kBlack{0, 0, 0, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kCoral = Color::Rgb(0xFF6B4A);
+
+// Draws into a 200 x 200 surface through the software renderer and reads pixels back.
+class PainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(_surface, nullptr) << SDL_GetError();
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    ASSERT_NE(_renderer, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    _painter.emplace(_renderer);
+  }
+  void TearDown() override {
+    if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
+    if (_surface != nullptr) SDL_FreeSurface(_surface);
+  }
+
+  Color At(int x, int y) {
+    SDL_RenderFlush(_renderer);
+    const auto* row = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch;
+    Color c;
+    SDL_GetRGBA(reinterpret_cast<const std::uint32_t*>(row)[x], _surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  void ExpectPixel(int x, int y, Color expected, int tolerance = 3) {
+    const Color c = At(x, y);
+    SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " is " << int(c.r) << "," << int(c.g)
+                                    << "," << int(c.b));
+    EXPECT_NEAR(c.r, expected.r, tolerance);
+    EXPECT_NEAR(c.g, expected.g, tolerance);
+    EXPECT_NEAR(c.b, expected.b, tolerance);
+  }
+  int LitPixels(int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, kSize); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, kSize); ++x) {
+        const Color c = At(x, y);
+        lit += (c.r | c.g | c.b) != 0;
+      }
+    }
+    return lit;
+  }
+
+  static constexpr int kSize = 200;
+  SDL_Surface* _surface = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  std::optional<Painter> _painter;
+};
+
+TEST_F(PainterTest, FilledCircleCoversItsInsideOnly) {
+  _painter->FillCircle({100, 100}, 40, kCoral);
+  ExpectPixel(100, 100, kCoral);
+  ExpectPixel(100 + 36, 100, kCoral);
+  ExpectPixel(100, 100 - 36, kCoral);
+  ExpectPixel(100 + 43, 100, kBlack);
+  ExpectPixel(100 + 30, 100 + 30, kBlack);  // 42 px out along the diagonal
+  ExpectPixel(100 + 26, 100 + 26, kCoral);  // 37 px
+}
+
+TEST_F(PainterTest, RoundedRectLeavesCornersEmpty) {
+  _painter->FillRoundedRect({40, 40, 120, 80}, 30, kWhite);
+  ExpectPixel(100, 80, kWhite);
+  ExpectPixel(41, 41, kBlack);
+  ExpectPixel(158, 118, kBlack);
+  ExpectPixel(46, 46, kBlack);  // 33 px from the corner's centre at 70, 70
+  ExpectPixel(52, 52, kWhite);  // 25 px
+  ExpectPixel(42, 80, kWhite);  // straight sides are full
+  ExpectPixel(100, 41, kWhite);
+
+  _painter->FillRect({10, 130, 40, 40}, kCoral);
+  ExpectPixel(11, 131, kCoral);
+  ExpectPixel(48, 168, kCoral);
+  ExpectPixel(52, 150, kBlack);
+}
+
+TEST_F(PainterTest, StrokesCoverOnlyTheirBand) {
+  _painter->StrokeRoundedRect({20, 20, 160, 60}, 20, 8, kWhite);
+  ExpectPixel(100, 50, kBlack);
+  ExpectPixel(100, 20, kWhite);
+  ExpectPixel(100, 22, kWhite);
+  ExpectPixel(100, 28, kBlack);
+  ExpectPixel(20, 50, kWhite);
+  ExpectPixel(21, 21, kBlack);  // the rounded corner stays open
+}
+
+TEST_F(PainterTest, VerticalGradientBlendsTopToBottom) {
+  _painter->VerticalGradient({0, 0, 200, 200}, Color{255, 0, 0, 255}, Color{0, 0, 255, 255});
+  ExpectPixel(100, 0, Color{255, 0, 0, 255}, 4);
+  ExpectPixel(100, 199, Color{0, 0, 255, 255}, 4);
+  ExpectPixel(100, 100, Color{127, 0, 128, 255}, 6);
+}
+
+TEST_F(PainterTest, DegenerateShapesDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<void(Painter&)> draw;
+  };
+  const Case cases[] = {
+      {"circle of radius 0",
+       [](Painter& p) {
+         p.FillCircle({100, 100}, 0, kWhite);
+       }},
+      {"circle of negative radius",
+       [](Painter& p) {
+         p.FillCircle({100, 100}, -5, kWhite);
+       }},
+      {"circle at NaN",
+       [&](Painter& p) {
+         p.FillCircle({nan, 100}, 5, kWhite);
+       }},
+      {"rect of zero width",
+       [](Painter& p) {
+         p.FillRoundedRect({10, 10, 0, 50}, 5, kWhite);
+       }},
+      {"rect of NaN radius",
+       [&](Painter& p) {
+         p.FillRoundedRect({10, 10, 50, 50}, nan, kWhite);
+       }},
+      {"stroke of negative width",
+       [](Painter& p) {
+         p.StrokeRoundedRect({10, 10, 50, 50}, 5, -1, kWhite);
+       }},
+      {"transparent colour",
+       [](Painter& p) {
+         p.FillRect({10, 10, 50, 50}, Color{255, 255, 255, 0});
+       }},
+      {"gradient of zero height",
+       [](Painter& p) {
+         p.VerticalGradient({0, 0, 100, 0}, kWhite, kWhite);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_RenderClear(_renderer);
+    c.draw(*_painter);
+    EXPECT_EQ(LitPixels(0, 0, kSize, kSize), 0);
+  }
+}
+
+}  // namespace
+}  // namespace plk

@@ -1,0 +1,228 @@
+#include "scene/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "create/VideoHandler.h"
+#include "feed/VideoObject.h"
+#include "feed/VideoSwipe.h"
+#include "game/SaveScript.h"
+#include "game/Tags.h"
+#include "income/FlyingBonus.h"
+#include "income/RevenueHandler.h"
+#include "income/eCPM.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/ParticleSystem.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
+#include "scene/Content.h"
+#include "scene/SceneFactory.h"
+#include "shop/DealObject.h"
+#include "shop/DealsContainer.h"
+#include "ui/PanelHandler.h"
+
+namespace plk {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// The game's scene built from the shipped content on a 1080-wide screen of the given height, then (unless
+// told otherwise) started headless with one published video, as a player would meet it.
+struct BuiltScene {
+  explicit BuiltScene(int height, const std::function<void(Content&)>& adjust = {}, bool start = true) {
+    std::string error;
+    content = Content::Load(PLINKORA_CONTENT_DIR, error);
+    if (!content) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    content->timeApiUrl.clear();
+    for (VideoToChoose& category : content->categories) category.video.clear();
+    if (adjust) adjust(*content);
+    SceneSettings settings;
+    settings.content = &*content;
+    settings.screen = {1080, height, {0, 0, 1080, static_cast<float>(height)}};
+    scene = MakeGameScene(settings, log, prefs);
+    if (start) Start();
+  }
+  void Start() {
+    scene->Step(kFrame);
+    scene->FindWithTag(tags::kGameManager)
+        ->GetComponent<SaveScript>()
+        ->CreateVideo(0, 0, 0, 0, 0, "first", 0);
+    scene->Step(kFrame);
+  }
+  // Runs game time until `ready` holds, at most `limit` seconds.
+  bool RunUntil(const std::function<bool()>& ready, double limit) {
+    for (double t = 0; t < limit; t += 0.1) {
+      if (ready()) return true;
+      scene->Step(0.1);
+    }
+    return ready();
+  }
+
+  Log log;
+  PlayerPrefs prefs;
+  std::optional<Content> content;
+  std::unique_ptr<Scene> scene;
+};
+
+void EveryObject(GameObject& root, const std::function<void(GameObject&)>& visit) {
+  for (const auto& child : root.Children()) {
+    visit(*child);
+    EveryObject(*child, visit);
+  }
+}
+
+template <typename T>
+bool Has(GameObject& o) {
+  return o.GetComponent<T>() != nullptr;
+}
+
+const int kScreenHeights[] = {1920, 2340};
+
+TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
+  struct Case {
+    const char* tag;
+    bool (*carries)(GameObject&);
+  };
+  const Case cases[] = {
+      {tags::kGameManager, Has<SaveScript>},
+      {tags::kPanelHandler, Has<PanelHandler>},
+      {tags::kVideoSwipe, Has<VideoSwipe>},
+      {tags::kVideoPrefab, Has<VideoObject>},
+      {tags::kVids, Has<VideoHandler>},
+      {tags::kDeals, Has<DealsContainer>},
+      {tags::kECpm, Has<eCPM>},
+      {tags::kRevenue, [](GameObject& o) { return Has<RevenueHandler>(o) && Has<Animator>(o); }},
+      {tags::kBonusUi, Has<Animator>},
+      {tags::kNotificationUpg, Has<Image>},
+      {tags::kParticles, [](GameObject&) { return true; }},
+      {tags::kParticleSystem, Has<ParticleSystem>},
+      {tags::kParticleSystemLevel, Has<ParticleSystem>},
+      {tags::kParticleSystemHearth, Has<ParticleSystem>},
+      {tags::kHomeParticles, Has<ParticleSystem>},
+      {tags::kNotesParticles, Has<ParticleSystem>},
+  };
+  std::set<std::string> covered;
+  for (const Case& c : cases) covered.insert(c.tag);
+  for (const char* tag : tags::kAll) EXPECT_TRUE(covered.contains(tag)) << tag << " has no row here";
+
+  for (int height : kScreenHeights) {
+    SCOPED_TRACE(height);
+    // Partners are looked up as the scene starts, so the tags must be on active objects then; video
+    // panels join with the first video.
+    BuiltScene built(height, {}, false);
+    ASSERT_TRUE(built.scene);
+    auto check = [&](const Case& c) {
+      SCOPED_TRACE(c.tag);
+      std::vector<GameObject*> tagged = built.scene->FindGameObjectsWithTag(c.tag);
+      ASSERT_FALSE(tagged.empty()) << "no active object carries it";
+      if (std::string_view(c.tag) != tags::kVideoPrefab) {
+        EXPECT_EQ(tagged.size(), 1u) << "a lookup would take whichever comes first";
+      }
+      for (GameObject* o : tagged) EXPECT_TRUE(c.carries(*o)) << o->Path() << " lacks its partner";
+    };
+    for (const Case& c : cases)
+      if (std::string_view(c.tag) != tags::kVideoPrefab) check(c);
+    built.Start();
+    check(cases[3]);
+  }
+}
+
+TEST(GameSceneTest, EveryButtonHasAHandlerAndEveryPathIsItsOwn) {
+  for (int height : kScreenHeights) {
+    SCOPED_TRACE(height);
+    BuiltScene built(height);
+    ASSERT_TRUE(built.scene);
+    // Templates make objects later: wait for an offer in the inbox and a flying bonus on screen.
+    ASSERT_TRUE(built.RunUntil(
+        [&] {
+          return built.scene->FindObjectOfType<DealObject>() && built.scene->FindObjectOfType<FlyingBonus>();
+        },
+        320));
+    std::map<std::string, int> paths;
+    int buttons = 0;
+    EveryObject(built.scene->Root(), [&](GameObject& o) {
+      ++paths[o.Path()];
+      for (Button* button : o.GetComponents<Button>()) {
+        ++buttons;
+        EXPECT_FALSE(button->onClick.empty()) << o.Path() << " does nothing when pressed";
+      }
+    });
+    EXPECT_GT(buttons, 20);
+    for (const auto& [path, count] : paths) EXPECT_EQ(count, 1) << path;
+    for (const Log::Line& line : built.log.Lines()) EXPECT_NE(line.level, Log::Level::Error) << line.text;
+  }
+}
+
+TEST(GameSceneTest, OfferNamesStayApartAfterASignedOne) {
+  BuiltScene built(1920);
+  ASSERT_TRUE(built.scene);
+  auto& deals = *built.scene->FindWithTag(tags::kDeals)->GetComponent<DealsContainer>();
+  deals.AddDeal();
+  deals.AddDeal();
+  ASSERT_EQ(deals.listOfDeals.size(), 2u);
+  built.scene->FindWithTag(tags::kGameManager)->GetComponent<SaveScript>()->money = 1e9f;
+  deals.listOfDeals.front()->SignDeal();
+  built.scene->Step(kFrame);
+  deals.AddDeal();
+  built.scene->Step(kFrame);
+  std::set<std::string> names;
+  for (DealObject* d : deals.listOfDeals) names.insert(d->Object().name);
+  EXPECT_EQ(names.size(), deals.listOfDeals.size());
+}
+
+// The top bar's layout lives in the scene; the bars' component only applies it.
+TEST(GameSceneTest, TopBarTakesTheCompactLayoutOnTallScreens) {
+  struct Case {
+    int height;
+    float scale, bottomY, leftX, rightX;
+  };
+  const Case cases[] = {{1920, 1, 0, -385, 440}, {2340, 0.85f, -180, -309, 375.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    BuiltScene built(c.height);
+    ASSERT_TRUE(built.scene);
+    GameObject& hud = *built.scene->Root().Find("Canvas/Hud");
+    const Vec3 scale{c.scale, c.scale, c.scale};
+    EXPECT_EQ(hud.Find("TopPanel")->transform.localScale, scale);
+    EXPECT_EQ(hud.Find("BottomPanel")->transform.localScale, scale);
+    EXPECT_EQ(hud.Find("BottomPanel")->transform.localPosition.y, c.bottomY);
+    GameObject& card = *hud.Find("TopPanel/Status");
+    struct Button {
+      const char* name;
+      const char* tap;
+      float x;
+    };
+    for (const Button& b : {Button{"Revenue", "RevenueTap", c.leftX}, Button{"Rate", "RateTap", c.leftX},
+                            Button{"LevelBadge", "LevelTap", c.rightX}}) {
+      SCOPED_TRACE(b.name);
+      EXPECT_EQ(card.Find(b.name)->transform.localPosition.x, b.x);
+      EXPECT_EQ(card.Find(b.tap)->transform.localPosition, card.Find(b.name)->transform.localPosition);
+    }
+  }
+}
+
+TEST(GameSceneTest, PanelsTakeTheirAddressesFromTheSettings) {
+  BuiltScene built(1920, [](Content& content) {
+    content.clipCreditsUrl = "https://clips.test/home";
+    content.storePageUrl = "https://store.test/plinkora";
+  });
+  ASSERT_TRUE(built.scene);
+  GameObject& copy = built.scene->Instantiate(VideoPanelPrefab(*built.scene, *built.content), nullptr, {});
+  auto* panel = copy.GetComponent<VideoObject>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->link, "https://clips.test/home") << "until a clip is bound";
+  EXPECT_EQ(panel->storePage, "https://store.test/plinkora");
+}
+
+}  // namespace
+}  // namespace plk
