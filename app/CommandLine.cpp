@@ -41,7 +41,12 @@ const char* UsageText() {
          "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
          "  --time-api URL      the world-time service of offline earnings (http:// or https://; \"\" turns\n"
          "                      them off); headless runs ask no service unless this is given\n"
+         "  --version           print the version\n"
          "  --help              show this text\n";
+}
+
+const char* VersionText() {
+  return "plinkora " PLINKORA_VERSION "\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -75,6 +80,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.reset = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.frames) || o.frames < 0) {

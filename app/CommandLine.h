@@ -24,6 +24,7 @@ struct Options {
   int screenHeight = 1920;
   bool reset = false;
   bool help = false;
+  bool version = false;
   // The world-time service, replacing the content's setting; empty switches offline earnings off.
   std::optional<std::string> timeApi;
 };
@@ -31,5 +32,7 @@ struct Options {
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 const char* UsageText();
+// "plinkora <version>", the version of the build.
+const char* VersionText();
 
 }  // namespace plk

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ContentLocation.h"
 #include "app/StateDump.h"
 #include "platform/FileSystem.h"
 #include "platform/SaveTransaction.h"
@@ -17,7 +18,8 @@ Game::Game(Options options) : _options(std::move(options)) {}
 Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
-  std::string contentDir = _options.contentDir.empty() ? PLINKORA_CONTENT_DIR : _options.contentDir;
+  std::string contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
+  if (contentDir.empty()) return false;
   _content = Content::Load(contentDir, error);
   if (!_content) return false;
   // Scripted and headless runs stay off the network unless a service is named for them.

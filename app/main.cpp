@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plinkora: %s\n\n%s", error.c_str(), UsageText());
     return 2;
   }
-  if (options->help) {
-    std::fputs(UsageText(), stdout);
+  if (options->help || options->version) {
+    std::fputs(options->version ? VersionText() : UsageText(), stdout);
     return 0;
   }
   if (!options->headless && !HasDisplay())

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   fonts-noto-core fonts-dejavu-core xvfb xauth
+  dpkg-dev file desktop-file-utils appstream groff-base
 )
 
 missing=()

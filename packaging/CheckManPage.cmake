@@ -1,0 +1,22 @@
+# The manual page renders without a warning and lists every option that --help lists.
+# cmake -DPLINKORA=<binary> -DPAGE=<plinkora.6> -P CheckManPage.cmake
+execute_process(COMMAND ${PLINKORA} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "plinkora --help failed: ${status}")
+endif()
+execute_process(COMMAND groff -man -Tascii -P-bou -ww ${PAGE}
+  OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "groff could not render ${PAGE} cleanly (${status}):\n${warnings}")
+endif()
+string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
+if(options STREQUAL "")
+  message(FATAL_ERROR "no options in the --help text:\n${help}")
+endif()
+foreach(option IN LISTS options)
+  string(STRIP "${option}" option)
+  string(FIND "${page}" "${option}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page does not list ${option}:\n${page}")
+  endif()
+endforeach()
