@@ -1,5 +1,6 @@
 #include "create/VidChoose.h"
 #include "create/VideoHandler.h"
+#include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "platform/GridLayout.h"
 #include "platform/InputField.h"
@@ -10,9 +11,6 @@
 namespace plk::sceneui {
 
 namespace {
-// Characters a video description may hold.
-constexpr int kDescriptionLimit = 80;
-
 // One category tile of the composer. Every tile has a path of its own: the first keeps the plain name
 // that scripts click, the others are numbered from 2 on.
 Prefab TilePrefab(Ui& ui) {
@@ -69,7 +67,7 @@ void BuildDescription(Ui& ui, GameObject& sheet, VideoHandler& composer) {
       ui.Fill(ui.Node(field, "Outline", {0, 0}, {900, 120}), ui.C("muted").WithAlpha(0.6f), 24);
   fieldOutline.outlineWidth = 3;
   InputField& input = field.AddComponent<InputField>();
-  input.characterLimit = kDescriptionLimit;
+  input.characterLimit = static_cast<int>(SaveScript::kDescriptionLimit);
   input.textComponent =
       &ui.Label(field, "Text", {-420, 0}, {840, 100}, 34, false, ui.C("white"), Text::Align::Start);
   input.placeholder =
