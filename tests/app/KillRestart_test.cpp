@@ -18,7 +18,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
 #include "scene/Content.h"
-#include "scene/GameScene.h"
+#include "scene/SceneFactory.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -49,10 +49,11 @@ int Credits(int n) {
   PlayerPrefs prefs(dir + "/prefs");
   std::string error;
   if (!prefs.Load(log, error)) _exit(2);
-  Scene scene(log, prefs, 1);
-  scene.dataDirectory = dir;
-  BuildGameScene(scene, content);
-  scene.Begin();
+  SceneSettings settings;
+  settings.content = &content;
+  settings.dataDirectory = dir;
+  std::unique_ptr<Scene> made = MakeGameScene(settings, log, prefs);
+  Scene& scene = *made;
   scene.Step(1.0 / 60);
   SaveScript& s = *scene.FindObjectOfType<SaveScript>();
   OfflineEarnings& offline = *scene.FindObjectOfType<OfflineEarnings>();
