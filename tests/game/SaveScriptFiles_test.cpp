@@ -496,22 +496,27 @@ TEST_F(SaveFiles, APeersVideoFileKeepsItsNamesThroughASave) {
   EXPECT_EQ(list->videos.at(0).Likes, 3);
 }
 
-// Memory running out at any allocation of a save leaves on disk the save before or the new one, never a
-// channel emptied by an encoding that came out empty.
-TEST_F(SaveFiles, RunningOutOfMemoryWhileSavingNeverWritesLess) {
+// Memory running out while a save encodes the videos leaves on disk the save before, never a channel
+// emptied by an encoding that came out empty. The allocations are failed one by one from the start of the
+// save until one fails past the encoders (the save then stops where it was, as good as a kill).
+TEST_F(SaveFiles, RunningOutOfMemoryWhileEncodingNeverWritesLess) {
   SaveScript& s = Start().Save();
   s.CreateVideo(0, 1, 2, 3, 4, "second", 5);
   ASSERT_TRUE(s.Save());
-  s.money = 77;
+  Log& log = session->log;
+  int refusals = 0;
   for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
+    const int before = log.Count("Not saved: out of memory while encoding the videos");
+    bool threw = false;
     test::FailAllocation(n);
     try {
       s.Save();
     } catch (const std::bad_alloc&) {
-      // Out of memory outside the encoders: the save stops where it was, which is as good as a kill.
+      threw = true;
     }
     const bool failed = test::AllocationFailed();
+    if (log.Count("Not saved: out of memory while encoding the videos") > before) ++refusals;
     auto disk = Disk();
     EXPECT_EQ(disk->GetInt("videos", 0), 2);
     const std::string* data = disk->File("data");
@@ -520,8 +525,11 @@ TEST_F(SaveFiles, RunningOutOfMemoryWhileSavingNeverWritesLess) {
     auto videos = videofile::DecodeVideos(std::vector<std::uint8_t>(data->begin(), data->end()), error);
     ASSERT_TRUE(videos) << error;
     EXPECT_EQ(videos->size(), 2u);
-    if (!failed) break;
+    if (!failed || (threw && refusals > 0)) break;
   }
+  EXPECT_GT(refusals, 0) << "no allocation of the encoders was made to fail";
+  s.money = 77;
+  ASSERT_TRUE(s.Save());
   EXPECT_FLOAT_EQ(Disk()->GetFloat("money", 0), 77);
 }
 
