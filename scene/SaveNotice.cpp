@@ -1,5 +1,6 @@
 #include "game/SaveScript.h"
 #include "platform/Canvas.h"
+#include "platform/Text.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {
@@ -7,7 +8,7 @@ namespace plk::sceneui {
 namespace {
 // Above everything, windows included: a player must see that progress is not being kept.
 constexpr int kNoticeLayer = 100;
-constexpr Vec2 kNoticeSize{960, 110};
+constexpr Vec2 kNoticeSize{960, 130};
 constexpr float kNoticeGap = 20;
 }  // namespace
 
@@ -18,8 +19,13 @@ void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save) {
   float y = -(Insets(ui.scene()).top + kNoticeGap + kNoticeSize.y / 2);
   GameObject& banner = ui.Node(layer, "Banner", {0, y}, kNoticeSize, kCenter, kTop);
   ui.Fill(banner, ui.C("ink"), 24);
-  save.saveNotice_text =
-      &ui.Label(banner, "Text", {0, 0}, {kNoticeSize.x - 40, kNoticeSize.y - 20}, 40, true, ui.C("white"));
+  Text& text =
+      ui.Label(banner, "Text", {0, 0}, {kNoticeSize.x - 60, kNoticeSize.y - 20}, 36, true, ui.C("white"));
+  // The Polish sentence is longer than the English one; both stay inside the banner.
+  text.wrap = true;
+  text.maxLines = 2;
+  text.shrinkToFit = true;
+  save.saveNotice_text = &text;
   save.saveNotice_s = ui.content().TextPair("save_failed");
   save.saveNotice = &layer;
   layer.SetActive(false);
