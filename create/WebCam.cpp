@@ -301,6 +301,7 @@ void WebCam::Update() {
   }
 
   if (stopRecordingButton) stopRecordingButton->Object().SetActive(started && !recording);
+  for (GameObject* sign : recordingSigns) sign->SetActive(recording);
 }
 
 }  // namespace plk

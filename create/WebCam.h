@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/CameraSource.h"
 #include "platform/Component.h"
@@ -57,6 +58,8 @@ class WebCam : public Component {
   // One line that tells the player what went wrong, and the offer of the test picture.
   Text* message = nullptr;
   GameObject* useTestPicture = nullptr;
+  // Signs shown exactly while frames are recorded (the "REC" mark, the pause symbol on the control).
+  std::vector<GameObject*> recordingSigns;
   LocalizedText recordFailed;
   LocalizedText cameraFailed;
   // Where recordings go; the scene's data directory + "/recordings" when empty.

@@ -84,6 +84,11 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
   ui.Label(top, "Title", {0, -kTopBarHeight / 2}, {800, 80}, 52, true, ui.C("white"), Text::Align::Center,
            true)
       .text = ui.Say("camera_title");
+  GameObject& rec = ui.Node(top, "Rec", {-420, -kTopBarHeight / 2}, {150, 64});
+  ui.Fill(rec, ui.C("coral"), 32);
+  ui.Label(rec, "Text", {0, 0}, {140, 56}, 34, true, ui.C("white")).text = "REC";
+  rec.SetActive(false);
+  camera.recordingSigns.push_back(&rec);
   GameObject& close = ui.Node(top, "Close", {450, -kTopBarHeight / 2}, {110, 110});
   ui.HitArea(close);
   ui.Icon(close, "Icon", "close", {0, 0}, 60, ui.C("white"));
@@ -112,6 +117,9 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
   button.webCam = &camera;
   camera.recordButton = &button;
   ui.Press(record, [&camera] { camera.SwitchState(); });
+  Image& pause = ui.Icon(record, "Pause", "pause", {0, 0}, 90, ui.C("white"));
+  pause.Object().SetActive(false);
+  camera.recordingSigns.push_back(&pause.Object());
   record.GetComponent<Image>()->raycastTarget = true;
 
   GameObject& delay = RoundControl(ui, bottom, "Delay", -340, kSideControlSize, ui.C("raised"));
