@@ -1,5 +1,6 @@
 #include "create/WebCam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -110,9 +111,12 @@ void WebCam::OnFrameSourceInitialized() {
   texture->rgba.assign(static_cast<std::size_t>(columns) * rows * 4, 0);
   if (rawImage) {
     rawImage->texture = texture;
-    // The picture covers the screen's width, keeping its shape.
-    auto& size = rawImage->Object().transform.sizeDelta;
-    size.y = size.x * static_cast<float>(rows) / static_cast<float>(columns);
+    // The picture covers the whole screen, keeping its shape; what overhangs is cut off at the edges.
+    const Screen& s = GetScene().screen;
+    float scale = std::max(static_cast<float>(s.width) / static_cast<float>(columns),
+                           static_cast<float>(s.height) / static_cast<float>(rows));
+    rawImage->Object().transform.sizeDelta = {static_cast<float>(columns) * scale,
+                                              static_cast<float>(rows) * scale};
   }
   Invoke("ResumeRecording", kResumeAfterInitSeconds, [this] { ResumeRecording(); });
 }
