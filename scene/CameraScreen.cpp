@@ -15,7 +15,9 @@ namespace {
 constexpr int kCameraLayer = kEffectsLayer + 1;
 constexpr float kTopBarHeight = 200;
 constexpr float kBottomBarHeight = 430;
-constexpr float kControlsY = 190;
+// Heights above the bottom edge, as offsets from the bottom bar's centre.
+constexpr float kControlsY = 190 - kBottomBarHeight / 2;
+constexpr float kRingY = 340 - kBottomBarHeight / 2;
 constexpr float kRecordSize = 200;
 constexpr float kSideControlSize = 130;
 
@@ -99,7 +101,7 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
   ui.Fill(bottom, ui.C("ink").WithAlpha(0.55f));
 
   // The ring of recorded time, as a bar over the controls.
-  GameObject& ring = ui.Node(bottom, "Ring", {0, 360}, {900, 18});
+  GameObject& ring = ui.Node(bottom, "Ring", {0, kRingY}, {900, 18});
   ui.Fill(ring, ui.C("muted").WithAlpha(0.35f), 9);
   Image& progress = ui.Fill(ui.Node(ring, "Fill", {0, 0}, {900, 18}), ui.C("sky"), 9);
   progress.fillMethod = Image::Fill::Horizontal;
@@ -137,7 +139,7 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
   ui.Icon(swap, "Icon", "swap", {0, 0}, 70, ui.C("white"));
   ui.Press(swap, [&camera] { camera.SwapCameras(); });
 
-  camera.message = &ui.Label(controls, "Message", {0, kBottomBarHeight + 60}, {1000, 90}, 32, true,
+  camera.message = &ui.Label(controls, "Message", {0, kBottomBarHeight + 50}, {1000, 90}, 32, true,
                              ui.C("gold"), Text::Align::Center, true);
   camera.message->Object().transform.anchorMin = camera.message->Object().transform.anchorMax = kBottom;
   camera.message->wrap = true;
