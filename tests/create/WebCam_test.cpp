@@ -161,6 +161,11 @@ TEST_F(WebCamTest, APauseAtFourSecondsKeepsTheRingAndStopsAfterSixMore) {
   EXPECT_TRUE(preview.IsPlaying());
   // Ten seconds on the ring and its two waits of 0.2 s, at the start and at the resume.
   EXPECT_NEAR(preview.Length(), 10.4, 1.0 / 30 + 1e-6);
+  // Cancelling the composer brings the camera screen back as it was.
+  Click("Cancel");
+  Seconds(1);
+  EXPECT_TRUE(Cam().screen->enabled);
+  EXPECT_TRUE(Cam().mainCanvas->ActiveSelf());
 }
 
 TEST_F(WebCamTest, ThePublishedClipPlaysInTheFeedAfterARestartAndAMissingFileShowsThePlaceholder) {
