@@ -41,6 +41,8 @@ const char* UsageText() {
          "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
          "  --time-api URL      the world-time service of offline earnings (http:// or https://; \"\" turns\n"
          "                      them off); headless runs ask no service unless this is given\n"
+         "  --camera WHICH      the camera screen's camera: auto (a real one if found, else the test\n"
+         "                      picture), test, or a device such as /dev/video0\n"
          "  --version           print the version\n"
          "  --help              show this text\n";
 }
@@ -123,6 +125,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.timeApi = v;
+    } else if (arg == "--camera") {
+      if (!value(o.camera)) return std::nullopt;
+      if (o.camera != "auto" && o.camera != "test" && o.camera.rfind("/dev/", 0) != 0) {
+        error = "--camera needs auto, test or a device path such as /dev/video0, not \"" + o.camera + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;

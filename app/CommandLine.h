@@ -27,6 +27,8 @@ struct Options {
   bool version = false;
   // The world-time service, replacing the content's setting; empty switches offline earnings off.
   std::optional<std::string> timeApi;
+  // The camera: "auto" (a real one when there is one), "test" (the drawn test picture) or a device path.
+  std::string camera = "auto";
 };
 
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
+#include "platform/V4l2Camera.h"
 
 namespace plk {
 
@@ -66,6 +67,13 @@ bool Game::Start(std::string& error) {
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
   }
+  // Headless runs use the test picture unless a device is named.
+  if (_options.camera.rfind("/dev/", 0) == 0) {
+    _camera = std::make_unique<V4l2Camera>(std::vector<std::string>{_options.camera});
+  } else if (_options.camera == "auto" && !_options.headless && !V4l2Camera::FindDevices().empty()) {
+    _camera = std::make_unique<V4l2Camera>();
+  }
+  _settings.services.camera = _camera ? _camera.get() : &_standIns.camera;
   _scene = MakeGameScene(_settings, _log, *_prefs);
   return true;
 }

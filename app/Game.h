@@ -72,6 +72,8 @@ class Game {
   CurlWebClient _web;
   SystemClock _clock;
   StandInServices _standIns;
+  // A real camera, when --camera names one or "auto" finds one in the window.
+  std::unique_ptr<CameraSource> _camera;
   SceneSettings _settings;
   std::unique_ptr<Scene> _scene;
   std::optional<InputScript> _script;

@@ -34,6 +34,8 @@ inline constexpr char kParticleSystemLevel[] = "ParticleSystemLevel";
 inline constexpr char kParticleSystemHearth[] = "ParticleSystemHearth";
 inline constexpr char kHomeParticles[] = "HomeParticles";
 inline constexpr char kNotesParticles[] = "NotesParticles";
+// The camera screen's WebCam.
+inline constexpr char kWebcam[] = "webcam";
 
 // Every tag above, for the checks of the built scene.
 inline constexpr std::array kAll{kGameManager,
@@ -51,6 +53,7 @@ inline constexpr std::array kAll{kGameManager,
                                  kParticleSystemLevel,
                                  kParticleSystemHearth,
                                  kHomeParticles,
-                                 kNotesParticles};
+                                 kNotesParticles,
+                                 kWebcam};
 
 }  // namespace plk::tags

@@ -3,6 +3,7 @@
 namespace plk {
 
 class AudioOutput;
+class CameraSource;
 class Clock;
 class ScreenCapture;
 class UrlOpener;
@@ -17,6 +18,7 @@ struct Services {
   UrlOpener* urls = nullptr;
   WebClient* web = nullptr;
   Clock* clock = nullptr;
+  CameraSource* camera = nullptr;
 };
 
 }  // namespace plk

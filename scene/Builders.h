@@ -9,6 +9,7 @@ class TextsHandler;
 class TopHandler;
 class VideoHandler;
 class VideoSwipe;
+class WebCam;
 }  // namespace plk
 
 // The pages, bars and windows of the game scene, a file each; `BuildGameScene` puts them together.
@@ -44,8 +45,8 @@ NavigationBar BuildNavigationBar(Ui& ui, GameObject& bottomPanel, PanelHandler& 
 
 // The composer window (tag "Vids") with its category tiles.
 VideoHandler& BuildComposer(Ui& ui, GameObject& canvasRoot);
-// The new-video page over the current page: publish a stock clip or (soon) record one.
-Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer);
+// The new-video page over the current page: publish a stock clip or record one.
+Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer, WebCam& camera);
 
 // The effects layer: the parent of effect copies, the money and heart bursts.
 void BuildEffects(Ui& ui, GameObject& canvasRoot);
@@ -57,5 +58,9 @@ void BuildBonus(Ui& ui, GameObject& canvasRoot);
 void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
 // The notice that progress could not be saved, shown and hidden by `save`.
 void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
+
+// The camera screen (tag "webcam"): the live picture and the recording controls; the recorded clip's
+// preview goes into the composer's sheet.
+WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer, SaveScript& save);
 
 }  // namespace plk::sceneui

@@ -230,6 +230,25 @@ bool LoadSponsors(Content& content, std::string& error) {
       error);
 }
 
+// The camera screen's texts, pairs [English, Polish] like texts.json.
+bool LoadCameraTexts(Content& content, std::string& error) {
+  constexpr std::array kCameraTexts{"camera_title", "camera_record_failed", "camera_open_failed",
+                                    "camera_use_test"};
+  std::string path = files::Join(content.directory, "camera.json");
+  auto texts = ReadJson(path, error);
+  if (!texts) return false;
+  for (const char* key : kCameraTexts) {
+    auto entry = texts->find(key);
+    if (entry == texts->end() || !entry->is_array() || entry->size() != 2 || !(*entry)[0].is_string() ||
+        !(*entry)[1].is_string()) {
+      error = path + ": \"" + key + "\" must be a pair [English, Polish] of strings";
+      return false;
+    }
+    content.texts[key] = {(*entry)[0].get<std::string>(), (*entry)[1].get<std::string>()};
+  }
+  return true;
+}
+
 bool LoadSettings(Content& content, std::string& error) {
   std::string path = files::Join(content.directory, "settings.json");
   auto doc = ReadJson(path, error);
@@ -348,7 +367,7 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       return std::nullopt;
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
-      !LoadSettings(content, error))
+      !LoadSettings(content, error) || !LoadCameraTexts(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

@@ -53,7 +53,8 @@ void BuildGameScene(Scene& scene, const Content& content) {
 
   // The new-video page and the windows, above everything.
   VideoHandler& composer = BuildComposer(ui, canvas);
-  panels.CameraCanvas = &BuildNewVideoPage(ui, canvas, composer);
+  WebCam& camera = BuildCameraScreen(ui, canvas, composer, save);
+  panels.CameraCanvas = &BuildNewVideoPage(ui, canvas, composer, camera);
   panels.CameraCanvas->enabled = false;
   BuildEffects(ui, canvas);
   BuildBonus(ui, canvas);

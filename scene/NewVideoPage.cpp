@@ -1,9 +1,10 @@
 #include "create/VideoHandler.h"
+#include "create/WebCam.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {
 
-Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer) {
+Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer, WebCam& camera) {
   GameObject& page = ui.Stretched(canvasRoot, "NewVideoPage");
   Canvas& canvas = page.AddComponent<Canvas>();
   canvas.sortingOrder = kNewVideoLayer;
@@ -27,10 +28,12 @@ Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
     return c;
   };
   GameObject& stock = card("PublishClip", "play", "new_stock", "new_stock_hint", 220);
-  ui.Press(stock, [&composer] { composer.VideoIn(); });
+  ui.Press(stock, [&composer, &camera] {
+    camera.SelectFromGallery();
+    composer.VideoIn();
+  });
   GameObject& record = card("RecordClip", "camera", "new_record", "new_record_hint", -130);
-  // The camera screen is its own feature; its card shows where it will be, not yet pressable.
-  ui.Press(record, [] {}).interactable = false;
+  ui.Press(record, [&camera] { camera.Show(); });
   return canvas;
 }
 

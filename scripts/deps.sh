@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev ca-certificates
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  libavdevice-dev libx264-dev
   fonts-noto-core fonts-dejavu-core xvfb xauth
   dpkg-dev file desktop-file-utils appstream groff-base
 )

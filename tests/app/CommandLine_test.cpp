@@ -57,6 +57,18 @@ TEST(CommandLine, TimeServiceAddressReplacesTheSettingOrSwitchesItOff) {
   }
 }
 
+TEST(CommandLine, CameraIsAutoTestOrADevice) {
+  for (const char* which : {"auto", "test", "/dev/video1"}) {
+    SCOPED_TRACE(which);
+    std::string error;
+    auto o = ParseCommandLine({"--camera", which}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->camera, which);
+  }
+  std::string error;
+  EXPECT_EQ(ParseCommandLine({}, error)->camera, "auto");
+}
+
 TEST(CommandLine, RejectsBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string> args;
@@ -79,6 +91,8 @@ TEST(CommandLine, RejectsBadArgumentsNamingThem) {
       {{"--time-api", "http://"}, "--time-api"},
       {{"--time-api", "https:///api/ip"}, "https:///api/ip"},
       {{"--time-api", "http://a b/api/ip"}, "a b"},
+      {{"--camera"}, "--camera"},
+      {{"--camera", "front"}, "front"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

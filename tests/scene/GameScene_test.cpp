@@ -8,6 +8,7 @@
 #include <set>
 
 #include "create/VideoHandler.h"
+#include "create/WebCam.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
@@ -110,6 +111,7 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       {tags::kParticleSystemHearth, Has<ParticleSystem>},
       {tags::kHomeParticles, Has<ParticleSystem>},
       {tags::kNotesParticles, Has<ParticleSystem>},
+      {tags::kWebcam, Has<WebCam>},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) covered.insert(c.tag);
