@@ -90,7 +90,10 @@ void BM_MainThreadPerFrame(benchmark::State& state) {
   Log log;
   PlayerPrefs prefs;
   fs::path folder = BenchFolder();
-  Scene scene(log, prefs, SceneOptions{.realTime = true, .services = {.camera = &camera}});
+  SceneOptions options;
+  options.realTime = true;
+  options.services.camera = &camera;
+  Scene scene(log, prefs, options);
   scene.Begin();
   WebCam& cam = scene.CreateObject("Camera").AddComponent<WebCam>();
   cam.recordingsFolder = folder.string();
