@@ -35,6 +35,9 @@ inline constexpr char kParticleSystemHearth[] = "ParticleSystemHearth";
 inline constexpr char kHomeParticles[] = "HomeParticles";
 inline constexpr char kNotesParticles[] = "NotesParticles";
 
+// The effects player (SoundsManager) and the music (Soundtrack).
+inline constexpr char kAudioManager[] = "AudioManager";
+
 // Every tag above, for the checks of the built scene.
 inline constexpr std::array kAll{kGameManager,
                                  kPanelHandler,
@@ -51,6 +54,7 @@ inline constexpr std::array kAll{kGameManager,
                                  kParticleSystemLevel,
                                  kParticleSystemHearth,
                                  kHomeParticles,
-                                 kNotesParticles};
+                                 kNotesParticles,
+                                 kAudioManager};
 
 }  // namespace plk::tags

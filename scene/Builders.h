@@ -58,4 +58,7 @@ void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
 // The notice that progress could not be saved, shown and hidden by `save`.
 void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
 
+// The effects player and the background music (tag "AudioManager").
+void BuildAudioPlayers(Ui& ui);
+
 }  // namespace plk::sceneui

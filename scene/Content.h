@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/Sound.h"
+
 #include "create/VideoToChoose.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
@@ -31,6 +33,11 @@ struct Content {
   std::string clipCreditsUrl;
   // Where the credits of a clip the player recorded point: the game's own store page.
   std::string storePageUrl;
+  // The effects and the music tracks (sounds.json), clips as paths of files; and which controls
+  // play which effect, by the control's object name or "Parent/Name".
+  std::vector<Sound> effects;
+  std::vector<Sound> music;
+  std::map<std::string, std::string, std::less<>> controlSounds;
 
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;

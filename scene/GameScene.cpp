@@ -16,6 +16,7 @@ using namespace sceneui;
 
 void BuildGameScene(Scene& scene, const Content& content) {
   Ui ui(scene, content);
+  BuildAudioPlayers(ui);
 
   GameObject& manager = scene.CreateObject("GameManager");
   manager.SetTag(tags::kGameManager);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 
+#include "audio/SoundsManager.h"
+#include "audio/Soundtrack.h"
 #include "create/VideoHandler.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
@@ -110,6 +112,7 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       {tags::kParticleSystemHearth, Has<ParticleSystem>},
       {tags::kHomeParticles, Has<ParticleSystem>},
       {tags::kNotesParticles, Has<ParticleSystem>},
+      {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) covered.insert(c.tag);
