@@ -58,6 +58,11 @@ void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
 // The notice that progress could not be saved, shown and hidden by `save`.
 void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
 
+// The comments window (tag "CommentsHandler") with its header, countdown and the shared list of rows.
+void BuildCommentsWindow(Ui& ui, GameObject& canvasRoot);
+// A copy of this is one comment row (tag "comment") with its like button.
+Prefab CommentRowPrefab(Ui& ui);
+
 // The effects player and the background music (tag "AudioManager").
 void BuildAudioPlayers(Ui& ui);
 

@@ -337,6 +337,42 @@ bool LoadSounds(Content& content, std::string& error) {
       error);
 }
 
+bool LoadComments(Content& content, std::string& error) {
+  const char* file = "comments.json";
+  const auto sprites = SpriteNames(content, error);
+  if (!sprites) return false;
+  auto doc = ReadJson(files::Join(content.directory, file), error);
+  if (!doc) return false;
+  if (!ReadPair(*doc, "header", content.commentsHeader)) {
+    error = files::Join(content.directory, file) + ": \"header\" must be a pair of texts";
+    return false;
+  }
+  return ForEachEntry(
+             content, file, "users", "user",
+             [&](const json& entry) -> std::string {
+               User user;
+               if (!ReadText(entry, "username", user.username) || !ReadText(entry, "avatar", user.Avatar) ||
+                   user.username.empty())
+                 return "needs the texts \"username\" and \"avatar\"";
+               if (!sprites->count(user.Avatar))
+                 return "the avatar names the sprite \"" + user.Avatar + "\", which does not exist";
+               content.commenters.push_back(std::move(user));
+               return "";
+             },
+             error) &&
+         ForEachEntry(
+             content, file, "comments", "comment",
+             [&](const json& entry) -> std::string {
+               Comment comment;
+               if (!ReadPair(entry, "comment", comment.comment) || comment.comment[0].empty() ||
+                   comment.comment[1].empty())
+                 return "needs a \"comment\" pair of two texts";
+               content.commentTexts.push_back(std::move(comment));
+               return "";
+             },
+             error);
+}
+
 }  // namespace
 
 std::optional<Color> ParseHexColor(std::string_view text) {
@@ -402,7 +438,7 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       return std::nullopt;
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
-      !LoadSettings(content, error) || !LoadSounds(content, error))
+      !LoadSettings(content, error) || !LoadSounds(content, error) || !LoadComments(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

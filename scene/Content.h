@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "audio/Sound.h"
+#include "comments/Comment.h"
+#include "comments/User.h"
 
 #include "create/VideoToChoose.h"
 #include "platform/Localized.h"
@@ -38,12 +40,16 @@ struct Content {
   std::vector<Sound> effects;
   std::vector<Sound> music;
   std::map<std::string, std::string, std::less<>> controlSounds;
+  // The comments window (comments.json): the words after the count, the commenters and the texts.
+  LocalizedText commentsHeader;
+  std::vector<User> commenters;
+  std::vector<Comment> commentTexts;
 
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;
 
-  // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json and settings.json from
-  // `directory`; on failure `error` names the file and the problem.
+  // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
+  // sounds.json and comments.json from `directory`; on failure `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

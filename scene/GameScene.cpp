@@ -60,6 +60,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildBonus(ui, canvas);
   BuildRevenueWindow(ui, canvas);
   BuildOfflineEarnings(ui, canvas);
+  BuildCommentsWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
 
   save.afterLoad = [&save, &texts, &panels, feed = home.feed] {

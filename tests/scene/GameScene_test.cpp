@@ -9,6 +9,8 @@
 
 #include "audio/SoundsManager.h"
 #include "audio/Soundtrack.h"
+#include "comments/CommentObject.h"
+#include "comments/CommentsHandler.h"
 #include "create/VideoHandler.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
@@ -19,11 +21,13 @@
 #include "income/eCPM.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
+#include "platform/GridLayout.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/ParticleSystem.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 #include "shop/DealObject.h"
@@ -112,6 +116,11 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       {tags::kParticleSystemHearth, Has<ParticleSystem>},
       {tags::kHomeParticles, Has<ParticleSystem>},
       {tags::kNotesParticles, Has<ParticleSystem>},
+      {tags::kCommentsHandler, [](GameObject& o) { return Has<CommentsHandler>(o) && Has<Animator>(o); }},
+      {tags::kCommentsTimer, Has<Text>},
+      {tags::kCommentContent, Has<GridLayout>},
+      // Rows exist only once a batch arrives.
+      {tags::kComment, Has<CommentObject>},
       {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
   };
   std::set<std::string> covered;
@@ -134,7 +143,8 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       for (GameObject* o : tagged) EXPECT_TRUE(c.carries(*o)) << o->Path() << " lacks its partner";
     };
     for (const Case& c : cases)
-      if (std::string_view(c.tag) != tags::kVideoPrefab) check(c);
+      if (std::string_view(c.tag) != tags::kVideoPrefab && std::string_view(c.tag) != tags::kComment)
+        check(c);
     built.Start();
     check(cases[3]);
   }
