@@ -22,7 +22,6 @@ import tempfile
 RATE = 32000
 MUSIC_LUFS = -16.0
 EFFECT_LUFS = -14.0
-PEAK_LIMIT = 0.84  # -1.5 dBFS before encoding
 TRUE_PEAK_LIMIT = -1.0  # dBTP after encoding, so no sample clips
 
 
@@ -250,14 +249,30 @@ def loudness(path, repeat):
     return lufs, peak
 
 
+def soft_limit(samples, gain):
+    """Scales by `gain` and rounds off whatever rises above the knee, so peaks stay under -3.6 dBFS."""
+    knee, room = 0.45, 0.2
+    out = []
+    for v in samples:
+        x = v * gain
+        a = abs(x)
+        if a > knee:
+            x = math.copysign(knee + room * math.tanh((a - knee) / room), x)
+        out.append(x)
+    return out
+
+
 def encode(samples, target, out, repeat, tmp):
     wav = os.path.join(tmp, "in.wav")
-    write_wav(wav, samples)
-    lufs, _ = loudness(wav, repeat)
-    gain = target - lufs
-    peak = max(abs(v) for v in samples) * 10 ** (gain / 20)
-    if peak > PEAK_LIMIT:  # too quiet a target for this sound's peaks: stay at -1 dBFS instead
-        gain -= 20 * math.log10(peak / PEAK_LIMIT)
+    # Level by measuring, limiting and measuring again: the limiter takes a little loudness with it.
+    gain = 1.0
+    for _ in range(4):
+        write_wav(wav, soft_limit(samples, gain))
+        lufs, _ = loudness(wav, repeat)
+        if abs(lufs - target) < 0.2:
+            break
+        gain *= 10 ** ((target - lufs) / 20)
+    gain = 0.0  # dB, on top of the levelled file
     # Encoding may overshoot the input's peaks; re-encode a little quieter until no sample clips.
     for _ in range(4):
         subprocess.run(["ffmpeg", "-y", "-nostats", "-loglevel", "error", "-i", wav, "-af", "volume=%.2fdB" % gain,

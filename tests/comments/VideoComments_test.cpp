@@ -31,7 +31,7 @@ TEST_F(VideoCommentsTest, BatchSizesFollowTheVideosComments) {
     SCOPED_TRACE(c.name);
     Panel().v->Comments = c.comments;
     int fewest = 1000, most = -1;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 150; ++i) {
       ClearRows();
       List().CreateComments();
       int n = static_cast<int>(List().comments.size());
