@@ -109,8 +109,12 @@ int AudioDevice::Start(const std::string& file, float volume, float pitch, bool 
     if (!Mix_Playing(c)) channel = c;
   if (channel < 0) return 0;
   Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0) < 0) return 0;
-  if (_paused) Mix_Pause(channel);
+  // Under the device's lock, so a voice started while paused never sounds before the pause.
+  SDL_LockAudio();
+  const bool started = Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0) >= 0;
+  if (started && _paused) Mix_Pause(channel);
+  SDL_UnlockAudio();
+  if (!started) return 0;
   _owner[channel] = ++_lastVoice;
   return _lastVoice;
 }

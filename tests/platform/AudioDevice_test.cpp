@@ -140,5 +140,38 @@ TEST(AudioDevice, WritesWhatItPlaysToTheDevice) {
   }
 }
 
+// Hidden, the game holds its sound: nothing reaches the device while paused, and the whole sound
+// comes out once it goes on.
+TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
+  TempDir temp("plk-pause");
+  WriteTone(temp.File("tone.wav"));
+  const std::string out = temp.File("out.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  Recording held, whole;
+  {
+    AudioDevice audio;
+    std::string error;
+    ASSERT_TRUE(audio.Open(error)) << error;
+    audio.SetPaused(true);
+    int voice = audio.Start(temp.File("tone.wav"), 1, 1, false);
+    ASSERT_NE(voice, 0);
+    SDL_Delay(200);  // some buffers of silence
+    EXPECT_TRUE(audio.IsPlaying(voice)) << "held, not over";
+    held = Read(out);
+    audio.SetPaused(false);
+    for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+    SDL_Delay(50);
+  }
+  whole = Read(out);
+  std::printf("paused: %zu samples written, %zu non-zero; resumed: %zu samples, %zu non-zero in [%zu, %zu]\n",
+              held.samples, held.loud, whole.samples, whole.loud, whole.first, whole.last);
+  EXPECT_GT(held.samples, 0u);
+  EXPECT_EQ(held.loud, 0u);
+  EXPECT_EQ(whole.loud, 2 * kToneFrames);
+  EXPECT_GE(whole.first, held.samples);
+}
+
 }  // namespace
 }  // namespace plk
