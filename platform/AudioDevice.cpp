@@ -103,20 +103,24 @@ int AudioDevice::Start(const std::string& file, float volume, float pitch, bool 
   if (!_open) return 0;
   const Clip* clip = Find(file, pitch);
   if (!clip) return 0;
+  // While paused a new voice waits to start with the others, so not a sample slips out before.
+  if (_paused) {
+    _waiting.push_back({++_lastVoice, clip->chunk, volume, loop});
+    return _lastVoice;
+  }
+  return Begin(++_lastVoice, clip->chunk, volume, loop) ? _lastVoice : 0;
+}
+
+bool AudioDevice::Begin(int voice, Mix_Chunk* chunk, float volume, bool loop) {
   // Volume first, on a channel that is not yet playing, so the first samples come out at it.
   int channel = -1;
   for (int c = 0; c < kChannels && channel < 0; ++c)
     if (!Mix_Playing(c)) channel = c;
-  if (channel < 0) return 0;
+  if (channel < 0) return false;
   Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-  // Under the device's lock, so a voice started while paused never sounds before the pause.
-  SDL_LockAudio();
-  const bool started = Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0) >= 0;
-  if (started && _paused) Mix_Pause(channel);
-  SDL_UnlockAudio();
-  if (!started) return 0;
-  _owner[channel] = ++_lastVoice;
-  return _lastVoice;
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return false;
+  _owner[channel] = voice;
+  return true;
 }
 
 int AudioDevice::ChannelOf(int voice) const {
@@ -126,6 +130,7 @@ int AudioDevice::ChannelOf(int voice) const {
 }
 
 void AudioDevice::Stop(int voice) {
+  std::erase_if(_waiting, [voice](const Waiting& w) { return w.voice == voice; });
   if (int channel = ChannelOf(voice); channel >= 0) {
     Mix_HaltChannel(channel);
     _owner[channel] = 0;
@@ -133,6 +138,8 @@ void AudioDevice::Stop(int voice) {
 }
 
 bool AudioDevice::IsPlaying(int voice) const {
+  for (const Waiting& w : _waiting)
+    if (w.voice == voice) return true;
   int channel = ChannelOf(voice);
   return channel >= 0 && Mix_Playing(channel) != 0;
 }
@@ -146,10 +153,13 @@ float AudioDevice::Length(const std::string& file) {
 void AudioDevice::SetPaused(bool paused) {
   if (!_open || paused == _paused) return;
   _paused = paused;
-  if (paused)
+  if (paused) {
     Mix_Pause(-1);
-  else
-    Mix_Resume(-1);
+    return;
+  }
+  Mix_Resume(-1);
+  for (const Waiting& w : _waiting) Begin(w.voice, w.chunk, w.volume, w.loop);
+  _waiting.clear();
 }
 
 }  // namespace plk

@@ -42,6 +42,7 @@ class AudioDevice : public AudioOutput {
   };
   const Clip* Find(const std::string& file, float pitch);
   int ChannelOf(int voice) const;
+  bool Begin(int voice, Mix_Chunk* chunk, float volume, bool loop);
 
   bool _open = false;
   bool _paused = false;
@@ -51,6 +52,14 @@ class AudioDevice : public AudioOutput {
   // sound is not read again every time.
   std::map<std::pair<std::string, int>, std::unique_ptr<Clip>> _clips;
   std::vector<int> _owner = std::vector<int>(kChannels, 0);
+  // Voices started while paused, in order.
+  struct Waiting {
+    int voice;
+    Mix_Chunk* chunk;
+    float volume;
+    bool loop;
+  };
+  std::vector<Waiting> _waiting;
   int _lastVoice = 0;
 };
 
