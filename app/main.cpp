@@ -92,6 +92,8 @@ int RunWindow(Game& game) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   for (long f = 0; (o.frames < 0 || f < o.frames) && !quitRequested; ++f) {
     if (!window.PumpEvents(game.GetScene())) break;
+    // Sound holds where it is while nobody can see the game, and goes on from there.
+    game.GetScene().services.audio->SetPaused(window.Hidden());
     if (window.Hidden()) {
       SDL_Delay(100);  // nothing to show: sleep instead of spinning
       last = SDL_GetPerformanceCounter();

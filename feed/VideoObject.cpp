@@ -1,5 +1,7 @@
 #include "feed/VideoObject.h"
 
+#include "comments/CommentsHandler.h"
+#include "comments/VideoComments.h"
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -173,8 +175,13 @@ void VideoObject::ClickFollow() {
 }
 
 void VideoObject::ClickComments() {
-  // The comments window joins the scene with the comments feature; until then the icon only animates.
   if (iComment) iComment->Play("clickComment");
+  if (auto* handler = GetScene().FindObjectOfType<CommentsHandler>()) {
+    handler->vid = &Object();
+    handler->ShowCommentsUI();
+    handler->UpdateComments(v ? v->Comments : 0);
+  }
+  if (auto* list = GetComponent<VideoComments>()) list->ShowComments();
 }
 
 void VideoObject::ClickShare() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/SoundsManager.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
 #include "game/Tags.h"
@@ -31,6 +32,7 @@ std::string SaveScript::WordNotation(double number, bool isCash) {
 
 void SaveScript::Awake() {
   videoPaths.clear();
+  soundManager = GetScene().ComponentWithTag<SoundsManager>(tags::kAudioManager);
   path = GetScene().dataDirectory.empty() ? "" : files::Join(GetScene().dataDirectory, "data");
 }
 
@@ -88,6 +90,7 @@ void SaveScript::UpdateLevel() {
   followersMax *= kThresholdGrowth;
   for (GameObject* effect : GetScene().FindGameObjectsWithTag(tags::kParticleSystemLevel))
     if (auto* ps = effect->GetComponent<ParticleSystem>()) ps->Play();
+  if (soundManager) soundManager->Play("level_up");
 }
 
 void SaveScript::ProgressBarUpdate() {

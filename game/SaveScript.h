@@ -18,6 +18,7 @@
 namespace plk {
 
 class GameObject;
+class SoundsManager;
 class Text;
 class Upgrade;
 
@@ -67,6 +68,8 @@ class SaveScript : public Component {
   GameObject* saveNotice = nullptr;
   Text* saveNotice_text = nullptr;
   LocalizedText saveNotice_s;
+  // The effects player, found by the tag "AudioManager" when the object is created.
+  SoundsManager* soundManager = nullptr;
 
   // Status texts and totals.
   static std::string WordNotation(double number, bool isCash);

@@ -37,6 +37,14 @@ inline constexpr char kNotesParticles[] = "NotesParticles";
 // The camera screen's WebCam.
 inline constexpr char kWebcam[] = "webcam";
 
+// The effects player (SoundsManager) and the music (Soundtrack).
+inline constexpr char kAudioManager[] = "AudioManager";
+// The comments window's handler, its countdown line, its list of rows, and every comment row.
+inline constexpr char kCommentsHandler[] = "CommentsHandler";
+inline constexpr char kCommentsTimer[] = "CommentsTimer";
+inline constexpr char kCommentContent[] = "commentContent";
+inline constexpr char kComment[] = "comment";
+
 // Every tag above, for the checks of the built scene.
 inline constexpr std::array kAll{kGameManager,
                                  kPanelHandler,
@@ -54,6 +62,12 @@ inline constexpr std::array kAll{kGameManager,
                                  kParticleSystemHearth,
                                  kHomeParticles,
                                  kNotesParticles,
-                                 kWebcam};
+                                 kWebcam,
+
+                                 kAudioManager,
+                                 kCommentsHandler,
+                                 kCommentsTimer,
+                                 kCommentContent,
+                                 kComment};
 
 }  // namespace plk::tags

@@ -3,9 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace plk {
 
 namespace {
+
 // The file is closed here rather than by SDL_mixer, which leaves it open when it cannot read the sound.
 Mix_Chunk* Load(const std::string& file) {
   SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
@@ -14,13 +20,35 @@ Mix_Chunk* Load(const std::string& file) {
   SDL_RWclose(in);
   return chunk;
 }
+
+// Signed 16-bit frames of `channels` samples, read at `pitch` times their rate with linear
+// interpolation between neighbours.
+std::vector<unsigned char> Resample(const Mix_Chunk& source, int channels, float pitch) {
+  const auto* in = reinterpret_cast<const std::int16_t*>(source.abuf);
+  const std::size_t frames = source.alen / (2 * static_cast<std::size_t>(channels));
+  const auto outFrames = static_cast<std::size_t>(std::floor(static_cast<double>(frames) / pitch));
+  std::vector<unsigned char> out(outFrames * 2 * static_cast<std::size_t>(channels));
+  auto* samples = reinterpret_cast<std::int16_t*>(out.data());
+  for (std::size_t f = 0; f < outFrames; ++f) {
+    double at = static_cast<double>(f) * pitch;
+    auto i = static_cast<std::size_t>(at);
+    double t = at - static_cast<double>(i);
+    std::size_t next = std::min(i + 1, frames - 1);
+    for (int c = 0; c < channels; ++c) {
+      double a = in[i * channels + c], b = in[next * channels + c];
+      samples[f * channels + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * t));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 AudioDevice::~AudioDevice() {
   if (!_open) return;
   Mix_HaltChannel(-1);
-  for (auto& [file, chunk] : _chunks)
-    if (chunk) Mix_FreeChunk(chunk);
+  for (auto& [key, clip] : _clips)
+    if (clip && clip->chunk) Mix_FreeChunk(clip->chunk);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -31,21 +59,107 @@ bool AudioDevice::Open(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&_frequency, &format, &channels);
+  if (format != AUDIO_S16SYS) {
+    error = "the sound device wants a sample format other than 16-bit";
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  _frameBytes = 2 * channels;
+  Mix_AllocateChannels(kChannels);
   _open = true;
   return true;
 }
 
-bool AudioDevice::Play(const std::string& file) {
-  if (!_open) return false;
-  auto it = _chunks.find(file);
-  // A file that failed once stays failed (null), so a missing sound is not read again every time.
-  if (it == _chunks.end()) it = _chunks.emplace(file, Load(file)).first;
-  return it->second && Mix_PlayChannel(-1, it->second, 0) >= 0;
+const AudioDevice::Clip* AudioDevice::Find(const std::string& file, float pitch) {
+  if (!(pitch > 0.01f) || !std::isfinite(pitch)) return nullptr;
+  const int milli = static_cast<int>(std::lround(pitch * 1000));
+  auto key = std::make_pair(file, milli);
+  if (auto it = _clips.find(key); it != _clips.end()) return it->second.get();
+  std::unique_ptr<Clip> clip;
+  if (milli == 1000) {
+    if (Mix_Chunk* chunk = Load(file)) {
+      clip = std::make_unique<Clip>();
+      clip->chunk = chunk;
+    }
+  } else if (const Clip* base = Find(file, 1)) {
+    clip = std::make_unique<Clip>();
+    clip->samples = Resample(*base->chunk, _frameBytes / 2, static_cast<float>(milli) / 1000);
+    clip->chunk = Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(clip->samples.size()));
+    if (!clip->chunk) clip.reset();
+  }
+  return (_clips[key] = std::move(clip)).get();
+}
+
+int AudioDevice::Start(const std::string& file, float volume, float pitch, bool loop) {
+  if (!_open) return 0;
+  const Clip* clip = Find(file, pitch);
+  if (!clip) return 0;
+  // While paused a new voice waits to start with the others, so not a sample slips out before.
+  if (_paused) {
+    _waiting.push_back({++_lastVoice, clip->chunk, volume, loop});
+    return _lastVoice;
+  }
+  return Begin(++_lastVoice, clip->chunk, volume, loop) ? _lastVoice : 0;
+}
+
+bool AudioDevice::Begin(int voice, Mix_Chunk* chunk, float volume, bool loop) {
+  // Volume first, on a channel that is not yet playing, so the first samples come out at it.
+  int channel = -1;
+  for (int c = 0; c < kChannels && channel < 0; ++c)
+    if (!Mix_Playing(c)) channel = c;
+  if (channel < 0) return false;
+  Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return false;
+  _owner[channel] = voice;
+  return true;
+}
+
+int AudioDevice::ChannelOf(int voice) const {
+  if (voice <= 0) return -1;
+  auto it = std::find(_owner.begin(), _owner.end(), voice);
+  return it == _owner.end() ? -1 : static_cast<int>(it - _owner.begin());
+}
+
+void AudioDevice::Stop(int voice) {
+  std::erase_if(_waiting, [voice](const Waiting& w) { return w.voice == voice; });
+  if (int channel = ChannelOf(voice); channel >= 0) {
+    Mix_HaltChannel(channel);
+    _owner[channel] = 0;
+  }
+}
+
+bool AudioDevice::IsPlaying(int voice) const {
+  for (const Waiting& w : _waiting)
+    if (w.voice == voice) return true;
+  int channel = ChannelOf(voice);
+  return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+float AudioDevice::Length(const std::string& file) {
+  const Clip* clip = _open ? Find(file, 1) : nullptr;
+  if (!clip) return 0;
+  return static_cast<float>(clip->chunk->alen / _frameBytes) / static_cast<float>(_frequency);
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  if (!_open || paused == _paused) return;
+  _paused = paused;
+  if (paused) {
+    Mix_Pause(-1);
+    return;
+  }
+  Mix_Resume(-1);
+  for (const Waiting& w : _waiting) Begin(w.voice, w.chunk, w.volume, w.loop);
+  _waiting.clear();
 }
 
 }  // namespace plk

@@ -5,13 +5,24 @@
 namespace plk {
 
 // Where the game's sounds go: the sound device in the window, a silent recorder in headless runs.
+// A started sound is a voice, named by a number that is never reused (0: none).
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
   // True when sound reaches a speaker.
   virtual bool IsOpen() const = 0;
-  // Plays a sound file once, over whatever plays already; false when it cannot be played.
-  virtual bool Play(const std::string& file) = 0;
+  // Starts a sound file over whatever plays already; `pitch` changes the playback rate (2: an octave
+  // up and half as long). Returns the voice, or 0 when the file cannot be played.
+  virtual int Start(const std::string& file, float volume, float pitch, bool loop) = 0;
+  virtual void Stop(int voice) = 0;
+  virtual bool IsPlaying(int voice) const = 0;
+  // Seconds the file lasts at its own rate; 0 when it cannot be read.
+  virtual float Length(const std::string& file) = 0;
+  // Holds every voice where it is (the window is hidden) or lets them go on.
+  virtual void SetPaused(bool paused) = 0;
+
+  // Plays a sound file once at full volume; false when it cannot be played.
+  bool Play(const std::string& file) { return Start(file, 1, 1, false) != 0; }
 };
 
 }  // namespace plk

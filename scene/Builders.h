@@ -62,5 +62,12 @@ void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
 // The camera screen (tag "webcam"): the live picture and the recording controls; the recorded clip's
 // preview goes into the composer's sheet.
 WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer, SaveScript& save);
+// The comments window (tag "CommentsHandler") with its header, countdown and the shared list of rows.
+void BuildCommentsWindow(Ui& ui, GameObject& canvasRoot);
+// A copy of this is one comment row (tag "comment") with its like button.
+Prefab CommentRowPrefab(Ui& ui);
+
+// The effects player and the background music (tag "AudioManager").
+void BuildAudioPlayers(Ui& ui);
 
 }  // namespace plk::sceneui

@@ -304,6 +304,96 @@ bool LoadCategories(Content& content, std::string& error) {
 }
 }  // namespace
 
+namespace {
+
+// One entry of an effects or music list; its clip must be a file in the assets folder.
+std::string ReadSound(const Content& content, const json& entry, Sound& sound) {
+  auto loop = entry.find("loop");
+  if (!ReadText(entry, "name", sound.name) || !ReadText(entry, "clip", sound.clip) ||
+      !ReadNumber(entry, "volume", sound.volume) || !ReadNumber(entry, "pitch", sound.pitch) ||
+      loop == entry.end() || !loop->is_boolean())
+    return "needs the texts \"name\" and \"clip\", the numbers \"volume\" and \"pitch\" and \"loop\" true or "
+           "false";
+  sound.loop = loop->get<bool>();
+  if (!(sound.volume >= 0 && sound.volume <= 1)) return "\"volume\" must be from 0 to 1";
+  if (!(sound.pitch >= 0.25f && sound.pitch <= 4)) return "\"pitch\" must be from 0.25 to 4";
+  std::filesystem::path file =
+      (std::filesystem::path(content.directory) / ".." / "assets" / sound.clip).lexically_normal();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return "the clip " + file.string() + " does not exist";
+  sound.clip = file.string();
+  return "";
+}
+
+bool LoadSounds(Content& content, std::string& error) {
+  const char* file = "sounds.json";
+  auto read = [&](std::vector<Sound>& into) {
+    return [&content, &into](const json& entry) -> std::string {
+      Sound sound;
+      std::string why = ReadSound(content, entry, sound);
+      if (why.empty()) into.push_back(std::move(sound));
+      return why;
+    };
+  };
+  if (!ForEachEntry(content, file, "effects", "effect", read(content.effects), error) ||
+      !ForEachEntry(content, file, "music", "track", read(content.music), error))
+    return false;
+  for (const char* required : {"level_up", "buy"})
+    if (!FindSound(content.effects, required)) {
+      error = files::Join(content.directory, file) + ": the effect \"" + required + "\" is missing";
+      return false;
+    }
+  return ForEachEntry(
+      content, file, "controls", "control",
+      [&content](const json& entry) -> std::string {
+        std::string control, sound;
+        if (!ReadText(entry, "control", control) || !ReadText(entry, "sound", sound))
+          return "needs the texts \"control\" and \"sound\"";
+        if (!FindSound(content.effects, sound)) return "plays \"" + sound + "\", which is not an effect";
+        content.controlSounds[control] = sound;
+        return "";
+      },
+      error);
+}
+
+bool LoadComments(Content& content, std::string& error) {
+  const char* file = "comments.json";
+  const auto sprites = SpriteNames(content, error);
+  if (!sprites) return false;
+  auto doc = ReadJson(files::Join(content.directory, file), error);
+  if (!doc) return false;
+  if (!ReadPair(*doc, "header", content.commentsHeader)) {
+    error = files::Join(content.directory, file) + ": \"header\" must be a pair of texts";
+    return false;
+  }
+  return ForEachEntry(
+             content, file, "users", "user",
+             [&](const json& entry) -> std::string {
+               User user;
+               if (!ReadText(entry, "username", user.username) || !ReadText(entry, "avatar", user.Avatar) ||
+                   user.username.empty())
+                 return "needs the texts \"username\" and \"avatar\"";
+               if (!sprites->count(user.Avatar))
+                 return "the avatar names the sprite \"" + user.Avatar + "\", which does not exist";
+               content.commenters.push_back(std::move(user));
+               return "";
+             },
+             error) &&
+         ForEachEntry(
+             content, file, "comments", "comment",
+             [&](const json& entry) -> std::string {
+               Comment comment;
+               if (!ReadPair(entry, "comment", comment.comment) || comment.comment[0].empty() ||
+                   comment.comment[1].empty())
+                 return "needs a \"comment\" pair of two texts";
+               content.commentTexts.push_back(std::move(comment));
+               return "";
+             },
+             error);
+}
+
+}  // namespace
+
 std::optional<Color> ParseHexColor(std::string_view text) {
   if (text.size() != 7 && text.size() != 9) return std::nullopt;
   if (text[0] != '#') return std::nullopt;
@@ -367,7 +457,8 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       return std::nullopt;
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
-      !LoadSettings(content, error) || !LoadCameraTexts(content, error))
+      !LoadSettings(content, error) || !LoadCameraTexts(content, error) || !LoadSounds(content, error) ||
+      !LoadComments(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/Sound.h"
+#include "comments/Comment.h"
+#include "comments/User.h"
+
 #include "create/VideoToChoose.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
@@ -31,12 +35,21 @@ struct Content {
   std::string clipCreditsUrl;
   // Where the credits of a clip the player recorded point: the game's own store page.
   std::string storePageUrl;
+  // The effects and the music tracks (sounds.json), clips as paths of files; and which controls
+  // play which effect, by the control's object name or "Parent/Name".
+  std::vector<Sound> effects;
+  std::vector<Sound> music;
+  std::map<std::string, std::string, std::less<>> controlSounds;
+  // The comments window (comments.json): the words after the count, the commenters and the texts.
+  LocalizedText commentsHeader;
+  std::vector<User> commenters;
+  std::vector<Comment> commentTexts;
 
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;
 
-  // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json and settings.json from
-  // `directory`; on failure `error` names the file and the problem.
+  // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
+  // sounds.json and comments.json from `directory`; on failure `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

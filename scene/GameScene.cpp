@@ -16,6 +16,7 @@ using namespace sceneui;
 
 void BuildGameScene(Scene& scene, const Content& content) {
   Ui ui(scene, content);
+  BuildAudioPlayers(ui);
 
   GameObject& manager = scene.CreateObject("GameManager");
   manager.SetTag(tags::kGameManager);
@@ -60,6 +61,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildBonus(ui, canvas);
   BuildRevenueWindow(ui, canvas);
   BuildOfflineEarnings(ui, canvas);
+  BuildCommentsWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
 
   save.afterLoad = [&save, &texts, &panels, feed = home.feed] {

@@ -1,11 +1,24 @@
 #include "scene/SceneUi.h"
 
+#include "audio/SoundsManager.h"
+#include "game/Tags.h"
 #include "income/DestroyAfterTime.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
 #include "platform/ScrollView.h"
 
 namespace plk::sceneui {
+
+void Ui::AddControlSound(GameObject& o, Button& button) {
+  const auto& sounds = _content.controlSounds;
+  auto it = sounds.find(o.name);
+  if (it == sounds.end() && o.Parent()) it = sounds.find(o.Parent()->name + "/" + o.name);
+  if (it == sounds.end()) return;
+  // The player is looked up at the tap, so buttons built before it still find it.
+  button.AddListener([&scene = _scene, sound = it->second] {
+    if (auto* player = scene.ComponentWithTag<SoundsManager>(tags::kAudioManager)) player->Play(sound);
+  });
+}
 
 namespace {
 constexpr float kBurstSeconds = 1.5f;
@@ -80,6 +93,7 @@ RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& loo
   outline.outlineWidth = 5;
   outline.raycastTarget = true;
   parts.take = &take.AddComponent<Button>();
+  ui.AddControlSound(take, *parts.take);
   parts.takeCaption = &ui.Label(take, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
 
   GameObject& withAd = ui.Node(sheet, look.buttonPrefix + "WithAd", {230, -250}, {400, 120});

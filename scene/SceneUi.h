@@ -100,8 +100,11 @@ class Ui {
     if (auto* image = o.GetComponent<Image>()) image->raycastTarget = true;
     Button& button = o.AddComponent<Button>();
     button.AddListener(std::move(onClick));
+    AddControlSound(o, button);
     return button;
   }
+  // Gives the button the effect that the content names for its control, if any.
+  void AddControlSound(GameObject& o, Button& button);
   // An invisible area that takes taps.
   Image& HitArea(GameObject& o) {
     Image& area = Fill(o, Color{0, 0, 0, 0});

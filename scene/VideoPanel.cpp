@@ -1,3 +1,4 @@
+#include "comments/VideoComments.h"
 #include "feed/ClipPlaceholder.h"
 #include "feed/VideoObject.h"
 #include "game/Tags.h"
@@ -34,6 +35,7 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   panel.SetTag(tags::kVideoPrefab);
   panel.AddComponent<RectMask>();
   VideoObject& video = panel.AddComponent<VideoObject>();
+  panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui);
   // Where the columns stand across; the panel moves them in for tall screens.
   video.columnX = {450, 380};
   video.viewsX = {460, 385};

@@ -1,5 +1,6 @@
 #include "shop/Upgrade.h"
 
+#include "audio/SoundsManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "platform/Button.h"
@@ -107,6 +108,7 @@ void Upgrade::Grant() {
   ChangeCost();
   UpdateLevel();
   GameManager->CheckAffordUpgrades();
+  if (GameManager->soundManager) GameManager->soundManager->Play("buy");
 }
 
 }  // namespace plk

@@ -174,6 +174,9 @@ TEST_F(Headless, BrokenOrMissingPicturesStopStartUpNamingTheFile) {
   fs::create_directories(dir / "assets");
   fs::create_directory_symlink(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "clips",
                                dir / "assets" / "clips");
+  for (const char* sounds : {"sounds", "music"})
+    fs::create_directory_symlink(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / sounds,
+                                 dir / "assets" / sounds);
   fs::copy(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "sprites", dir / "assets" / "sprites");
   const std::string run = "--headless --data-dir " + Path("save") + " --content-dir " + Path("data");
   ASSERT_EQ(Run(run), 0) << stderrText;

@@ -1,19 +1,26 @@
 #include "platform/AudioDevice.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "platform/ClipLength.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {
 
-// A tenth of a second of a 16-bit mono tone, as a WAV file.
+// A tenth of a second of a 16-bit mono square wave, as a WAV file.
+constexpr std::uint32_t kToneFrames = 4410;
 void WriteTone(const std::string& path) {
-  const std::uint32_t rate = 44100, samples = 4410, bytes = samples * 2;
+  const std::uint32_t rate = 44100, bytes = kToneFrames * 2;
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -29,7 +36,8 @@ void WriteTone(const std::string& path) {
   u16(16);
   out << "data";
   u32(bytes);
-  for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i % 100 < 50) ? 8000 : -8000));
+  for (std::uint32_t i = 0; i < kToneFrames; ++i)
+    u16(static_cast<std::uint16_t>((i % 100 < 50) ? 8000 : -8000));
 }
 
 // SDL's dummy sound driver opens like a real device on machines without sound.
@@ -40,6 +48,7 @@ TEST(AudioDevice, PlaysFilesItCanReadAndRefusesTheRest) {
   std::ofstream(temp.File("broken.wav")) << "not a sound";
   AudioDevice closed;
   EXPECT_FALSE(closed.Play(temp.File("tone.wav"))) << "nothing plays before the device opens";
+  EXPECT_EQ(closed.Length(temp.File("tone.wav")), 0);
 
   AudioDevice audio;
   std::string error;
@@ -49,6 +58,119 @@ TEST(AudioDevice, PlaysFilesItCanReadAndRefusesTheRest) {
   EXPECT_TRUE(audio.Play(temp.File("tone.wav"))) << "again, from the kept copy";
   EXPECT_FALSE(audio.Play(temp.File("broken.wav")));
   EXPECT_FALSE(audio.Play(temp.File("missing.wav")));
+  EXPECT_EQ(audio.Start(temp.File("tone.wav"), 1, 0, false), 0) << "a pitch of 0 cannot play";
+  EXPECT_FLOAT_EQ(audio.Length(temp.File("tone.wav")), 0.1f);
+  EXPECT_FLOAT_EQ(ClipLength(temp.File("tone.wav")), 0.1f);
+  EXPECT_EQ(ClipLength(temp.File("broken.wav")), 0);
+
+  int looping = audio.Start(temp.File("tone.wav"), 1, 1, true);
+  ASSERT_NE(looping, 0);
+  SDL_Delay(150);
+  EXPECT_TRUE(audio.IsPlaying(looping)) << "a looping voice outlasts its clip";
+  audio.Stop(looping);
+  EXPECT_FALSE(audio.IsPlaying(looping));
+}
+
+// What SDL's disk driver wrote: 16-bit stereo samples.
+struct Recording {
+  std::size_t samples = 0;
+  std::size_t loud = 0;  // samples that are not zero
+  std::size_t first = 0, last = 0;
+};
+Recording Read(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Recording r;
+  r.samples = bytes.size() / 2;
+  for (std::size_t i = 0; i < r.samples; ++i) {
+    std::int16_t s;
+    std::memcpy(&s, &bytes[2 * i], 2);
+    if (s == 0) continue;
+    if (r.loud++ == 0) r.first = i;
+    r.last = i;
+  }
+  return r;
+}
+
+// The whole way to the device: the samples of a played sound reach its output, at its volume and at
+// the length its pitch gives.
+TEST(AudioDevice, WritesWhatItPlaysToTheDevice) {
+  struct Case {
+    const char* name;
+    float volume;
+    float pitch;
+    std::size_t loud;  // non-zero samples, both channels
+  };
+  const Case cases[] = {
+      {"at its own rate", 1, 1, 2 * kToneFrames},
+      {"an octave up lasts half as long", 1, 2, kToneFrames},
+      {"an octave down lasts twice as long", 1, 0.5f, 4 * kToneFrames},
+      {"silent at volume 0", 0, 1, 0},
+  };
+  TempDir temp("plk-disk");
+  WriteTone(temp.File("tone.wav"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = temp.File("out.raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    {
+      AudioDevice audio;
+      std::string error;
+      ASSERT_TRUE(audio.Open(error)) << error;
+      int voice = audio.Start(temp.File("tone.wav"), c.volume, c.pitch, false);
+      ASSERT_NE(voice, 0);
+      // A guard against a device that never plays, not a measure of time.
+      for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+      EXPECT_FALSE(audio.IsPlaying(voice));
+      SDL_Delay(50);
+    }
+    Recording r = Read(out);
+    EXPECT_GT(r.samples, r.loud);
+    // Interpolation lands on zero where a slowed square wave crosses over, so the count of non-zero
+    // samples may fall a little short of the sound's span.
+    EXPECT_LE(static_cast<double>(r.loud), static_cast<double>(c.loud));
+    EXPECT_GE(static_cast<double>(r.loud), 0.98 * static_cast<double>(c.loud));
+    if (c.loud) {
+      EXPECT_NEAR(static_cast<double>(r.last - r.first + 1), static_cast<double>(c.loud), 4);
+    }
+    std::printf("[%s] %zu samples written, %zu non-zero in [%zu, %zu]\n", c.name, r.samples, r.loud, r.first,
+                r.last);
+  }
+}
+
+// Hidden, the game holds its sound: nothing reaches the device while paused, and the whole sound
+// comes out once it goes on.
+TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
+  TempDir temp("plk-pause");
+  WriteTone(temp.File("tone.wav"));
+  const std::string out = temp.File("out.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  Recording held, whole;
+  {
+    AudioDevice audio;
+    std::string error;
+    ASSERT_TRUE(audio.Open(error)) << error;
+    audio.SetPaused(true);
+    int voice = audio.Start(temp.File("tone.wav"), 1, 1, false);
+    ASSERT_NE(voice, 0);
+    SDL_Delay(200);  // some buffers of silence
+    EXPECT_TRUE(audio.IsPlaying(voice)) << "held, not over";
+    held = Read(out);
+    audio.SetPaused(false);
+    for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+    SDL_Delay(50);
+  }
+  whole = Read(out);
+  std::printf("paused: %zu samples written, %zu non-zero; resumed: %zu samples, %zu non-zero in [%zu, %zu]\n",
+              held.samples, held.loud, whole.samples, whole.loud, whole.first, whole.last);
+  EXPECT_GT(held.samples, 0u);
+  EXPECT_EQ(held.loud, 0u);
+  EXPECT_EQ(whole.loud, 2 * kToneFrames);
+  EXPECT_GE(whole.first, held.samples);
 }
 
 }  // namespace

@@ -94,10 +94,12 @@ TEST(SpriteLibraryTest, ShippedPicturesLoadAndOnlyTheColouredOnesKeepTheirColour
   SpriteLibrary library;
   std::string error;
   ASSERT_TRUE(library.LoadFolder(PLINKORA_CONTENT_DIR "/../assets/sprites", error)) << error;
-  const std::set<std::string> coloured = {
-      "avatar",          "coin",           "coin_stack",   "gift",           "money_bag",    "logo_bubblo",
-      "logo_crunchbeam", "logo_frostlick", "logo_humloop", "logo_leafwhirl", "logo_quillby", "logo_slicebyte",
-      "logo_tidewick",   "logo_voltaro",   "logo_zigzy"};
+  std::set<std::string> coloured = {"avatar",        "coin",           "coin_stack",      "gift",
+                                    "money_bag",     "logo_bubblo",    "logo_crunchbeam", "logo_frostlick",
+                                    "logo_humloop",  "logo_leafwhirl", "logo_quillby",    "logo_slicebyte",
+                                    "logo_tidewick", "logo_voltaro",   "logo_zigzy"};
+  // The commenters' pictures.
+  for (int i = 1; i <= 24; ++i) coloured.insert((i < 10 ? "avatar_0" : "avatar_") + std::to_string(i));
   const char* const icons[] = {"heart", "heart_outline", "comment",  "share",      "eye",     "plus",
                                "house", "rocket",        "envelope", "person",     "camera",  "trophy",
                                "gear",  "lock",          "arrow_up", "arrow_down", "close",   "check",

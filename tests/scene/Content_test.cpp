@@ -51,6 +51,10 @@ TEST(Content, ShippedCatalogues) {
   for (const Deal& deal : content->deals)
     EXPECT_TRUE(fs::exists(sprites / (deal.logo + ".svg"))) << deal.logo;
   EXPECT_EQ(content->timeApiUrl.rfind("https://", 0), 0u) << "the time service is reached over HTTPS";
+  EXPECT_GE(content->music.size(), 3u);
+  for (const Sound& track : content->music) EXPECT_TRUE(track.loop) << track.name;
+  EXPECT_GE(content->commentTexts.size(), 40u);
+  EXPECT_GE(content->commenters.size(), 24u);
 }
 
 TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
@@ -126,6 +130,27 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
       {"thumbnail that does not exist", "categories.json",
        [](json& d) { d["categories"][3]["frame"] = "assets/clips/none.png"; },
        "categories.json: category 3: missing thumbnail"},
+      // Sounds and comments.
+      {"effect file that does not exist", "sounds.json",
+       [](json& d) { d["effects"][0]["clip"] = "sounds/none.ogg"; }, "sounds.json: effect 0: the clip"},
+      {"loud beyond full volume", "sounds.json", [](json& d) { d["effects"][1]["volume"] = 1.5; },
+       "sounds.json: effect 1: \"volume\" must be from 0 to 1"},
+      {"music without tracks", "sounds.json", [](json& d) { d["music"] = json::array(); },
+       "sounds.json: \"music\" must be a non-empty list"},
+      {"no level-up effect", "sounds.json",
+       [](json& d) {
+         for (auto& e : d["effects"])
+           if (e["name"] == "level_up") e["name"] = "fanfare";
+       },
+       "sounds.json: the effect \"level_up\" is missing"},
+      {"control playing an unknown effect", "sounds.json",
+       [](json& d) { d["controls"][0]["sound"] = "boom"; }, "sounds.json: control 0: plays \"boom\""},
+      {"commenter without a picture", "comments.json", [](json& d) { d["users"][2]["avatar"] = "avatar_99"; },
+       "comments.json: user 2: the avatar names the sprite \"avatar_99\""},
+      {"comment in one language", "comments.json", [](json& d) { d["comments"][5]["comment"] = {"hi"}; },
+       "comments.json: comment 5: needs a \"comment\" pair"},
+      {"no commenters", "comments.json", [](json& d) { d["users"] = json::array(); },
+       "comments.json: \"users\" must be a non-empty list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,10 @@
 #include <optional>
 #include <set>
 
+#include "audio/SoundsManager.h"
+#include "audio/Soundtrack.h"
+#include "comments/CommentObject.h"
+#include "comments/CommentsHandler.h"
 #include "create/VideoHandler.h"
 #include "create/WebCam.h"
 #include "feed/VideoObject.h"
@@ -18,11 +22,13 @@
 #include "income/eCPM.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
+#include "platform/GridLayout.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/ParticleSystem.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 #include "shop/DealObject.h"
@@ -112,6 +118,12 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       {tags::kHomeParticles, Has<ParticleSystem>},
       {tags::kNotesParticles, Has<ParticleSystem>},
       {tags::kWebcam, Has<WebCam>},
+      {tags::kCommentsHandler, [](GameObject& o) { return Has<CommentsHandler>(o) && Has<Animator>(o); }},
+      {tags::kCommentsTimer, Has<Text>},
+      {tags::kCommentContent, Has<GridLayout>},
+      // Rows exist only once a batch arrives.
+      {tags::kComment, Has<CommentObject>},
+      {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) covered.insert(c.tag);
@@ -133,7 +145,8 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       for (GameObject* o : tagged) EXPECT_TRUE(c.carries(*o)) << o->Path() << " lacks its partner";
     };
     for (const Case& c : cases)
-      if (std::string_view(c.tag) != tags::kVideoPrefab) check(c);
+      if (std::string_view(c.tag) != tags::kVideoPrefab && std::string_view(c.tag) != tags::kComment)
+        check(c);
     built.Start();
     check(cases[3]);
   }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Localized.h"
+
+namespace plk {
+
+// One text of the pool the comment rows draw from, in both languages.
+struct Comment {
+  LocalizedText comment;
+};
+
+}  // namespace plk

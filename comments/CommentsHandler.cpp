@@ -1,0 +1,53 @@
+#include "comments/CommentsHandler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "comments/VideoComments.h"
+#include "game/SaveScript.h"
+#include "game/Tags.h"
+#include "game/WordNotation.h"
+#include "platform/Animator.h"
+#include "platform/Format.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+void CommentsHandler::Start() {
+  Scene& scene = GetScene();
+  GameManager = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
+  CommentsTimer = scene.ComponentWithTag<Text>(tags::kCommentsTimer);
+}
+
+void CommentsHandler::Update() {
+  if (_timer > 0) {
+    _timer -= static_cast<float>(GetScene().DeltaTime());
+    if (CommentsTimer)
+      CommentsTimer->text = Localize(commentsTimerText, GetScene().prefs) +
+                            FormatGeneral(std::max(0.f, std::floor(_timer))) + "s";
+  } else {
+    _timer = 0;
+  }
+}
+
+void CommentsHandler::ShowCommentsUI() {
+  if (anim) anim->SetBool("isOpened", true);
+}
+
+void CommentsHandler::CloseCommentsUI() {
+  if (anim) anim->SetBool("isOpened", false);
+}
+
+void CommentsHandler::UpdateComments(float numOfComments) {
+  if (Comments_text)
+    Comments_text->text = WordNotation(numOfComments, false) + Localize(comment_text, GetScene().prefs);
+  SetTimer();
+}
+
+void CommentsHandler::SetTimer() {
+  if (!vid) return;
+  if (auto* list = vid->GetComponent<VideoComments>()) _timer = list->_timer;
+}
+
+}  // namespace plk

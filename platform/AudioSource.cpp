@@ -1,0 +1,28 @@
+#include "platform/AudioSource.h"
+
+#include "platform/AudioOutput.h"
+#include "platform/Scene.h"
+
+namespace plk {
+
+void AudioSource::Play() {
+  AudioOutput& out = *GetScene().services.audio;
+  out.Stop(_voice);
+  _voice = clip.empty() ? 0 : out.Start(clip, volume, pitch, loop);
+}
+
+void AudioSource::Stop() {
+  if (_voice == 0) return;
+  GetScene().services.audio->Stop(_voice);
+  _voice = 0;
+}
+
+bool AudioSource::isPlaying() const {
+  return _voice != 0 && GetScene().services.audio->IsPlaying(_voice);
+}
+
+float AudioSource::ClipLength() const {
+  return clip.empty() ? 0 : GetScene().services.audio->Length(clip);
+}
+
+}  // namespace plk
