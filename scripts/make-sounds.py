@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 RATE = 32000
-MUSIC_LUFS = -16.0
+MUSIC_LUFS = -17.5  # the loudest level at which every track keeps its peaks under the limit
 EFFECT_LUFS = -14.0
 TRUE_PEAK_LIMIT = -1.0  # dBTP after encoding, so no sample clips
 
