@@ -84,6 +84,8 @@ void VideoObject::LoadVideo() {
     link = e.creditsLink;
   };
   bool recorded = v->Type >= Video::kFirstRecorded && v->Type < Video::kNoCategory;
+  // A recorded clip keeps its own shape inside its wider rectangle; stock clips fill theirs.
+  if (rawImage) rawImage->fitHeight = recorded;
   if (!recorded) {
     if (v->Type >= 0) stock(static_cast<std::size_t>(v->Type));
     return;

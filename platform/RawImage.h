@@ -13,6 +13,9 @@ class RawImage : public Component {
   std::shared_ptr<Texture> texture;
   Color color;
   bool raycastTarget = true;
+  // Keeps the texture's proportions instead: as high as the rectangle and centred across it, so a
+  // clip of another shape is neither squeezed nor stretched (a mask above clips what sticks out).
+  bool fitHeight = false;
 };
 
 }  // namespace plk

@@ -362,6 +362,10 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   if (pixels->width <= 0 || pixels->height <= 0 ||
       pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height * 4)
     return;
+  if (raw.fitHeight) {
+    dst.w = item.rect.h * static_cast<float>(pixels->width) / static_cast<float>(pixels->height);
+    dst.x = item.rect.x + (item.rect.w - dst.w) / 2;
+  }
   CachedTexture& entry = _textures[&raw];
   entry.lastUsed = _frame;
   if (!entry.texture || entry.width != pixels->width || entry.height != pixels->height) {

@@ -8,6 +8,7 @@
 
 #include "platform/Image.h"
 #include "platform/Offscreen.h"
+#include "platform/RawImage.h"
 #include "platform/RectMask.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -111,6 +112,29 @@ TEST_F(RendererTest, MaskedChildrenDrawOnlyInsideTheMask) {
   renderer.Draw(scene);
   EXPECT_EQ(PixelAt(renderer, 150, 50) & 0xFFFFFF, 0u) << "masked: nothing right of the box";
   EXPECT_NE(PixelAt(renderer, 50, 50) & 0xFFFFFF, 0u);
+}
+
+// A portrait clip in a wide rectangle: stretched by default, its own shape, centred, when fitted to the
+// height.
+TEST_F(RendererTest, ARawImageFittedToTheHeightKeepsItsProportions) {
+  GameObject& o = scene.CreateObject("Clip");
+  o.transform.sizeDelta = {200, 100};
+  RawImage& raw = o.AddComponent<RawImage>();
+  raw.texture = std::make_shared<Texture>();
+  raw.texture->width = 25;
+  raw.texture->height = 50;
+  raw.texture->rgba.assign(25 * 50 * 4, 0xFF);
+  raw.texture->version = 1;
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  renderer.Draw(scene);
+  EXPECT_NE(PixelAt(renderer, 10, 50) & 0xFFFFFF, 0u) << "stretched over the whole rectangle";
+  raw.fitHeight = true;
+  renderer.Draw(scene);
+  EXPECT_EQ(PixelAt(renderer, 10, 50) & 0xFFFFFF, 0u) << "nothing beside the picture";
+  EXPECT_EQ(PixelAt(renderer, 70, 50) & 0xFFFFFF, 0u);
+  EXPECT_NE(PixelAt(renderer, 80, 50) & 0xFFFFFF, 0u) << "50 wide at 100 high, centred: 75 to 125";
+  EXPECT_NE(PixelAt(renderer, 120, 50) & 0xFFFFFF, 0u);
+  EXPECT_EQ(PixelAt(renderer, 130, 50) & 0xFFFFFF, 0u);
 }
 
 TEST_F(RendererTest, SpriteIsAntiAliasedWithTransparentCorners) {
