@@ -41,6 +41,7 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
       {"1 click\n", "line 1"},
       {"1\n", "line 1"},
       {"1 reload now\n", "line 1"},
+      {"1 key F13\n", "line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
