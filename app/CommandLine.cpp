@@ -41,6 +41,7 @@ const char* UsageText() {
          "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
          "  --time-api URL      the world-time service of offline earnings (http:// or https://; \"\" turns\n"
          "                      them off); headless runs ask no service unless this is given\n"
+         "  --verbose           print every log line (default: only warnings and errors)\n"
          "  --version           print the version\n"
          "  --help              show this text\n";
 }
@@ -123,6 +124,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.timeApi = v;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;

@@ -27,6 +27,8 @@ struct Options {
   bool version = false;
   // The world-time service, replacing the content's setting; empty switches offline earnings off.
   std::optional<std::string> timeApi;
+  // Every log line on the console, not only warnings and errors.
+  bool verbose = false;
 };
 
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.
