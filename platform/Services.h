@@ -5,6 +5,7 @@ namespace plk {
 class AudioOutput;
 class Clock;
 class ScreenCapture;
+class TextMeasure;
 class UrlOpener;
 class WebClient;
 
@@ -17,6 +18,7 @@ struct Services {
   UrlOpener* urls = nullptr;
   WebClient* web = nullptr;
   Clock* clock = nullptr;
+  TextMeasure* text = nullptr;
 };
 
 }  // namespace plk

@@ -5,6 +5,7 @@
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
+#include "platform/TextMeasure.h"
 #include "platform/UrlRecorder.h"
 
 namespace plk {
@@ -17,6 +18,7 @@ struct StandInServices {
   UrlRecorder urls;
   ScriptedWeb web;
   ManualClock clock;
+  EstimatedMeasure text;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -25,6 +27,7 @@ struct StandInServices {
     if (!given.urls) given.urls = &urls;
     if (!given.web) given.web = &web;
     if (!given.clock) given.clock = &clock;
+    if (!given.text) given.text = &text;
     return given;
   }
 };

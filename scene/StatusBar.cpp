@@ -2,6 +2,7 @@
 #include "game/Tags.h"
 #include "income/eCPM.h"
 #include "scene/Builders.h"
+#include "ui/CaptionAfter.h"
 #include "ui/TopHandler.h"
 
 namespace plk::sceneui {
@@ -82,10 +83,16 @@ void BuildStatusBar(Ui& ui, TopHandler& top, SaveScript& save) {
   ui.Fill(fill, ui.C("sky"), 13);
   fill.transform.localScale = {0, 1, 1};
   save.progressBar = &fill;
+  // The caption follows the value's drawn width, which grows from "10" to "100.0B".
   save.levelUPfollowers =
-      &ui.Label(card, "ToNextLevel", {-470, -32}, {150, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
-  ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"), Text::Align::Start)
-      .text = ui.Say("to_next_level");
+      &ui.Label(card, "ToNextLevel", {-470, -32}, {300, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
+  Text& toNextLevel = ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"),
+                               Text::Align::Start);
+  toNextLevel.text = ui.Say("to_next_level");
+  CaptionAfter& row = card.AddComponent<CaptionAfter>();
+  row.value = save.levelUPfollowers;
+  row.caption = &toNextLevel;
+  row.rowRight = 320;
   ui.Fill(ui.Node(card, "Divider", {0, -62}, {980, 2}), ui.C("raised"));
 
   BuildRate(ui, card, save, top, top.leftX.normal);
