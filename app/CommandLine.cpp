@@ -43,6 +43,7 @@ const char* UsageText() {
          "                      them off); headless runs ask no service unless this is given\n"
          "  --camera WHICH      the camera screen's camera: auto (a real one if found, else the test\n"
          "                      picture), test, or a device such as /dev/video0\n"
+         "  --verbose           print every log line (default: only warnings and errors)\n"
          "  --version           print the version\n"
          "  --help              show this text\n";
 }
@@ -131,6 +132,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         error = "--camera needs auto, test or a device path such as /dev/video0, not \"" + o.camera + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;

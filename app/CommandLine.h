@@ -29,6 +29,8 @@ struct Options {
   std::optional<std::string> timeApi;
   // The camera: "auto" (a real one when there is one), "test" (the drawn test picture) or a device path.
   std::string camera = "auto";
+  // Every log line on the console, not only warnings and errors.
+  bool verbose = false;
 };
 
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.

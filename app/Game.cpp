@@ -58,6 +58,7 @@ bool Game::Start(std::string& error) {
     real.capture = &_capture;
     real.web = &_web;
     real.clock = &_clock;
+    real.text = &_fontMeasure;
     _settings.services = _standIns.Fill(real);
   } else {
     // The window follows the clock and reaches the world; sound is optional.
@@ -66,6 +67,7 @@ bool Game::Start(std::string& error) {
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
+    _settings.services.text = &_fontMeasure;
   }
   // Headless runs use the test picture unless a device is named.
   if (_options.camera.rfind("/dev/", 0) == 0) {

@@ -9,6 +9,7 @@
 #include "app/InputScript.h"
 #include "platform/AudioDevice.h"
 #include "platform/CurlWebClient.h"
+#include "platform/FontMeasure.h"
 #include "platform/FrameCapture.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -71,6 +72,8 @@ class Game {
   SystemUrlOpener _urls;
   CurlWebClient _web;
   SystemClock _clock;
+  // Headless too, so a layout that follows a text's width is the same with and without a window.
+  FontMeasure _fontMeasure;
   StandInServices _standIns;
   // A real camera, when --camera names one or "auto" finds one in the window.
   std::unique_ptr<CameraSource> _camera;

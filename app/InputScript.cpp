@@ -45,6 +45,16 @@ std::string_view After(std::string_view line, int n) {
   return line.substr(std::min(i, line.size()));
 }
 
+// The names the window gives the keys the game answers to, and the wheel's two directions.
+bool KnownKey(std::string_view name) {
+  static constexpr std::string_view kKeys[] = {
+      "Backspace", "Return",  "Enter",     "Escape", "Up", "Down", "PageUp", "PageDown",
+      "Space",     "WheelUp", "WheelDown", "1",      "2",  "3",    "4",      "5"};
+  for (std::string_view key : kKeys)
+    if (key == name) return true;
+  return false;
+}
+
 GameObject* FindByName(GameObject& root, std::string_view name) {
   for (const auto& child : root.Children()) {
     if (!child->ActiveInHierarchy()) continue;
@@ -103,7 +113,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       e.text = std::string(After(line, 2));
       if (e.text.empty() || !Utf8Valid(e.text)) return fail("text needs UTF-8 text");
     } else if (kind == "key") {
-      if (words.size() != 3) return fail("key needs one key name");
+      if (words.size() != 3 || !KnownKey(words[2]))
+        return fail(
+            "key needs one of Backspace, Return, Enter, Escape, Up, Down, PageUp, PageDown, Space, "
+            "WheelUp, WheelDown, 1 to 5");
       e.kind = Event::Kind::Key;
       e.text = std::string(words[2]);
     } else if (kind == "reload") {

@@ -220,6 +220,12 @@ bool SetField(Scene& scene, const std::string& field, double value) {
   if (dot == std::string::npos) return false;
   std::string component = field.substr(0, dot);
   std::string name = field.substr(dot + 1);
+  // A whole-number preference, such as the language a following `reload` starts in.
+  if (component == "prefs") {
+    if (name.empty() || value != std::floor(value) || std::abs(value) > 2147483647.0) return false;
+    scene.prefs.SetInt(name, static_cast<std::int32_t>(value));
+    return true;
+  }
   std::map<std::string, Field> fields;
   if (component == "SaveScript") {
     if (auto* save = scene.FindObjectOfType<SaveScript>()) fields = SaveScriptNumbers(*save);

@@ -156,7 +156,9 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Game game(*options);
-    game.log().SetEcho(!options->headless);
+    // The console stays quiet for the routine lines (each auto-save) unless asked; the log keeps them.
+    game.log().SetEcho(options->verbose || !options->headless,
+                       options->verbose ? Log::Level::Info : Log::Level::Warning);
     if (options->reset && !Reset(*options, game.DataDirectory()))
       status = 1;
     else if (!game.Start(error))

@@ -19,7 +19,6 @@ namespace plk {
 
 namespace {
 constexpr std::int32_t kNoCategory = 1000000;
-constexpr std::size_t kShortestDescription = 5;
 constexpr float kHideAtStartSeconds = 2;
 constexpr float kHideAfterCloseSeconds = 0.5f;
 constexpr float kSecondVideoPrice = 300;
@@ -129,7 +128,7 @@ void VideoHandler::TurnOff() {
 
 void VideoHandler::Publish() {
   if (!inptf || !GameManager) return;
-  if (Utf8Length(inptf->text) < kShortestDescription || choosed_type == kNoCategory) return;
+  if (Utf8Length(inptf->text) < VideoHandler::kShortestDescription || choosed_type == kNoCategory) return;
   float price = Cost();
   if (!(price <= GameManager->money)) return;
   GameManager->money -= Cost();

@@ -26,6 +26,8 @@ class Text;
 // video for a price that grows with the number of videos.
 class VideoHandler : public Component {
  public:
+  // The shortest description that publishes, in characters.
+  static constexpr std::size_t kShortestDescription = 5;
   Animator* anim = nullptr;
   Text* cancel_text = nullptr;
   Text* publish_text = nullptr;

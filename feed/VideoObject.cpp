@@ -62,6 +62,8 @@ void VideoObject::SetPos(int i, int arrLength) {
   Object().transform.localPosition = {0, static_cast<float>(-(i * GetScene().screen.height)), 0};
   VideoNum = arrLength;
   LoadVideo();
+  // No address, no link: a credits line that opens nothing would only look alive.
+  if (Cr) Cr->SetActive(!link.empty());
   UpdateNumbers();
   CheckHeart();
 }
@@ -196,6 +198,7 @@ void VideoObject::ClickUsername() {
 }
 
 void VideoObject::ClickCredits() {
+  if (link.empty()) return;
   GetScene().services.urls->Open(link);
 }
 

@@ -1,6 +1,7 @@
 #include "game/SaveScript.h"
 
 #include <cmath>
+#include <string>
 
 #include "audio/SoundsManager.h"
 #include "feed/VideoObject.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr float kBarEasing = 0.1f;
 constexpr float kLevelRequirementGrowth = 2;
 constexpr float kThresholdGrowth = 1.25f;
+constexpr char kDefaultNamePrefix[] = "creator";
 }  // namespace
 
 std::string SaveScript::WordNotation(double number, bool isCash) {
@@ -299,6 +301,12 @@ void SaveScript::Load() {
   }
   bool usable = LoadVideos();
   usable = ReadClips() && usable;
+  // A new channel is somebody from its first video on: a generated name, saved like a chosen one,
+  // until the player picks their own. Its own random stream leaves the game's draws as they were.
+  if (PlayerName.empty()) {
+    Random names(GetScene().NewStreamSeed());
+    PlayerName = kDefaultNamePrefix + std::to_string(names.Range(1000, 9999));
+  }
   if (afterLoad) afterLoad();
   if (prefs.GetInt("tookMoney", 0) == 0) {
     prefs.SetInt("tookMoney", 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/SaveScript.h"
 #include "game/WordNotation.h"
@@ -15,6 +16,17 @@ void FloatingText::Start() {
   if (auto* label = GetComponent<Text>(); label && GameManager)
     label->text = "+" + WordNotation(GameManager->clickPower, false) + " views";
   GetScene().Destroy(Object(), DestroyTime);
+  // A stream of its own: how the texts look never shifts the game's draws.
+  Random look(GetScene().NewStreamSeed());
+  rise = look.Range(riseLowest, riseHighest);
+  _drift = look.Range(-driftWidest, driftWidest);
+  if (GameObject* parent = Object().Parent()) {
+    std::vector<GameObject*> alive;
+    for (const auto& child : parent->Children())
+      if (child->ActiveSelf() && child->GetComponent<FloatingText>()) alive.push_back(child.get());
+    // Hidden at once; each goes on its own timer as usual.
+    for (std::size_t i = 0; i + kMostAlive < alive.size(); ++i) alive[i]->SetActive(false);
+  }
 }
 
 void FloatingText::Update() {
@@ -22,7 +34,7 @@ void FloatingText::Update() {
   _age += static_cast<float>(GetScene().DeltaTime());
   float t = DestroyTime > 0 ? std::min(1.f, _age / DestroyTime) : 1.f;
   float eased = 1 - (1 - t) * (1 - t);
-  Object().visual.animOffset = {0, rise * eased};
+  Object().visual.animOffset = {_drift * eased, rise * eased};
   Object().visual.alpha = t < 0.5f ? 1.f : 1 - (t - 0.5f) * 2;
 }
 

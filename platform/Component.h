@@ -52,6 +52,9 @@ class Component {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
+  // Keys pressed while no text field is being edited ("Up", "Space", "1", "WheelDown", ...).
+  virtual bool HandlesKey() const { return false; }
+  virtual void OnKey(std::string_view) {}
 
   GameObject& Object() const { return *_object; }
   Scene& GetScene() const;

@@ -10,7 +10,7 @@ void Log::Write(Level level, std::string_view text) {
   constexpr std::size_t kMaxLines = 100000;
   if (_lines.size() >= kMaxLines) _lines.erase(_lines.begin(), _lines.begin() + kMaxLines / 10);
   _lines.push_back({level, std::string(text)});
-  if (_echo) {
+  if (_echo && level >= _echoFrom) {
     if (level == Level::Info)
       std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     else

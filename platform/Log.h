@@ -24,14 +24,19 @@ class Log {
   bool Contains(std::string_view text) const;
   int Count(std::string_view text) const;
   void Clear() { _lines.clear(); }
-  // Echo each line to stderr as it is written (the executable turns this on, tests leave it off).
-  void SetEcho(bool echo) { _echo = echo; }
+  // Echo lines of `from` and above to stderr as they are written (the executable turns this on, tests
+  // leave it off); every line is kept either way.
+  void SetEcho(bool echo, Level from = Level::Info) {
+    _echo = echo;
+    _echoFrom = from;
+  }
 
   static const char* LevelName(Level level);
 
  private:
   std::vector<Line> _lines;
   bool _echo = false;
+  Level _echoFrom = Level::Info;
 };
 
 }  // namespace plk

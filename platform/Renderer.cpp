@@ -222,24 +222,25 @@ void Renderer::DrawImage(const DrawItem& item) {
   }
 }
 
-SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines) {
-  SDL_Color white{255, 255, 255, 255};
-  if (wrapWidth <= 0) return TTF_RenderUTF8_Blended(font, text.empty() ? " " : text.c_str(), white);
-  // Word wrap by measuring, so the line limit can end the last line with an ellipsis.
+namespace {
+int LineWidth(TTF_Font* font, const std::string& s) {
+  int w = 0;
+  TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
+  return w;
+}
+
+// Word wrap by measuring, so the line limit can end the last line with an ellipsis.
+std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
+                                   bool& truncated) {
   std::vector<std::string> lines;
   std::string line;
-  auto width = [&](const std::string& s) {
-    int w = 0;
-    TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
-    return w;
-  };
   std::size_t pos = 0;
-  bool truncated = false;
+  truncated = false;
   while (pos <= text.size()) {
     std::size_t end = text.find_first_of(" \n", pos);
     std::string word = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && width(candidate) > wrapWidth) {
+    if (!line.empty() && LineWidth(font, candidate) > wrapWidth) {
       lines.push_back(line);
       line = word;
     } else {
@@ -263,8 +264,33 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
   }
   if (truncated && !lines.empty()) {
     std::string& last = lines.back();
-    while (!last.empty() && width(last + "…") > wrapWidth) Utf8PopBack(last);
+    while (!last.empty() && LineWidth(font, last + "…") > wrapWidth) Utf8PopBack(last);
     last += "…";
+  }
+  return lines;
+}
+}  // namespace
+
+SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
+                                   Text::Align align) {
+  SDL_Color white{255, 255, 255, 255};
+  if (wrapWidth <= 0) return TTF_RenderUTF8_Blended(font, text.empty() ? " " : text.c_str(), white);
+  bool truncated = false;
+  std::vector<std::string> lines = WrapLines(font, text, wrapWidth, maxLines, truncated);
+  // A centred block is wrapped as narrow as its line count allows, so its lines come out even and the
+  // last never holds a lone word.
+  if (align == Text::Align::Center && !truncated && lines.size() >= 2) {
+    int low = 1;
+    int high = wrapWidth;
+    while (low < high) {
+      int mid = (low + high) / 2;
+      bool cut = false;
+      if (WrapLines(font, text, mid, maxLines, cut).size() <= lines.size() && !cut)
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    lines = WrapLines(font, text, high, maxLines, truncated);
   }
   if (lines.empty()) lines.push_back(" ");
   int lineHeight = TTF_FontLineSkip(font);
@@ -281,7 +307,10 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
     if (!rendered[i]) continue;
     if (out) {
       SDL_SetSurfaceBlendMode(rendered[i], SDL_BLENDMODE_NONE);
-      SDL_Rect dst{0, static_cast<int>(i) * lineHeight, rendered[i]->w, rendered[i]->h};
+      int x = align == Text::Align::Center ? (maxWidth - rendered[i]->w) / 2
+              : align == Text::Align::End  ? maxWidth - rendered[i]->w
+                                           : 0;
+      SDL_Rect dst{x, static_cast<int>(i) * lineHeight, rendered[i]->w, rendered[i]->h};
       SDL_BlitSurface(rendered[i], nullptr, out, &dst);
     }
     SDL_FreeSurface(rendered[i]);
@@ -294,10 +323,11 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
   entry.lastUsed = _frame;
   bool same = entry.texture && entry.text == label.text && entry.pixels == pixels &&
               entry.bold == label.bold && entry.wrapWidth == wrapWidth && entry.maxLines == label.maxLines &&
-              entry.fitWidth == fitWidth;
+              entry.fitWidth == fitWidth && entry.align == label.horizontal;
   if (same) return entry;
   if (entry.texture) SDL_DestroyTexture(entry.texture);
-  entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines, fitWidth, nullptr, 0, 0, _frame};
+  entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines,  fitWidth,
+           nullptr,    0,      0,          _frame,    label.horizontal};
   TTF_Font* font = Font(pixels, label.bold);
   if (!font) return entry;
   int measured = 0;
@@ -306,7 +336,7 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
     font = Font(std::max(kMinTextPixels, pixels * fitWidth / measured), label.bold);
     if (!font) return entry;
   }
-  SDL_Surface* surface = RenderLines(font, label.text, wrapWidth, label.maxLines);
+  SDL_Surface* surface = RenderLines(font, label.text, wrapWidth, label.maxLines, label.horizontal);
   if (!surface) return entry;
   entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
   entry.width = surface->w;

@@ -13,6 +13,7 @@
 #include "platform/Painter.h"
 #include "platform/SpriteCache.h"
 #include "platform/SpriteLibrary.h"
+#include "platform/Text.h"
 
 namespace plk {
 
@@ -65,6 +66,7 @@ class Renderer {
     int width = 0;
     int height = 0;
     std::int64_t lastUsed = 0;
+    Text::Align align = Text::Align::Start;
   };
   // The pixel size an image's sprite was last drawn at: a size that changes from frame to frame is
   // animating.
@@ -93,7 +95,10 @@ class Renderer {
   TTF_Font* Font(int pixels, bool bold);
   SDL_Texture* Bitmap(const std::string& path);
   CachedText& TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth);
-  SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines);
+  // The lines of a wrapped label, each placed in the block as the label aligns (centred blocks also
+  // balanced).
+  SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
+                           Text::Align align);
   void Evict();
   void DropSceneCaches();
 

@@ -470,7 +470,14 @@ void Scene::HandleInput(const InputEvent& e) {
       if (_focused) _focused->Insert(e.text);
       break;
     case InputEvent::Kind::Key:
-      if (!_focused) break;
+      if (!_focused) {
+        // By index: a handler may build objects (a window, an effect).
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+          Component* c = _components[i];
+          if (c && c->enabled && c->HandlesKey() && c->Object().ActiveInHierarchy()) c->OnKey(e.text);
+        }
+        break;
+      }
       if (e.text == "Backspace")
         _focused->Backspace();
       else if (e.text == "Return" || e.text == "Enter" || e.text == "Escape")

@@ -6,6 +6,7 @@ class AudioOutput;
 class CameraSource;
 class Clock;
 class ScreenCapture;
+class TextMeasure;
 class UrlOpener;
 class WebClient;
 
@@ -19,6 +20,7 @@ struct Services {
   WebClient* web = nullptr;
   Clock* clock = nullptr;
   CameraSource* camera = nullptr;
+  TextMeasure* text = nullptr;
 };
 
 }  // namespace plk

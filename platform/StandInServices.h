@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
 #include "platform/SyntheticCamera.h"
+#include "platform/TextMeasure.h"
 #include "platform/UrlRecorder.h"
 
 namespace plk {
@@ -19,6 +20,7 @@ struct StandInServices {
   ScriptedWeb web;
   ManualClock clock;
   SyntheticCamera camera;
+  EstimatedMeasure text;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -28,6 +30,7 @@ struct StandInServices {
     if (!given.web) given.web = &web;
     if (!given.clock) given.clock = &clock;
     if (!given.camera) given.camera = &camera;
+    if (!given.text) given.text = &text;
     return given;
   }
 };

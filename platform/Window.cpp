@@ -6,6 +6,43 @@
 
 namespace plk {
 
+namespace {
+// The scene's names of the keys the game answers to; nullptr for the others.
+const char* KeyName(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_PAGEUP:
+      return "PageUp";
+    case SDLK_PAGEDOWN:
+      return "PageDown";
+    case SDLK_SPACE:
+      return "Space";
+    case SDLK_1:
+    case SDLK_KP_1:
+      return "1";
+    case SDLK_2:
+    case SDLK_KP_2:
+      return "2";
+    case SDLK_3:
+    case SDLK_KP_3:
+      return "3";
+    case SDLK_4:
+    case SDLK_KP_4:
+      return "4";
+    case SDLK_5:
+    case SDLK_KP_5:
+      return "5";
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
 Window::~Window() {
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
@@ -92,8 +129,13 @@ bool Window::PumpEvents(Scene& scene) {
           scene.Key("Backspace");
         else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
           scene.Key("Return");
-        else if (e.key.keysym.sym == SDLK_ESCAPE)
-          scene.Key("Escape");
+        else if (const char* name = KeyName(e.key.keysym.sym))
+          scene.Key(name);
+        break;
+      case SDL_MOUSEWHEEL:
+        // One notch moves the feed one video, as a swipe would; flipped wheels report the other way.
+        if (int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; y != 0)
+          scene.Key(y > 0 ? "WheelUp" : "WheelDown");
         break;
       case SDL_TEXTINPUT:
         scene.TypeText(e.text.text);

@@ -1,3 +1,4 @@
+#include "create/DescriptionMinimum.h"
 #include "create/VidChoose.h"
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
@@ -90,6 +91,17 @@ void BuildButtons(Ui& ui, GameObject& sheet, VideoHandler& composer) {
   GameObject& cover = ui.Node(publish, "Disabled", {0, 0}, {400, 120});
   ui.Fill(cover, ui.C("ink").WithAlpha(0.35f), 60);
   composer.imagePublishDisabler = &cover;
+  // Under five characters the button already takes taps but cannot publish: it looks it, and the
+  // minimum shows under the field.
+  GameObject& tooShort = ui.Node(publish, "TooShort", {0, 0}, {400, 120});
+  ui.Fill(tooShort, ui.C("ink").WithAlpha(0.35f), 60);
+  DescriptionMinimum& minimum = sheet.AddComponent<DescriptionMinimum>();
+  minimum.field = composer.inptf;
+  minimum.cover = &tooShort;
+  Text& hint =
+      ui.Label(sheet, "Minimum", {-440, -196}, {600, 40}, 28, false, ui.C("muted"), Text::Align::Start);
+  hint.text = ui.Say("composer_minimum");
+  minimum.hint = &hint.Object();
   GameObject& notes = ui.Node(publish, "Notes", {0, 40}, {10, 10});
   notes.SetTag(tags::kNotesParticles);
   Effect(notes,

@@ -249,6 +249,11 @@ bool LoadCameraTexts(Content& content, std::string& error) {
   return true;
 }
 
+// An address the player may open: a secure web address, or "" for none.
+bool LinkOrNone(const std::string& url) {
+  return url.empty() || (url.starts_with("https://") && url.size() > 8 && UrlOpener::IsWebAddress(url));
+}
+
 bool LoadSettings(Content& content, std::string& error) {
   std::string path = files::Join(content.directory, "settings.json");
   auto doc = ReadJson(path, error);
@@ -257,12 +262,11 @@ bool LoadSettings(Content& content, std::string& error) {
     error = path + ": \"timeApiUrl\" must be a text";
     return false;
   }
-  // The player opens these in a browser, so they must be secure web addresses.
+  // The player opens these in a browser, so they must be secure web addresses; "" shows no link.
   for (auto [key, url] : {std::pair{"clipCreditsUrl", &content.clipCreditsUrl},
                           std::pair{"storePageUrl", &content.storePageUrl}})
-    if (!ReadText(*doc, key, *url) || !url->starts_with("https://") || url->size() == 8 ||
-        !UrlOpener::IsWebAddress(*url)) {
-      error = path + ": \"" + key + "\" must be an https:// address";
+    if (!ReadText(*doc, key, *url) || !LinkOrNone(*url)) {
+      error = path + ": \"" + key + "\" must be an https:// address or \"\"";
       return false;
     }
   return true;
@@ -280,6 +284,7 @@ bool LoadCategories(Content& content, std::string& error) {
         if (!ReadText(entry, "video", video) || !ReadText(entry, "frame", frame) ||
             !ReadText(entry, "creditsLink", c.creditsLink))
           return "needs the texts \"video\", \"frame\" and \"creditsLink\"";
+        if (!LinkOrNone(c.creditsLink)) return "\"creditsLink\" must be an https:// address or \"\"";
         if (!ReadPair(entry, "name", c.name)) return "\"name\" must be a pair [English, Polish]";
         if (!ReadWholeNumber(entry, "requiredLevel", c.requiredLevel))
           return "\"requiredLevel\" must be a whole number";

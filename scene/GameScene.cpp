@@ -6,6 +6,7 @@
 #include "game/Tags.h"
 #include "platform/Animator.h"
 #include "scene/Builders.h"
+#include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
@@ -77,6 +78,8 @@ void BuildGameScene(Scene& scene, const Content& content) {
   composer.PublishButton->AddListener([&panels, &composer] {
     if (!composer.anim->GetBool("isOpened")) panels.ClickHome();
   });
+  // The keyboard and the wheel, for players at a desktop.
+  shell.AddComponent<KeyboardControls>();
 }
 
 }  // namespace plk

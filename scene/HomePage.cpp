@@ -30,10 +30,11 @@ void BuildEmptyState(Ui& ui, GameObject& home, SaveScript& save, PanelHandler& p
   watch.pointer = &arrow;
 }
 
-// The salary line above the bottom bar with the withdraw button.
+// The salary line above the bottom bar with the withdraw button: its lower edge clears the bar (170
+// high) by 8, its upper edge stays under the video's credits link.
 void BuildSalary(Ui& ui, GameObject& home, SaveScript& save) {
-  GameObject& pill = ui.Node(home, "Salary", {0, 220}, {1020, 116}, kCenter, kBottom);
-  ui.Fill(pill, ui.C("panel").WithAlpha(0.9f), 58);
+  GameObject& pill = ui.Node(home, "Salary", {0, 228}, {1020, 100}, kCenter, kBottom);
+  ui.Fill(pill, ui.C("panel").WithAlpha(0.9f), 50);
   ui.Icon(pill, "Icon", "withdraw", {-440, 0}, 70, ui.C("gold"));
   ui.Label(pill, "Caption", {-390, 24}, {400, 32}, 26, false, ui.C("muted"), Text::Align::Start).text =
       ui.Say("salary_caption");

@@ -2,6 +2,7 @@
 #include "game/Tags.h"
 #include "income/eCPM.h"
 #include "scene/Builders.h"
+#include "ui/CaptionAfter.h"
 #include "ui/TopHandler.h"
 
 namespace plk::sceneui {
@@ -14,7 +15,9 @@ void BuildLevelBadge(Ui& ui, GameObject& card, SaveScript& save, TopHandler& top
   Image& ring = ui.Fill(ui.Node(badge, "Ring", {0, 0}, {130, 130}), ui.C("sky"), 65);
   ring.outlineWidth = 7;
   save.levelText = &ui.Label(badge, "Level", {0, 12}, {120, 64}, 54, true, ui.C("white"));
-  top.Level_text = &ui.Label(badge, "Caption", {0, -34}, {120, 30}, 22, true, ui.C("muted"));
+  // Inside the ring: a longer word ("Poziom") draws smaller rather than touch it.
+  top.Level_text = &ui.Label(badge, "Caption", {0, -32}, {100, 32}, 26, true, ui.C("muted"));
+  top.Level_text->shrinkToFit = true;
   top.Level_s = ui.content().TextPair("level_caption");
   top.bLeaderboard = &badge;
   top.bLeaderboard_click = &ui.Node(card, "LevelTap", {x, 50}, {130, 130});
@@ -34,7 +37,7 @@ void BuildRate(Ui& ui, GameObject& card, SaveScript& save, TopHandler& top, floa
   save.CPMText =
       &ui.Label(rate, "Value", {-40, 8}, {150, 50}, 42, true, ui.C("coral"), Text::Align::Start, true);
   top.Revenue_text =
-      &ui.Label(rate, "Caption", {-40, -22}, {260, 24}, 19, false, ui.C("muted"), Text::Align::Start);
+      &ui.Label(rate, "Caption", {-40, -25}, {260, 30}, 26, false, ui.C("muted"), Text::Align::Start);
   top.Revenue_s = ui.content().TextPair("rate_caption");
   GameObject& heat = ui.Node(rate, "HeatBar", {235, 0}, {240, 20});
   ui.Fill(heat, ui.C("raised"), 10);
@@ -82,10 +85,16 @@ void BuildStatusBar(Ui& ui, TopHandler& top, SaveScript& save) {
   ui.Fill(fill, ui.C("sky"), 13);
   fill.transform.localScale = {0, 1, 1};
   save.progressBar = &fill;
+  // The caption follows the value's drawn width, which grows from "10" to "100.0B".
   save.levelUPfollowers =
-      &ui.Label(card, "ToNextLevel", {-470, -32}, {150, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
-  ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"), Text::Align::Start)
-      .text = ui.Say("to_next_level");
+      &ui.Label(card, "ToNextLevel", {-470, -32}, {300, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
+  Text& toNextLevel = ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"),
+                               Text::Align::Start);
+  toNextLevel.text = ui.Say("to_next_level");
+  CaptionAfter& row = card.AddComponent<CaptionAfter>();
+  row.value = save.levelUPfollowers;
+  row.caption = &toNextLevel;
+  row.rowRight = 320;
   ui.Fill(ui.Node(card, "Divider", {0, -62}, {980, 2}), ui.C("raised"));
 
   BuildRate(ui, card, save, top, top.leftX.normal);
@@ -93,12 +102,12 @@ void BuildStatusBar(Ui& ui, TopHandler& top, SaveScript& save) {
   ui.Icon(card, "TapIcon", "rocket", {30, -100}, 52, ui.C("sky"));
   save.clickPowerText =
       &ui.Label(card, "TapPower", {66, -86}, {200, 46}, 38, true, ui.C("white"), Text::Align::Start, true);
-  ui.Label(card, "TapCaption", {66, -118}, {200, 28}, 22, false, ui.C("muted"), Text::Align::Start).text =
+  ui.Label(card, "TapCaption", {66, -120}, {200, 32}, 26, false, ui.C("muted"), Text::Align::Start).text =
       ui.Say("tap_caption");
   ui.Icon(card, "SecIcon", "play", {280, -100}, 52, ui.C("mint"));
   save.secPowerText =
       &ui.Label(card, "SecPower", {316, -86}, {200, 46}, 38, true, ui.C("white"), Text::Align::Start, true);
-  ui.Label(card, "SecCaption", {316, -118}, {200, 28}, 22, false, ui.C("muted"), Text::Align::Start).text =
+  ui.Label(card, "SecCaption", {316, -120}, {200, 32}, 26, false, ui.C("muted"), Text::Align::Start).text =
       ui.Say("per_second_caption");
 }
 

@@ -35,6 +35,10 @@ TEST(CommandLine, DefaultsWhenNothingIsGiven) {
   EXPECT_EQ(o->frames, -1);
   EXPECT_DOUBLE_EQ(o->dt, 1.0 / 60);
   EXPECT_FALSE(o->seedGiven);
+  EXPECT_FALSE(o->verbose);
+  auto verbose = ParseCommandLine({"--verbose"}, error);
+  ASSERT_TRUE(verbose) << error;
+  EXPECT_TRUE(verbose->verbose);
 }
 
 TEST(CommandLine, TimeServiceAddressReplacesTheSettingOrSwitchesItOff) {

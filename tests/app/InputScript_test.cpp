@@ -41,6 +41,7 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
       {"1 click\n", "line 1"},
       {"1\n", "line 1"},
       {"1 reload now\n", "line 1"},
+      {"1 key F13\n", "line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -79,6 +80,13 @@ TEST_F(InputScriptRun, UnknownObjectsAndFieldsStopTheRun) {
   EXPECT_NE(error.find("line 1"), std::string::npos);
   EXPECT_FALSE(Run("0 set SaveScript.nothing 1\n", 2, error));
   EXPECT_FALSE(Run("0 set SaveScript.level 1.5\n", 2, error)) << "an integer field takes whole numbers";
+  EXPECT_FALSE(Run("0 set prefs.language 0.5\n", 2, error)) << "preferences take whole numbers";
+}
+
+TEST_F(InputScriptRun, SetsAWholeNumberPreference) {
+  std::string error;
+  ASSERT_TRUE(Run("1 set prefs.language 1\n", 3, error)) << error;
+  EXPECT_EQ(prefs.GetInt("language"), 1);
 }
 
 TEST_F(InputScriptRun, DragIsNotATap) {

@@ -166,6 +166,31 @@ TEST_F(VideoObjectTest, CreditsOpenOnlyWebAddresses) {
   EXPECT_EQ(scene->services.urls->LastOpened(), "https://example.org/clip");
 }
 
+// The categories' addresses are read when the scene is built, so each case rebuilds it from the saved game.
+class CreditsLinkTest : public GameFixture {
+ protected:
+  CreditsLinkTest() { saveFiles = true; }
+};
+
+TEST_F(CreditsLinkTest, TheCreditsLinkShowsOnlyWithAnAddress) {
+  struct Case {
+    const char* name;
+    const char* address;
+    bool shown;
+  };
+  const Case cases[] = {{"none configured", "", false}, {"an address", "https://example.org/credits", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (VideoToChoose& category : content->categories) category.creditsLink = c.address;
+    Save().Save();
+    Reload();
+    ASSERT_NE(scene->FindObjectOfType<VideoObject>(), nullptr);
+    EXPECT_EQ(Panel().Cr->ActiveSelf(), c.shown);
+    Panel().ClickCredits();
+    EXPECT_EQ(scene->services.urls->LastOpened(), c.shown ? c.address : "");
+  }
+}
+
 }  // namespace
 }  // namespace plk
 

@@ -160,3 +160,29 @@ TEST_F(SaveScriptTest, IncreaseExpAndChangeProgress) {
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+class DefaultPlayerName : public GameFixture {
+ protected:
+  DefaultPlayerName() { saveFiles = true; }
+};
+
+TEST_F(DefaultPlayerName, ANewChannelGetsAGeneratedNameThatIsSavedAndAChosenOneIsKept) {
+  const std::string name = Save().PlayerName;
+  ASSERT_EQ(name.size(), 11u) << name;
+  EXPECT_EQ(name.substr(0, 7), "creator");
+  EXPECT_EQ(name.find_first_not_of("0123456789", 7), std::string::npos) << name;
+  Frames(2);
+  EXPECT_EQ(Panel().Username->text, "@" + name) << "the video shows it";
+  Save().Save();
+  EXPECT_EQ(prefs.GetString("PlayerName", ""), name) << "stored like any name";
+  Save().PlayerName = "ala";
+  Save().Save();
+  Reload();
+  EXPECT_EQ(Save().PlayerName, "ala");
+}
+
+}  // namespace
+}  // namespace plk

@@ -41,6 +41,26 @@ TEST_F(TransientTest, FloatingTextScattersAroundTheFinger) {
   }
 }
 
+TEST_F(TransientTest, ABurstOfTapsFansOutAndShowsABoundedNumber) {
+  for (int i = 0; i < 30; ++i) {
+    scene->Tap({300, 1000});
+    Frames(1);
+  }
+  Frames(20);  // well into their rise
+  int shown = 0;
+  float leftmost = 1e9f;
+  float rightmost = -1e9f;
+  for (const auto& child : scene->FindWithTag("Particles")->Children()) {
+    if (!child->ActiveSelf()) continue;
+    ++shown;
+    leftmost = std::min(leftmost, child->visual.animOffset.x);
+    rightmost = std::max(rightmost, child->visual.animOffset.x);
+    EXPECT_GT(child->visual.animOffset.y, 0) << "each rises";
+  }
+  EXPECT_EQ(shown, FloatingText::kMostAlive);
+  EXPECT_GT(rightmost - leftmost, 20) << "they drift apart sideways";
+}
+
 TEST_F(TransientTest, DestroyAfterTimeTestsBeforeItCounts) {
   struct Case {
     float time;

@@ -226,3 +226,70 @@ TEST_F(RendererTest, RunawaySpriteSizesDrawNothingInsteadOfGiantTextures) {
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+// The columns with ink in each of two rows of text, read from one saved frame.
+struct InkSpan {
+  int left = -1;
+  int right = -1;
+};
+
+TEST_F(RendererTest, ACentredWrappedLabelHasEvenCentredLinesAndNoLoneLastWord) {
+  // A size at which greedy wrapping would leave the last word alone on its line.
+  const std::string text = "aaa aaa aaa aaa b";
+  int size = 0;
+  for (int pixels = 14; pixels <= 40 && !size; ++pixels) {
+    TTF_Font* font = TTF_OpenFont(fonts.regular.c_str(), pixels);
+    ASSERT_NE(font, nullptr);
+    int head = 0;
+    int whole = 0;
+    TTF_SizeUTF8(font, "aaa aaa aaa aaa", &head, nullptr);
+    TTF_SizeUTF8(font, text.c_str(), &whole, nullptr);
+    if (head <= 196 && whole > 200) size = pixels;
+    TTF_CloseFont(font);
+  }
+  ASSERT_GT(size, 0);
+  GameObject& o = scene.CreateObject("Hint");
+  o.transform.sizeDelta = {200, 100};
+  Text& label = o.AddComponent<Text>();
+  label.text = text;
+  label.fontSize = static_cast<float>(size);
+  label.wrap = true;
+  label.color = Color::Rgb(0xFFFFFF);
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  renderer.Draw(scene);
+  std::string error;
+  std::string path = folder.File("wrapped.png");
+  ASSERT_TRUE(renderer.SavePng(path, error)) << error;
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  // Rows with ink, split into the two lines at the first blank row after ink.
+  InkSpan lines[2];
+  int line = 0;
+  bool inked = false;
+  for (int y = 0; y < 100 && line < 2; ++y) {
+    bool rowInk = false;
+    for (int x = 0; x < 200; ++x) {
+      Uint32 p = static_cast<Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+      if ((p & 0xFF) > 100) {
+        rowInk = true;
+        if (lines[line].left < 0 || x < lines[line].left) lines[line].left = x;
+        lines[line].right = std::max(lines[line].right, x);
+      }
+    }
+    if (inked && !rowInk) ++line;
+    inked = rowInk;
+  }
+  SDL_FreeSurface(rgba);
+  ASSERT_GE(lines[1].left, 0) << "two lines";
+  for (const InkSpan& span : lines) EXPECT_NEAR(span.left, 199 - span.right, 4) << "centred";
+  EXPECT_GT(lines[1].right - lines[1].left, (lines[0].right - lines[0].left) / 2) << "no lone last word";
+}
+
+}  // namespace
+}  // namespace plk

@@ -1,0 +1,119 @@
+#include "ui/KeyboardControls.h"
+
+#include "create/VideoHandler.h"
+#include "feed/VideoObject.h"
+#include "feed/VideoSwipe.h"
+#include "game/SaveScript.h"
+#include "game/Tags.h"
+#include "income/BonusHandler.h"
+#include "income/OfflineEarnings.h"
+#include "income/RevenueHandler.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Scene.h"
+#include "ui/PanelHandler.h"
+
+namespace plk {
+
+namespace {
+bool IsOpen(const Animator* window) {
+  return window && window->Object().ActiveInHierarchy() && window->GetBool("isOpened");
+}
+}  // namespace
+
+void KeyboardControls::Start() {
+  panels = GetScene().ComponentWithTag<PanelHandler>(tags::kPanelHandler);
+  feed = GetScene().ComponentWithTag<VideoSwipe>(tags::kVideoSwipe);
+}
+
+void KeyboardControls::OnKey(std::string_view key) {
+  if (key == "Up" || key == "PageUp") {
+    Swipe(+1);
+  } else if (key == "Down" || key == "PageDown") {
+    Swipe(-1);
+  } else if (key == "WheelUp" || key == "WheelDown") {
+    if (GetScene().Time() < _wheelUntil || !FeedInView()) return;
+    Swipe(key == "WheelUp" ? +1 : -1);
+    if (feed) _wheelUntil = GetScene().Time() + feed->easing;
+  } else if (key == "Space") {
+    TapVideo();
+  } else if (key == "Escape") {
+    Escape();
+  } else if (key.size() == 1 && key[0] >= '1' && key[0] <= '5') {
+    PickPage(key[0] - '0');
+  }
+}
+
+void KeyboardControls::Swipe(int direction) {
+  if (!feed || !FeedInView()) return;
+  // A drag over the whole screen height: past any threshold, so it always turns the page it can.
+  const float height = static_cast<float>(GetScene().screen.height);
+  feed->OnEndDrag(PointerEvent{{0, 0}, {0, direction > 0 ? height : -height}});
+}
+
+void KeyboardControls::TapVideo() {
+  if (!feed || !FeedInView()) return;
+  const float column = feed->panelLocation.y;
+  for (VideoObject* video : GetScene().FindObjectsOfType<VideoObject>()) {
+    GameObject& panel = video->Object();
+    if (panel.transform.localPosition.y + column != 0.f) continue;
+    for (const auto& child : panel.Children())
+      if (child->name == "Clip")
+        if (auto* button = child->GetComponent<Button>()) button->Click();
+    return;
+  }
+}
+
+void KeyboardControls::Escape() {
+  if (CloseTopWindow()) return;
+  if (panels && panels->CameraCanvas && panels->CameraCanvas->enabled)
+    panels->CameraCanvas->SetEnabled(false);
+}
+
+void KeyboardControls::PickPage(int n) {
+  if (!panels || n < 1 || n > static_cast<int>(panels->anims.size())) return;
+  // The bar's own button, so whatever else it does on a tap happens too.
+  if (auto* button = panels->anims[static_cast<std::size_t>(n - 1)]->Object().GetComponent<Button>())
+    if (button->interactable) button->Click();
+}
+
+bool KeyboardControls::FeedInView() const {
+  if (!panels || panels->p != PanelHandler::panel::home) return false;
+  if (panels->CameraCanvas && panels->CameraCanvas->enabled) return false;
+  Scene& scene = GetScene();
+  auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue);
+  auto* offline = scene.FindObjectOfType<OfflineEarnings>();
+  return !IsOpen(revenue ? revenue->GetComponent<Animator>() : nullptr) &&
+         !IsOpen(scene.ComponentWithTag<Animator>(tags::kBonusUi)) &&
+         !IsOpen(offline ? offline->OfflineEarningsUI : nullptr);
+}
+
+bool KeyboardControls::CloseTopWindow() {
+  // Top-most first. A reward window closes the way its outlined button does, paying the plain
+  // amount, so leaving by key never loses what it shows.
+  Scene& scene = GetScene();
+  if (auto* offline = scene.FindObjectOfType<OfflineEarnings>();
+      offline && IsOpen(offline->OfflineEarningsUI)) {
+    if (offline->GameManager) offline->GameManager->WithdrawMoney(1);
+    offline->CloseUI();
+    return true;
+  }
+  if (auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue);
+      revenue && IsOpen(revenue->GetComponent<Animator>())) {
+    revenue->BackAndTakeWithoutAD();
+    return true;
+  }
+  if (IsOpen(scene.ComponentWithTag<Animator>(tags::kBonusUi))) {
+    if (auto* bonus = scene.FindObjectOfType<BonusHandler>()) bonus->WithoutAD();
+    return true;
+  }
+  if (auto* composer = scene.ComponentWithTag<VideoHandler>(tags::kVids);
+      composer && IsOpen(composer->anim)) {
+    composer->VideoOut();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace plk
