@@ -55,7 +55,8 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
   upgrade.priceColors = {ui.C("mint"), ui.C("gold"), ui.C("muted")};
   upgrade.b[0] = &ui.Press(buy, [&upgrade] { upgrade.Buy(); });
-  Text& price = ui.Label(buy, "Cost", {0, 0}, {280, 116}, 32, true, ui.C("ink"));
+  // Narrower than the pill, so no word reaches its rounded ends; long prices wrap into two balanced lines.
+  Text& price = ui.Label(buy, "Cost", {0, 0}, {250, 116}, 32, true, ui.C("ink"));
   price.wrap = true;
   price.maxLines = 2;
   upgrade.upgradeCostText = &price;
