@@ -1,5 +1,7 @@
 #include "feed/VideoObject.h"
 
+#include <algorithm>
+
 #include "comments/CommentsHandler.h"
 #include "comments/VideoComments.h"
 #include "create/VideoHandler.h"
@@ -25,6 +27,15 @@ constexpr int kTextureWidth = 720;
 constexpr int kTextureHeight = 1080;
 constexpr float kRecordedWidth = 1536;
 constexpr float kRecordedHeight = 1920;
+// The screen the clip sizes are given for; other screens scale them to cover (the panel's mask crops).
+constexpr Vec2 kDesignScreen{1080, 1920};
+
+// The clip's rectangle grown, proportions kept, until it covers the whole screen, so a taller or wider
+// screen shows no band; on the design screen it stays as given.
+Vec2 Covering(Vec2 size, const Screen& screen) {
+  float scale = std::max({1.f, screen.width / kDesignScreen.x, screen.height / kDesignScreen.y});
+  return {size.x * scale, size.y * scale};
+}
 }  // namespace
 
 void VideoObject::Awake() {
@@ -78,10 +89,11 @@ void VideoObject::LoadVideo() {
   if (!videoPlayer) return;
   GameObject& surface = videoPlayer->Object();
   const std::vector<VideoToChoose>* categories = vids ? &vids->vids : nullptr;
+  const Screen& screen = GetScene().screen;
   auto stock = [&](std::size_t index) {
     if (!categories || index >= categories->size()) return;  // an invalid binding keeps the placeholder
     const VideoToChoose& e = (*categories)[index];
-    surface.transform.sizeDelta = e.videoSize;
+    surface.transform.sizeDelta = Covering(e.videoSize, screen);
     videoPlayer->url = e.video;
     link = e.creditsLink;
   };
@@ -92,7 +104,7 @@ void VideoObject::LoadVideo() {
     if (v->Type >= 0) stock(static_cast<std::size_t>(v->Type));
     return;
   }
-  surface.transform.sizeDelta = {kRecordedWidth, kRecordedHeight};
+  surface.transform.sizeDelta = Covering({kRecordedWidth, kRecordedHeight}, screen);
   videoPlayer->skipOnDrop = true;
   videoPlayer->aspectRatio = VideoPlayer::AspectRatio::FitVertically;
   std::size_t k = static_cast<std::size_t>(v->Type - Video::kFirstRecorded);

@@ -252,5 +252,35 @@ TEST_F(PanelLayoutTest, StockAndRecordedClipsBindTheirSource) {
   }
 }
 
+// Taller and wider screens than the clips were sized for: the clip grows, proportions kept, until it
+// covers the screen (the panel's mask crops it), never leaving a band; loading again does not grow it more.
+TEST_F(PanelLayoutTest, ClipsCoverScreensOfEveryShape) {
+  VideoObject& p = Panel();
+  Save().videoPaths = {std::string("/clips/mine.mp4")};
+  const Vec2 stock = content->categories[0].videoSize;
+  struct Case {
+    int width, height, type;
+    Vec2 size;
+  };
+  const float tall = 2340.f / 1920;
+  const Case cases[] = {{1080, 1920, 0, stock},
+                        {1080, 2340, 0, {stock.x * tall, stock.y * tall}},
+                        {1080, 2340, 1000, {1536 * tall, 2340}},
+                        {1200, 1920, 0, {stock.x * 1200 / 1080, stock.y * 1200 / 1080}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " type " +
+                 std::to_string(c.type));
+    scene->screen = {c.width, c.height, {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}};
+    p.v->Type = c.type;
+    for (int load = 0; load < 2; ++load) {
+      p.LoadVideo();
+      const Vec2 size = p.videoPlayer->Object().transform.sizeDelta;
+      EXPECT_NEAR(size.x, c.size.x, 0.01f);
+      EXPECT_NEAR(size.y, c.size.y, 0.01f);
+      EXPECT_GE(size.y, c.height - 0.01f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plk
