@@ -12,6 +12,12 @@ Sound* FindSound(std::vector<Sound>& sounds, std::string_view name) {
   return it == sounds.end() ? nullptr : &*it;
 }
 
+Sound* FindSoundOrWarn(Scene& scene, std::vector<Sound>& sounds, std::string_view name) {
+  Sound* sound = FindSound(sounds, name);
+  if (!sound) scene.log.Warning("Sound: " + std::string(name) + " not found");
+  return sound;
+}
+
 GameObject& PlayOnCarrier(Component& owner, Sound& sound, bool on, const char* carrierName) {
   Scene& scene = owner.GetScene();
   // Carriers live under the player, oldest first, so a burst of the same effect cannot pile up.

@@ -9,6 +9,7 @@ namespace plk {
 class AudioSource;
 class Component;
 class GameObject;
+class Scene;
 
 // One entry of a sound player's table: a named recording and how it is played.
 struct Sound {
@@ -24,6 +25,8 @@ struct Sound {
 
 // The first entry of that name (exact match), or null.
 Sound* FindSound(std::vector<Sound>& sounds, std::string_view name);
+// The same, saying "Sound: <name> not found" on the scene's log when there is none.
+Sound* FindSoundOrWarn(Scene& scene, std::vector<Sound>& sounds, std::string_view name);
 // Plays `sound` once on a new carrier object under `owner`'s object, named `carrierName`, that goes
 // after the clip's length; the oldest carriers of the same clip are cut so at most
 // `kMaxCarriersPerClip` sound at once. `on` is the switch as last read: off plays at volume 0.

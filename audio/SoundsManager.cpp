@@ -26,20 +26,14 @@ bool SoundsManager::SetVol() {
 
 void SoundsManager::Play(std::string_view name) {
   if (!SetVol()) return;
-  Sound* s = FindSound(sounds, name);
-  if (!s) {
-    GetScene().log.Warning("Sound: " + std::string(name) + " not found");
-    return;
-  }
+  Sound* s = FindSoundOrWarn(GetScene(), sounds, name);
+  if (!s) return;
   g = &PlayOnCarrier(*this, *s, isPlaying, "Sound");
 }
 
 void SoundsManager::Stop(std::string_view name) {
-  Sound* s = FindSound(sounds, name);
-  if (!s) {
-    GetScene().log.Warning("Sound: " + std::string(name) + " not found");
-    return;
-  }
+  Sound* s = FindSoundOrWarn(GetScene(), sounds, name);
+  if (!s) return;
   if (CarrierExists(*this, g) && s->source) s->source->Stop();
 }
 

@@ -52,20 +52,14 @@ void Soundtrack::GetRandomClip() {
 
 void Soundtrack::Play(std::string_view name) {
   if (!SetVol()) return;
-  Sound* s = FindSound(sounds, name);
-  if (!s) {
-    GetScene().log.Warning("Sound: " + std::string(name) + " not found");
-    return;
-  }
+  Sound* s = FindSoundOrWarn(GetScene(), sounds, name);
+  if (!s) return;
   g = &PlayOnCarrier(*this, *s, isPlaying, "Music");
 }
 
 void Soundtrack::Stop(std::string_view name) {
-  Sound* s = FindSound(sounds, name);
-  if (!s) {
-    GetScene().log.Warning("Sound: " + std::string(name) + " not found");
-    return;
-  }
+  Sound* s = FindSoundOrWarn(GetScene(), sounds, name);
+  if (!s) return;
   if (CarrierExists(*this, g) && s->source) s->source->Stop();
 }
 

@@ -37,11 +37,11 @@ std::string Options(const std::string& usage) {
   std::string line, out;
   while (std::getline(in, line)) {
     if (line.rfind("  -", 0) == 0) {
-      std::string spec = Trim(line.substr(0, line.find("  ", 2)));
+      std::string option = Trim(line.substr(0, line.find("  ", 2)));
       std::string text = line.find("  ", 2) == std::string::npos ? "" : Trim(line.substr(line.find("  ", 2)));
-      auto space = spec.find(' ');
-      out += ".TP\n\\fB" + Roff(spec.substr(0, space)) + "\\fR";
-      if (space != std::string::npos) out += " \\fI" + Roff(spec.substr(space + 1)) + "\\fR";
+      auto space = option.find(' ');
+      out += ".TP\n\\fB" + Roff(option.substr(0, space)) + "\\fR";
+      if (space != std::string::npos) out += " \\fI" + Roff(option.substr(space + 1)) + "\\fR";
       out += "\n" + Roff(text) + "\n";
     } else if (!Trim(line).empty() && !out.empty()) {
       out += Roff(Trim(line)) + "\n";
