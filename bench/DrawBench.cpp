@@ -58,15 +58,23 @@ bool StartFonts() {
   return TTF_WasInit() || TTF_Init() == 0;
 }
 
-void BM_DrawHomeFrame(benchmark::State& state) {
-  if (!StartFonts()) return state.SkipWithError("cannot start SDL_ttf");
-  Channel channel;
+// The game started headless on the channel's save, or null with the reason.
+std::unique_ptr<Game> StartGame(const Channel& channel, std::string& error) {
   Options options;
   options.headless = true;
   options.dataDir = channel.dir.string();
-  Game game(options);
+  auto game = std::make_unique<Game>(options);
+  if (!game->Start(error)) return nullptr;
+  return game;
+}
+
+void BM_DrawHomeFrame(benchmark::State& state) {
+  if (!StartFonts()) return state.SkipWithError("cannot start SDL_ttf");
+  Channel channel;
   std::string error;
-  if (!game.Start(error)) return state.SkipWithError(error.c_str());
+  std::unique_ptr<Game> started = StartGame(channel, error);
+  if (!started) return state.SkipWithError(error.c_str());
+  Game& game = *started;
   for (int i = 0; i < kWarmUpFrames; ++i) game.Frame(1.0 / 60, error);
   Offscreen target;
   if (!target.Open(kWidth, kHeight, error)) return state.SkipWithError(error.c_str());
@@ -108,12 +116,10 @@ BENCHMARK(BM_DrawClipOnlyFrame)->Unit(benchmark::kMillisecond);
 void BM_DrawSpritesFrame(benchmark::State& state) {
   if (!StartFonts()) return state.SkipWithError("cannot start SDL_ttf");
   Channel channel;
-  Options options;
-  options.headless = true;
-  options.dataDir = channel.dir.string();
-  Game game(options);
   std::string error;
-  if (!game.Start(error)) return state.SkipWithError(error.c_str());
+  std::unique_ptr<Game> started = StartGame(channel, error);
+  if (!started) return state.SkipWithError(error.c_str());
+  Game& game = *started;
   Log log;
   PlayerPrefs prefs;
   Scene scene(log, prefs, 1);
