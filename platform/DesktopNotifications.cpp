@@ -1,6 +1,7 @@
 #include "platform/DesktopNotifications.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -19,7 +20,10 @@ void Report(Log& log, const std::vector<std::string>& warnings) {
 std::string IconPath(const std::string& directory, const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') return "";
   std::string path = files::Join(directory, name + ".png");
-  return files::IsFile(path) ? path : "";
+  if (!files::IsFile(path)) return "";
+  std::error_code ec;
+  std::string canonical = std::filesystem::canonical(path, ec).string();
+  return ec ? path : canonical;
 }
 }  // namespace
 
