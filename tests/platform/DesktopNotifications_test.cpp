@@ -7,7 +7,7 @@
 
 #include "platform/DbusNotifier.h"
 #include "platform/Log.h"
-#include "tests/platform/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {

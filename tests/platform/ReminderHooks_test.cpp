@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/SystemdUserBus.h"
-#include "tests/platform/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
