@@ -37,7 +37,8 @@ int Deliver(const Options& options) {
   Log log;
   log.SetEcho(true, Log::Level::Warning);
   DbusNotifier desktop;
-  auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   auto delivery = DesktopNotifications::Deliver(ReminderFile(schedule), desktop, iconDir, now.count(), log);
   if (!delivery.ok) return Fail("reminders not delivered: " + delivery.error);
   if (delivery.shown)
@@ -59,7 +60,8 @@ int Hooks(const Options& options) {
     std::error_code ec;
     std::string binary = fs::read_symlink("/proc/self/exe", ec).string();
     if (ec) return Fail("cannot find this program's own path: " + ec.message());
-    std::string dataDir = options.dataDir.empty() ? "" : fs::absolute(options.dataDir, ec).lexically_normal().string();
+    std::string dataDir =
+        options.dataDir.empty() ? "" : fs::absolute(options.dataDir, ec).lexically_normal().string();
     ok = hooks.Install(binary, dataDir, done, error);
   } else {
     ok = hooks.Remove(done, error);

@@ -39,8 +39,10 @@ void DesktopNotifications::RegisterChannel(const NotificationChannel&) {
 }
 
 void DesktopNotifications::Schedule(const LocalNotification& n) {
-  Reminder reminder{n.channel, n.title, n.text, n.smallIcon, n.largeIcon,
-                    std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()};
+  Reminder reminder{
+      n.channel,   n.title,
+      n.text,      n.smallIcon,
+      n.largeIcon, std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()};
   std::vector<std::string> warnings;
   std::string error;
   bool written = _file.Update(
@@ -53,9 +55,10 @@ void DesktopNotifications::Schedule(const LocalNotification& n) {
   if (!written) _log.Warning("A reminder was not scheduled: " + error);
 }
 
-DesktopNotifications::Delivery DesktopNotifications::Deliver(const ReminderFile& file, NotificationSender& sender,
-                                                             const std::string& iconDirectory, std::int64_t now,
-                                                             Log& log) {
+DesktopNotifications::Delivery DesktopNotifications::Deliver(const ReminderFile& file,
+                                                             NotificationSender& sender,
+                                                             const std::string& iconDirectory,
+                                                             std::int64_t now, Log& log) {
   Delivery delivery;
   std::vector<std::string> warnings;
   std::string sendError;

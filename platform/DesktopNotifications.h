@@ -35,8 +35,8 @@ class DesktopNotifications : public LocalNotifications {
   };
   // Shows the reminder due at `now`, if any, through `sender`, with the icons named by the reminders
   // looked up as "<iconDirectory>/<name>.png". A reminder the desktop did not take stays scheduled.
-  static Delivery Deliver(const ReminderFile& file, NotificationSender& sender, const std::string& iconDirectory,
-                          std::int64_t now, Log& log);
+  static Delivery Deliver(const ReminderFile& file, NotificationSender& sender,
+                          const std::string& iconDirectory, std::int64_t now, Log& log);
 
  private:
   ReminderFile _file;

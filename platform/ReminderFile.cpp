@@ -96,12 +96,8 @@ std::string ReminderFile::Encode(const ReminderSchedule& schedule) {
   std::string out = json{{"kind", kKind}, {"version", kVersion}, {"lastShown", schedule.lastShown}}.dump();
   out += '\n';
   for (const Reminder& r : schedule.reminders) {
-    out += json{{"due", r.due},
-                {"channel", r.channel},
-                {"title", r.title},
-                {"text", r.text},
-                {"smallIcon", r.smallIcon},
-                {"largeIcon", r.largeIcon}}
+    out += json{{"due", r.due},   {"channel", r.channel},     {"title", r.title},
+                {"text", r.text}, {"smallIcon", r.smallIcon}, {"largeIcon", r.largeIcon}}
                .dump(-1, ' ', false, json::error_handler_t::replace);
     out += '\n';
   }
@@ -181,9 +177,11 @@ bool ReminderFile::Update(const std::function<bool(ReminderSchedule&)>& change,
   if (!change(schedule) && problems.empty()) return true;
   auto& list = schedule.reminders;
   if (list.size() > kMostReminders) {
-    std::stable_sort(list.begin(), list.end(), [](const Reminder& a, const Reminder& b) { return a.due > b.due; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Reminder& a, const Reminder& b) { return a.due > b.due; });
     list.resize(kMostReminders);
-    std::stable_sort(list.begin(), list.end(), [](const Reminder& a, const Reminder& b) { return a.due < b.due; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Reminder& a, const Reminder& b) { return a.due < b.due; });
   }
   return files::WriteAtomic(_path, Encode(schedule), error);
 }

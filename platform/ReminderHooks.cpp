@@ -14,7 +14,8 @@ namespace {
 bool IsPlainPath(const std::string& path) {
   if (path.size() < 2 || path.front() != '/') return false;
   for (unsigned char c : path)
-    if (!(std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '+' || c == '-' || c == '@')) return false;
+    if (!(std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '+' || c == '-' || c == '@'))
+      return false;
   return path.find("/../") == std::string::npos && !path.ends_with("/..");
 }
 }  // namespace
@@ -93,8 +94,8 @@ std::string ReminderHooks::AutostartText(const std::string& command) {
          "NoDisplay=true\n";
 }
 
-bool ReminderHooks::WriteFile(const std::string& path, const std::string& text, std::vector<std::string>& done,
-                              std::string& error) {
+bool ReminderHooks::WriteFile(const std::string& path, const std::string& text,
+                              std::vector<std::string>& done, std::string& error) {
   if (!files::MakeDirectories(fs::path(path).parent_path().string(), error)) return false;
   if (!files::WriteAtomic(path, text, error)) return false;
   done.push_back("wrote " + path);
@@ -108,7 +109,8 @@ void ReminderHooks::RemoveFile(const std::string& path, std::vector<std::string>
   if (fs::remove(path, ec)) done.push_back("removed " + path);
 }
 
-bool ReminderHooks::InstallTimer(const std::string& command, std::vector<std::string>& done, std::string& error) {
+bool ReminderHooks::InstallTimer(const std::string& command, std::vector<std::string>& done,
+                                 std::string& error) {
   if (!WriteFile(ServicePath(), ServiceText(command), done, error) ||
       !WriteFile(TimerPath(), TimerText(), done, error))
     return false;

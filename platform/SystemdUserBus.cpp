@@ -18,9 +18,9 @@ bool Call(const std::string& address, const char* method, GVariant* arguments, s
     return false;
   }
   GError* failure = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(bus.Get(), kName, "/org/freedesktop/systemd1",
-                                                "org.freedesktop.systemd1.Manager", method, arguments, nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, DbusConnection::kTimeoutMs, nullptr, &failure);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.Get(), kName, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager", method, arguments,
+      nullptr, G_DBUS_CALL_FLAGS_NONE, DbusConnection::kTimeoutMs, nullptr, &failure);
   if (!reply) {
     error = std::string(method) + ": " + (failure ? failure->message : "no reply");
     if (failure) g_error_free(failure);

@@ -54,7 +54,8 @@ struct Content {
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // sounds.json, comments.json and reminders.json from `directory`; on failure `error` names the file and the problem.
+  // sounds.json, comments.json and reminders.json from `directory`; on failure `error` names the file and the
+  // problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

@@ -27,8 +27,8 @@ void NotificationManager::SendNotification() {
   if (notifications.empty()) return;
   Scene& scene = GetScene();
   for (int hours : {24, 48, 72}) {
-    const Notification& drawn =
-        notifications[static_cast<std::size_t>(scene.random.Range(0, static_cast<int>(notifications.size()) - 1))];
+    const Notification& drawn = notifications[static_cast<std::size_t>(
+        scene.random.Range(0, static_cast<int>(notifications.size()) - 1))];
     int language = LanguageIndex(scene.prefs);
     LocalNotification reminder;
     reminder.channel = kChannel;

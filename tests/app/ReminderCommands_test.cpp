@@ -67,8 +67,12 @@ class ReminderCommands : public ::testing::Test {
     std::vector<std::string> warnings;
     std::string error;
     std::size_t count = 0;
-    EXPECT_TRUE(schedule.Update([&](ReminderSchedule& s) { count = s.reminders.size(); return false; }, warnings,
-                                error));
+    EXPECT_TRUE(schedule.Update(
+        [&](ReminderSchedule& s) {
+          count = s.reminders.size();
+          return false;
+        },
+        warnings, error));
     return count;
   }
 
@@ -119,7 +123,8 @@ TEST_F(ReminderCommands, InstallAndRemoveWithoutSystemd) {
   std::string entry = temp.File("config") + "/autostart/plinkora-reminders.desktop";
   std::string text = Read(entry);
   std::string binary = fs::canonical(PLINKORA_BINARY).string();
-  EXPECT_NE(text.find("\nExec=" + binary + " --deliver-reminders --data-dir " + data + "\n"), std::string::npos)
+  EXPECT_NE(text.find("\nExec=" + binary + " --deliver-reminders --data-dir " + data + "\n"),
+            std::string::npos)
       << text;
   EXPECT_FALSE(fs::exists(temp.File("config") + "/systemd"));
 

@@ -27,7 +27,8 @@ std::string Uri(const std::string& path) {
 class DesktopReminders : public ::testing::Test {
  protected:
   void Schedule(const std::string& title, std::int64_t due) {
-    desktop.Schedule({"notif1", title, title + " text", "icon_s", "icon_l", system_clock::time_point(seconds(due))});
+    desktop.Schedule(
+        {"notif1", title, title + " text", "icon_s", "icon_l", system_clock::time_point(seconds(due))});
   }
   DesktopNotifications::Delivery Deliver(std::int64_t now, const std::string& icons = kIcons) {
     return DesktopNotifications::Deliver(file, notifier, icons, now, log);
@@ -121,7 +122,8 @@ TEST_F(DesktopReminders, WithoutANotificationServiceTheRemindersWaitForTheNextRu
 
 TEST_F(DesktopReminders, MissingIconsAndBadBytesStillGiveANotification) {
   RecordingServices services(bus.Address(), {});
-  desktop.Schedule({"notif1", "bad \xff byte", "text", "../icon_s", "icon_l", system_clock::time_point(seconds(1))});
+  desktop.Schedule(
+      {"notif1", "bad \xff byte", "text", "../icon_s", "icon_l", system_clock::time_point(seconds(1))});
   auto delivery = Deliver(kNow, data.File("no-icons-here"));
   ASSERT_TRUE(delivery.ok) << delivery.error;
   auto calls = services.Calls();

@@ -105,13 +105,22 @@ TEST_F(ReminderFileOnDisk, DamagedFilesLoseOnlyTheDamagedLines) {
        {"b"},
        500,
        "not a whole reminder"},
-      {"a negative time", header + "{\"due\":-5,\"channel\":\"n\",\"title\":\"x\",\"text\":\"\",\"smallIcon\":\"\","
-                                   "\"largeIcon\":\"\"}\n" + lineB,
+      {"a negative time",
+       header +
+           "{\"due\":-5,\"channel\":\"n\",\"title\":\"x\",\"text\":\"\",\"smallIcon\":\"\","
+           "\"largeIcon\":\"\"}\n" +
+           lineB,
        {"b"},
        500,
        "not a whole reminder"},
       {"the header lost", whole.substr(header.size()), {"a", "b", "c"}, 0, "not the schedule's header"},
-      {"nothing but junk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), {}, 0, "line 1"},
+      {"nothing but junk",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       {},
+       0,
+       "line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +215,8 @@ TEST_F(ReminderFileOnDisk, AKilledWriterLeavesAWholeFile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own: " << WEXITSTATUS(status);
     if (!fs::exists(file.Path())) continue;  // killed before the first write finished
     ReminderSchedule back = Reread();
-    for (std::size_t i = 0; i < back.reminders.size(); ++i) ASSERT_EQ(back.reminders[i].due, static_cast<int>(i));
+    for (std::size_t i = 0; i < back.reminders.size(); ++i)
+      ASSERT_EQ(back.reminders[i].due, static_cast<int>(i));
     // The next write goes on from what is there.
     std::vector<std::string> warnings;
     std::string error;

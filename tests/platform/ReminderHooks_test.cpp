@@ -105,7 +105,8 @@ TEST_F(ReminderHooksInConfig, WithAServiceManagerATimerIsWrittenEnabledAndStarte
 TEST_F(ReminderHooksInConfig, WithoutOneALogInEntryIsWritten) {
   FakeManager manager;
   manager.reachable = false;
-  for (UserServiceManager* m : {static_cast<UserServiceManager*>(&manager), static_cast<UserServiceManager*>(nullptr)}) {
+  for (UserServiceManager* m :
+       {static_cast<UserServiceManager*>(&manager), static_cast<UserServiceManager*>(nullptr)}) {
     fs::remove_all(config.path / "autostart");
     ReminderHooks hooks(config.path.string(), m);
     std::vector<std::string> done;
@@ -208,10 +209,11 @@ TEST_F(ReminderHooksInConfig, TheUserManagerIsToldOverTheBus) {
     for (const auto& [key, value] : call.args) line += " " + value;
     seen.push_back(line);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Reload", "EnableUnitFiles ['plinkora-reminders.timer'] false true",
-                                            "StartUnit plinkora-reminders.timer replace",
-                                            "StopUnit plinkora-reminders.timer replace",
-                                            "DisableUnitFiles ['plinkora-reminders.timer'] false", "Reload"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Reload", "EnableUnitFiles ['plinkora-reminders.timer'] false true",
+                                      "StartUnit plinkora-reminders.timer replace",
+                                      "StopUnit plinkora-reminders.timer replace",
+                                      "DisableUnitFiles ['plinkora-reminders.timer'] false", "Reload"}));
   EXPECT_TRUE(Files().empty());
 }
 

@@ -18,7 +18,8 @@ class Probe : public GameFixture {
   std::optional<bool> Run(const std::string& url) {
     std::optional<bool> reported;
     Connection().probeUrl = url;
-    Connection().StartCoroutine(Connection().CheckInternetConnection([&](bool online) { reported = online; }));
+    Connection().StartCoroutine(
+        Connection().CheckInternetConnection([&](bool online) { reported = online; }));
     Frames(2);
     return reported;
   }
@@ -26,7 +27,8 @@ class Probe : public GameFixture {
 
 TEST_F(Probe, ReportsWhetherTheRequestSucceededAndWhenToAskAgain) {
   LocalServer local;
-  local.server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("<html/>", "text/html"); });
+  local.server.Get(
+      "/", [](const httplib::Request&, httplib::Response& res) { res.set_content("<html/>", "text/html"); });
   local.server.Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
   local.Start();
   struct Case {

@@ -44,9 +44,9 @@ TEST_F(Reminders, ALaunchAndAQuitScheduleSixADayTwoAndThreeDaysAheadOfEach) {
   EXPECT_EQ(Scheduled().size(), 3u) << "nothing is scheduled while playing";
   scene->Quit();
   ASSERT_EQ(Scheduled().size(), 6u);
-  const std::chrono::system_clock::time_point expected[] = {
-      launch + hours(24), launch + hours(48), launch + hours(72),
-      launch + hours(5 + 24), launch + hours(5 + 48), launch + hours(5 + 72)};
+  const std::chrono::system_clock::time_point expected[] = {launch + hours(24),     launch + hours(48),
+                                                            launch + hours(72),     launch + hours(5 + 24),
+                                                            launch + hours(5 + 48), launch + hours(5 + 72)};
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     const LocalNotification& n = Scheduled()[i];
@@ -105,9 +105,10 @@ TEST_F(Reminders, TheLanguageIsThatOfTheMomentOfScheduling) {
   Reload();  // and again in English
 
   SentNotices desk;
-  auto now = std::chrono::duration_cast<std::chrono::seconds>((services.clock.now + hours(24)).time_since_epoch());
-  auto delivery = DesktopNotifications::Deliver(ReminderFile(DesktopNotifications::SchedulePath(data.path.string())),
-                                                desk, "", now.count(), log);
+  auto now =
+      std::chrono::duration_cast<std::chrono::seconds>((services.clock.now + hours(24)).time_since_epoch());
+  auto delivery = DesktopNotifications::Deliver(
+      ReminderFile(DesktopNotifications::SchedulePath(data.path.string())), desk, "", now.count(), log);
   ASSERT_TRUE(delivery.ok) << delivery.error;
   EXPECT_EQ(delivery.due, 2);  // a day after each of the two starts, at the same moment
   ASSERT_EQ(desk.sent.size(), 1u);
@@ -118,7 +119,12 @@ TEST_F(Reminders, TheLanguageIsThatOfTheMomentOfScheduling) {
   std::string error;
   std::vector<Reminder> left;
   ASSERT_TRUE(ReminderFile(DesktopNotifications::SchedulePath(data.path.string()))
-                  .Update([&](ReminderSchedule& s) { left = s.reminders; return false; }, warnings, error));
+                  .Update(
+                      [&](ReminderSchedule& s) {
+                        left = s.reminders;
+                        return false;
+                      },
+                      warnings, error));
   ASSERT_EQ(left.size(), 4u);
   int polish = 0;
   for (const Reminder& r : left) polish += IsText(r.title, r.text, 1) && !IsText(r.title, r.text, 0);

@@ -125,7 +125,8 @@ class RecordingServices {
       "<node><interface name='org.freedesktop.systemd1.Manager'>"
       "<method name='Reload'/>"
       "<method name='EnableUnitFiles'><arg type='as' direction='in'/><arg type='b' direction='in'/>"
-      "<arg type='b' direction='in'/><arg type='b' direction='out'/><arg type='a(sss)' direction='out'/></method>"
+      "<arg type='b' direction='in'/><arg type='b' direction='out'/><arg type='a(sss)' "
+      "direction='out'/></method>"
       "<method name='DisableUnitFiles'><arg type='as' direction='in'/><arg type='b' direction='in'/>"
       "<arg type='a(sss)' direction='out'/></method>"
       "<method name='StartUnit'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
@@ -137,7 +138,8 @@ class RecordingServices {
   // Strings as they are; other values in GVariant text, with their type when `typed` (a hint's type
   // matters to the service).
   static std::string Text(GVariant* value, bool typed = false) {
-    if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH))
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
+        g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH))
       return g_variant_get_string(value, nullptr);
     gchar* printed = g_variant_print(value, typed);
     std::string out = printed;
@@ -152,8 +154,8 @@ class RecordingServices {
     std::string name = method;
     GVariant* reply = nullptr;
     if (name == "Notify") {
-      static const char* names[] = {"app_name", "replaces_id", "app_icon", "summary", "body", "actions", "hints",
-                                    "expire_timeout"};
+      static const char* names[] = {"app_name", "replaces_id", "app_icon", "summary",
+                                    "body",     "actions",     "hints",    "expire_timeout"};
       for (gsize i = 0; i < g_variant_n_children(parameters) && i < 8; ++i) {
         GVariant* child = g_variant_get_child_value(parameters, i);
         call.args[names[i]] = Text(child);
@@ -195,13 +197,15 @@ class RecordingServices {
   bool Export(GDBusConnection* bus, const char* xml, const char* path, const char* name) {
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
     static const GDBusInterfaceVTable vtable = {OnCall, nullptr, nullptr, {}};
-    guint id = g_dbus_connection_register_object(bus, path, info->interfaces[0], &vtable, this, nullptr, nullptr);
+    guint id =
+        g_dbus_connection_register_object(bus, path, info->interfaces[0], &vtable, this, nullptr, nullptr);
     g_dbus_node_info_unref(info);
     if (id == 0) return false;
     _objects.push_back(id);
-    GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
-                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    GVariant* owned =
+        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (!owned) return false;
     guint32 result = 0;
     g_variant_get(owned, "(u)", &result);
