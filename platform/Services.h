@@ -5,6 +5,7 @@ namespace plk {
 class AudioOutput;
 class CameraSource;
 class Clock;
+class LocalNotifications;
 class ScreenCapture;
 class TextMeasure;
 class UrlOpener;
@@ -21,6 +22,7 @@ struct Services {
   Clock* clock = nullptr;
   CameraSource* camera = nullptr;
   TextMeasure* text = nullptr;
+  LocalNotifications* notifications = nullptr;
 };
 
 }  // namespace plk
