@@ -207,10 +207,10 @@ bool Cap(std::string& text, std::size_t limit) {
 }
 
 template <typename T>
-using Decoder = std::optional<T> (*)(const Bytes&, std::string&);
+using Decoder = std::optional<T> (*)(std::span<const std::uint8_t>, std::string&);
 
-Bytes ToBytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
+std::span<const std::uint8_t> ToBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 std::string FromBytes(const Bytes& bytes) {
