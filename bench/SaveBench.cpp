@@ -8,11 +8,16 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <thread>
 
+#include "game/SaveScript.h"
 #include "game/VideoFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
+#include "scene/Content.h"
+#include "scene/SceneFactory.h"
 
 namespace {
 
@@ -128,6 +133,42 @@ void BM_SaveAndLoadAgainstFloor(benchmark::State& state) {
   state.counters["ratio"] = median(ratios);
   state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
 }
+// The part of an auto-save the main thread pays in the window (real time): the state taken and the write
+// handed to the worker. The write itself is waited for outside the timing.
+void BM_AutoSaveOnTheMainThread(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  Log log;
+  std::string error;
+  Content content = *Content::Load(PLINKORA_CONTENT_DIR, error);
+  content.timeApiUrl.clear();
+  auto bytes = videofile::EncodeVideos(f.pointers);
+  PlayerPrefs prefs((f.dir / "prefs").string());
+  prefs.SetInt("videos", static_cast<std::int32_t>(f.videos.size()));
+  prefs.SetInt("tookMoney", 1);
+  prefs.SetFile("data", std::string(View(bytes)));
+  if (!prefs.Flush(&log)) state.SkipWithError("no save to start from");
+  SceneSettings settings;
+  settings.content = &content;
+  settings.dataDirectory = f.dir.string();
+  settings.realTime = true;
+  auto scene = MakeGameScene(settings, log, prefs);
+  scene->Step(1.0 / 60);
+  SaveScript& save = *scene->FindObjectOfType<SaveScript>();
+  if (save.videos.size() != f.videos.size()) state.SkipWithError("the channel did not load");
+  for (auto _ : state) {
+    save.money += 1;
+    save.AutoSave();
+    state.PauseTiming();
+    while (save.Saving()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      scene->Step(1.0 / 60);
+    }
+    state.ResumeTiming();
+  }
+  scene->Quit();
+}
+BENCHMARK(BM_AutoSaveOnTheMainThread)->Arg(1000)->Arg(10000)->Iterations(15)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_SaveAndLoadAgainstFloor)->Arg(100000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BM_LoadVideos(benchmark::State& state) {
