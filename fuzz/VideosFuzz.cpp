@@ -17,8 +17,9 @@ bool Same(const VideoList& a, const VideoList& b) {
     const plk::Video& x = a.videos[i];
     const plk::Video& y = b.videos[i];
     if (x.Type != y.Type || bits(x.Likes) != bits(y.Likes) || bits(x.Comments) != bits(y.Comments) ||
-        bits(x.Shares) != bits(y.Shares) || bits(x.Views) != bits(y.Views) || x.Description != y.Description ||
-        x.IsFollowed != y.IsFollowed || bits(x.ViewsUnWithdrawed) != bits(y.ViewsUnWithdrawed))
+        bits(x.Shares) != bits(y.Shares) || bits(x.Views) != bits(y.Views) ||
+        x.Description != y.Description || x.IsFollowed != y.IsFollowed ||
+        bits(x.ViewsUnWithdrawed) != bits(y.ViewsUnWithdrawed))
       return false;
   }
   return true;
