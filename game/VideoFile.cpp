@@ -399,7 +399,9 @@ class Reader {
 };
 
 // The records and names of a stream in the game's own layout; nullopt for any other stream, which may
-// still be a list of videos the general decoder reads (or refuses with its message).
+// still be a list of videos the general decoder reads (or refuses with its message). It holds the records
+// to the same allowance as the general reader, but not to the general decoder's ceiling for a value graph
+// (reached near 250,000 videos): it builds no graph, only the records, which take about what the file does.
 std::optional<VideoList> Decode(std::span<const std::uint8_t> bytes) {
   Reader in(bytes);
   std::int32_t root = 0, list = 0, library = 0, size = 0, array = 0, length = 0, id = 0;

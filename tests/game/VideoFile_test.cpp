@@ -229,6 +229,19 @@ TEST(VideoFile, TheDirectWriterAndReaderMatchTheGeneralOnes) {
   }
 }
 
+// A channel of 300,000 videos is past what the general decoder's value graph may take (it refuses such a
+// file); the direct reader builds only the records, so the game still loads its own save.
+TEST(VideoFile, AChannelTooLongForTheGeneralDecoderStillLoads) {
+  std::vector<Video> videos = Numbered(300000);
+  const auto bytes = videofile::EncodeVideos(Pointers(videos));
+  std::string error;
+  auto list = videofile::DecodeVideoList(bytes, error);
+  ASSERT_TRUE(list) << error;
+  ASSERT_EQ(list->videos.size(), videos.size());
+  ExpectSame(list->videos.back(), videos.back());
+  ExpectSame(list->videos[123456], videos[123456]);
+}
+
 // Streams the general decoder reads that are not in the game's layout (a peer's shared texts and null
 // descriptions, a record class with one more member, an array of exactly the list's size, a stray library
 // record): the direct reader passes them on and the file still reads as before.
