@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ClipLength.h"
@@ -39,6 +41,33 @@ void WriteTone(const std::string& path) {
   for (std::uint32_t i = 0; i < kToneFrames; ++i)
     u16(static_cast<std::uint16_t>((i % 100 < 50) ? 8000 : -8000));
 }
+
+// Points SDL at its disk driver writing to `file` for one scope, then puts the environment back,
+// so the tests after it (or a repeated run) open the driver they expect.
+class DiskDriver {
+ public:
+  explicit DiskDriver(const std::string& file) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      _saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  }
+  ~DiskDriver() {
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+      if (_saved[i])
+        ::setenv(kNames[i], _saved[i]->c_str(), 1);
+      else
+        ::unsetenv(kNames[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"};
+  std::vector<std::optional<std::string>> _saved;
+};
 
 // SDL's dummy sound driver opens like a real device on machines without sound.
 TEST(AudioDevice, PlaysFilesItCanReadAndRefusesTheRest) {
@@ -112,10 +141,8 @@ TEST(AudioDevice, WritesWhatItPlaysToTheDevice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = temp.File("out.raw");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
     {
+      DiskDriver disk(out);
       AudioDevice audio;
       std::string error;
       ASSERT_TRUE(audio.Open(error)) << error;
@@ -146,11 +173,9 @@ TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
   TempDir temp("plk-pause");
   WriteTone(temp.File("tone.wav"));
   const std::string out = temp.File("out.raw");
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
   Recording held, whole;
   {
+    DiskDriver disk(out);
     AudioDevice audio;
     std::string error;
     ASSERT_TRUE(audio.Open(error)) << error;
