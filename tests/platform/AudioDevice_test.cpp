@@ -53,7 +53,9 @@ class DiskDriver {
     }
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // The driver's own pace is real time; a faster one writes megabytes a second for as long as the
+    // device stays open, which a loaded machine stretches without bound.
+    ::unsetenv("SDL_DISKAUDIODELAY");
   }
   ~DiskDriver() {
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
@@ -106,9 +108,17 @@ struct Recording {
   std::size_t loud = 0;  // samples that are not zero
   std::size_t first = 0, last = 0;
 };
+// A guard against a device that never plays, not a measure of time.
+void WaitWhilePlaying(AudioDevice& audio, int voice) {
+  const Uint64 end = SDL_GetTicks64() + 5000;
+  while (audio.IsPlaying(voice) && SDL_GetTicks64() < end) SDL_Delay(1);
+}
+
 Recording Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::vector<char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   Recording r;
   r.samples = bytes.size() / 2;
   for (std::size_t i = 0; i < r.samples; ++i) {
@@ -148,8 +158,7 @@ TEST(AudioDevice, WritesWhatItPlaysToTheDevice) {
       ASSERT_TRUE(audio.Open(error)) << error;
       int voice = audio.Start(temp.File("tone.wav"), c.volume, c.pitch, false);
       ASSERT_NE(voice, 0);
-      // A guard against a device that never plays, not a measure of time.
-      for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+      WaitWhilePlaying(audio, voice);
       EXPECT_FALSE(audio.IsPlaying(voice));
       SDL_Delay(50);
     }
@@ -186,7 +195,7 @@ TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
     EXPECT_TRUE(audio.IsPlaying(voice)) << "held, not over";
     held = Read(out);
     audio.SetPaused(false);
-    for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+    WaitWhilePlaying(audio, voice);
     SDL_Delay(50);
   }
   whole = Read(out);
