@@ -13,6 +13,9 @@
 #include "platform/Canvas.h"
 #include "platform/Scene.h"
 #include "ui/PanelHandler.h"
+#include "ui/PrivacyPolicyUI.h"
+#include "ui/ProfileEditor.h"
+#include "ui/SettingsHandler.h"
 
 namespace plk {
 
@@ -82,6 +85,12 @@ bool KeyboardControls::FeedInView() const {
   if (!panels || panels->p != PanelHandler::panel::home) return false;
   if (panels->CameraCanvas && panels->CameraCanvas->enabled) return false;
   Scene& scene = GetScene();
+  if (auto* editor = scene.ComponentWithTag<ProfileEditor>(tags::kProfileEditor);
+      editor && (editor->EditorOpen() || editor->OverviewOpen()))
+    return false;
+  if (auto* settings = scene.FindObjectOfType<SettingsHandler>(); settings && settings->IsOpen())
+    return false;
+  if (auto* privacy = scene.FindObjectOfType<PrivacyPolicyUI>(); privacy && privacy->IsOpen()) return false;
   auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue);
   auto* offline = scene.FindObjectOfType<OfflineEarnings>();
   return !IsOpen(revenue ? revenue->GetComponent<Animator>() : nullptr) &&
@@ -93,6 +102,22 @@ bool KeyboardControls::CloseTopWindow() {
   // Top-most first. A reward window closes the way its outlined button does, paying the plain
   // amount, so leaving by key never loses what it shows.
   Scene& scene = GetScene();
+  // The shell's windows: the field editor (without saving), the profile overview, the settings. The
+  // privacy window and the guide's language window stay until answered.
+  if (auto* editor = scene.ComponentWithTag<ProfileEditor>(tags::kProfileEditor)) {
+    if (editor->EditorOpen()) {
+      editor->Cancel();
+      return true;
+    }
+    if (editor->OverviewOpen()) {
+      editor->EditOut();
+      return true;
+    }
+  }
+  if (auto* settings = scene.FindObjectOfType<SettingsHandler>(); settings && settings->IsOpen()) {
+    settings->CloseUI();
+    return true;
+  }
   if (auto* offline = scene.FindObjectOfType<OfflineEarnings>();
       offline && IsOpen(offline->OfflineEarningsUI)) {
     if (offline->GameManager) offline->GameManager->WithdrawMoney(1);

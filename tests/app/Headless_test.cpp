@@ -39,8 +39,11 @@ class Headless : public ::testing::Test {
   std::string stderrText;
 };
 
-// A new player publishes the first video through the interface, as a player would.
+// A new player, past the privacy window and the first-run guide, publishes the first video through
+// the interface, as a player would.
 constexpr const char* kPublishFirstVideo =
+    "0 set prefs.PrivacyPolicy 1\n"
+    "0 set prefs.didTutorial 1\n"
     "5 click New\n"
     "10 click PublishClip\n"
     "40 click Tile\n"

@@ -29,6 +29,10 @@ void GameFixture::SetUp() {
     dataDir.emplace("plk-game");
     settings.dataDirectory = dataDir->path.string();
   }
+  if (!firstRun) {
+    prefs.SetInt("PrivacyPolicy", 1);
+    prefs.SetInt("didTutorial", 1);
+  }
   services.web.forward = &loopback;
   settings.content = &*content;
   settings.services = services.Fill();

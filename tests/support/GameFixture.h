@@ -30,6 +30,9 @@ class GameFixture : public ::testing::Test {
   void SetUp() override;
   // The fixture publishes one video at the start unless a test suite wants an empty channel.
   bool startWithVideo = true;
+  // A player who accepted the privacy policy and finished the first-run guide long ago, unless a suite
+  // is about the first run itself.
+  bool firstRun = false;
   // Clips decode only for suites about playback; elsewhere panels keep their placeholder.
   bool playClips = false;
   // The videos go to files of a fresh data directory (so that a reload finds them), not only to memory.
