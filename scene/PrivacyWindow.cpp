@@ -33,7 +33,8 @@ void BuildPrivacyWindow(Ui& ui, GameObject& canvasRoot) {
   link.SetActive(!privacy.privacyPolicyUrl.empty());
 
   Text* accept = nullptr;
-  Pill(ui, sheet, "Accept", {0, -kSheet.y / 2 + 110}, {520, 120}, true, accept, [&privacy] { privacy.Accept(); });
+  Pill(ui, sheet, "Accept", {0, -kSheet.y / 2 + 110}, {520, 120}, true, accept,
+       [&privacy] { privacy.Accept(); });
   accept->text = ui.Say("privacy_accept");
 }
 

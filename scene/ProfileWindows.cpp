@@ -33,7 +33,8 @@ void FieldRow(Ui& ui, GameObject& sheet, const char* name, float y, Text*& title
   title = &ui.Label(row, "Title", {-kRow.x / 2 + 40, desc ? 24.f : 0.f}, {800, 56}, 38, true, ui.C("white"),
                     Text::Align::Start);
   if (!desc) return;
-  *desc = &ui.Label(row, "Desc", {-kRow.x / 2 + 40, -32}, {800, 44}, 28, false, ui.C("muted"), Text::Align::Start);
+  *desc = &ui.Label(row, "Desc", {-kRow.x / 2 + 40, -32}, {800, 44}, 28, false, ui.C("muted"),
+                    Text::Align::Start);
   (*desc)->shrinkToFit = true;
 }
 
@@ -72,7 +73,8 @@ ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler&
       Field(content, "profile_bio_title", static_cast<int>(SaveScript::kBioLimit), "profile_bio_hint"),
       Field(content, "profile_instagram_title", static_cast<int>(SaveScript::kHandleLimit),
             "profile_instagram_hint"),
-      Field(content, "profile_youtube_title", static_cast<int>(SaveScript::kHandleLimit), "profile_youtube_hint"),
+      Field(content, "profile_youtube_title", static_cast<int>(SaveScript::kHandleLimit),
+            "profile_youtube_hint"),
       Field(content, "profile_photo", 0, "profile_photo_hint")};
   editor.Title = &ui.Label(sheet, "Title", {0, kSheet.y / 2 - 90}, {860, 80}, 54, true, ui.C("white"));
 
@@ -84,15 +86,17 @@ ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler&
   ui.Fill(ui.Node(field, "Outline", {0, 0}, {900, 260}), ui.C("muted").WithAlpha(0.6f), 24).outlineWidth = 3;
   InputField& input = field.AddComponent<InputField>();
   for (Text** label : {&input.textComponent, &input.placeholder}) {
-    *label = &ui.Label(field, label == &input.textComponent ? "Text" : "Placeholder", {-420, 0}, {840, 230}, 34,
-                       false, ui.C(label == &input.textComponent ? "white" : "muted"), Text::Align::Start);
+    *label =
+        &ui.Label(field, label == &input.textComponent ? "Text" : "Placeholder", {-420, 0}, {840, 230}, 34,
+                  false, ui.C(label == &input.textComponent ? "white" : "muted"), Text::Align::Start);
     (*label)->wrap = true;
     (*label)->maxLines = 5;
     (*label)->vertical = Text::Align::Start;
   }
   editor.inputfield = &input;
   editor.Inputfield_text = input.placeholder;
-  editor.Chars_text = &ui.Label(sheet, "Counter", {450, 120}, {300, 50}, 30, false, ui.C("muted"), Text::Align::End);
+  editor.Chars_text =
+      &ui.Label(sheet, "Counter", {450, 120}, {300, 50}, 30, false, ui.C("muted"), Text::Align::End);
   GameObject& counter = editor.Chars_text->Object();
   editor.Scene = {&caption, &field, &counter};
 
@@ -120,10 +124,12 @@ ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler&
   input.onCancel = [&editor] { editor.Cancel(); };
 
   // The overview of the fields.
-  ShellWindow overview = BuildShellWindow(ui, canvasRoot, "EditProfileWindow", kSheet, -60, kWindowLayer, "isOpen");
+  ShellWindow overview =
+      BuildShellWindow(ui, canvasRoot, "EditProfileWindow", kSheet, -60, kWindowLayer, "isOpen");
   editor.EditProfile_a = overview.animator;
   GameObject& list = *overview.sheet;
-  you.EditProfile_title = &ui.Label(list, "Title", {0, kSheet.y / 2 - 90}, {800, 80}, 54, true, ui.C("white"));
+  you.EditProfile_title =
+      &ui.Label(list, "Title", {0, kSheet.y / 2 - 90}, {800, 80}, 54, true, ui.C("white"));
   GameObject& close = ui.Node(list, "Close", {kSheet.x / 2 - 80, kSheet.y / 2 - 90}, {100, 100});
   ui.HitArea(close);
   ui.Icon(close, "Icon", "close", {0, 0}, 56, ui.C("white"));
@@ -131,7 +137,8 @@ ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler&
   FieldRow(ui, list, "Photo", kFirstRowY, you.Changephoto_title, nullptr, [&editor] { editor.Edit(4); });
   FieldRow(ui, list, "Name", kFirstRowY - kRowStep, you.Username_title, &you.Username_desc,
            [&editor] { editor.Edit(0); });
-  FieldRow(ui, list, "Bio", kFirstRowY - 2 * kRowStep, you.Bio_title, &you.Bio_desc, [&editor] { editor.Edit(1); });
+  FieldRow(ui, list, "Bio", kFirstRowY - 2 * kRowStep, you.Bio_title, &you.Bio_desc,
+           [&editor] { editor.Edit(1); });
   FieldRow(ui, list, "Instagram", kFirstRowY - 3 * kRowStep, you.Instagram_title, &you.Instagram_desc,
            [&editor] { editor.Edit(2); });
   FieldRow(ui, list, "YouTube", kFirstRowY - 4 * kRowStep, you.Youtube_title, &you.Youtube_desc,

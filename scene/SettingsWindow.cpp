@@ -59,13 +59,14 @@ SettingsHandler& BuildSettingsWindow(Ui& ui, GameObject& canvasRoot, PanelHandle
 
   // The two links, side by side; the follow-us one only when an address is configured.
   float linksY = kFirstRowY - 3 * kRowStep - 20;
-  settings.privacyPolicy_text = &ui.Label(sheet, "PrivacyCaption", {0, linksY + 95}, {860, 44}, 28, false,
-                                          ui.C("muted"));
+  settings.privacyPolicy_text =
+      &ui.Label(sheet, "PrivacyCaption", {0, linksY + 95}, {860, 44}, 28, false, ui.C("muted"));
   Pill(ui, sheet, "PrivacyPolicy", {-215, linksY}, {410, 110}, false, settings.privacyPolicy_t,
        [&settings] { settings.PrivacyPolicy(); });
-  GameObject& follow = Pill(ui, sheet, "FollowUs", {215, linksY}, {410, 110}, false, settings.facebook_t,
-                            [&settings] { settings.Facebook(); })
-                           .Object();
+  GameObject& follow =
+      Pill(ui, sheet, "FollowUs", {215, linksY}, {410, 110}, false, settings.facebook_t, [&settings] {
+        settings.Facebook();
+      }).Object();
   settings.facebook_text = &ui.Label(follow, "Caption", {0, 95}, {410, 44}, 28, false, ui.C("muted"));
   settings.facebook_text->text = ui.Say("settings_follow_caption");
   follow.SetActive(!settings.facebookUrl.empty());

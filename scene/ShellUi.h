@@ -21,8 +21,8 @@ struct ShellWindow {
 };
 
 // A dimmed full-screen window with a rounded sheet that the animator's parameter opens and closes.
-inline ShellWindow BuildShellWindow(Ui& ui, GameObject& parent, std::string name, Vec2 sheetSize, float sheetY,
-                                    int layer, std::string parameter,
+inline ShellWindow BuildShellWindow(Ui& ui, GameObject& parent, std::string name, Vec2 sheetSize,
+                                    float sheetY, int layer, std::string parameter,
                                     Animator::WindowStyle style = Animator::WindowStyle::SlideUp) {
   GameObject& window = ui.Stretched(parent, std::move(name));
   window.AddComponent<Canvas>().sortingOrder = layer;

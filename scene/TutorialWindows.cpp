@@ -24,6 +24,8 @@ struct PopLook {
   Vec2 target{};
   Vec2 ring{};
   bool button = false;
+  // Off where the ring alone is clear and an arrow would sit on other controls.
+  bool arrow = true;
 };
 
 // Home, the composer and the bottom bar, as their builders place them.
@@ -37,16 +39,16 @@ constexpr float kAboveSalary = 470;
 constexpr float kAboveComposer = 770;
 
 const PopLook kPops[] = {
-    {"tutorial_1", kCenter, 330, true, {0, 40}, {}},
-    {"tutorial_2", kBottom, kAboveSalary, true, kWithdraw, {340, 110}},
-    {"tutorial_3", kBottom, kAboveSalary, true, kUpgradesButton, kBarButton},
+    {"tutorial_1", kBottom, kAboveSalary, true, kUpgradesButton, kBarButton},
+    {"tutorial_2", kBottom, kAboveSalary, true, kDealsButton, kBarButton},
+    {"tutorial_3", kBottom, kAboveSalary, true, kYouButton, kBarButton},
     {"tutorial_4", kBottom, kAboveSalary, true, kNewButton, {180, 130}},
-    {"tutorial_5", kCenter, kAboveComposer, true, {0, -190}, {930, 150}},
-    {"tutorial_6", kCenter, kAboveComposer, true, {0, 190}, {950, 450}},
-    {"tutorial_7", kCenter, kAboveComposer, true, {230, -600}, {420, 140}},
-    {"tutorial_8", kBottom, kAboveSalary, true, kDealsButton, kBarButton},
-    {"tutorial_9", kBottom, kAboveSalary},
-    {"tutorial_10", kBottom, kAboveSalary, true, kYouButton, kBarButton},
+    {"tutorial_5", kCenter, kAboveComposer},
+    {"tutorial_6", kCenter, kAboveComposer, true, {0, 190}, {950, 450}, false, false},
+    {"tutorial_7", kCenter, kAboveComposer, true, {230, -600}, {420, 140}, false, false},
+    {"tutorial_8", kCenter, 330, true, {0, 40}, {}},
+    {"tutorial_9", kBottom, kAboveSalary, true, kWithdraw, {340, 110}},
+    {"tutorial_10", kCenter, 330},
     {"tutorial_11", kCenter, 0},
     {"tutorial_12", kCenter, 0, false, {}, {}, true},
 };
@@ -61,29 +63,36 @@ GameObject& BuildPop(Ui& ui, GameObject& parent, tutorial& guide, int step, cons
   Image& plate = ui.Fill(card, ui.C("raised"), 28);
   plate.outlineWidth = 0;
   ui.Fill(ui.Node(card, "Edge", {0, 0}, kCard), ui.C("sky"), 28).outlineWidth = 4;
-  Text& text = ui.Label(card, "Text", {0, look.button ? 30.f : 0.f}, {kCard.x - 60, kCard.y - (look.button ? 80 : 30)},
-                        34, true, ui.C("white"));
+  Text& text = ui.Label(card, "Text", {0, look.button ? 30.f : 0.f},
+                        {kCard.x - 60, kCard.y - (look.button ? 80 : 30)}, 34, true, ui.C("white"));
   text.wrap = true;
   text.maxLines = 3;
   text.shrinkToFit = true;
   pop = {&root, &text, ui.content().TextPair(look.text)};
   if (look.button) {
     Text* caption = nullptr;
-    Pill(ui, card, "Done", {0, -60}, {360, 90}, true, caption, [&guide, step] { guide.ClickButton(step + 1); });
+    Pill(ui, card, "Done", {0, -60}, {360, 90}, true, caption,
+         [&guide, step] { guide.ClickButton(step + 1); });
     caption->text = ui.Say("tutorial_done");
     card.transform.sizeDelta.y = kCard.y + 60;
     FindUnder(card, "Edge")->transform.sizeDelta.y = kCard.y + 60;
   }
   if (look.points) {
     if (look.ring.x > 0) {
-      GameObject& ring = ui.Node(root, "Ring", look.target, {look.ring.x + 2 * kRingGap, look.ring.y + 2 * kRingGap},
-                                 kCenter, look.anchor);
+      GameObject& ring =
+          ui.Node(root, "Ring", look.target, {look.ring.x + 2 * kRingGap, look.ring.y + 2 * kRingGap},
+                  kCenter, look.anchor);
       ui.Fill(ring, ui.C("coral"), 30).outlineWidth = 6;
+    }
+    if (!look.arrow) {
+      root.SetActive(false);
+      return root;
     }
     // The arrow sits beside the target on the card's side and points at it.
     bool below = look.target.y < look.cardY;
     float edge = look.target.y + (below ? 1.f : -1.f) * (look.ring.y / 2 + kRingGap + kArrowSize / 2 + 6);
-    ui.Icon(root, "Arrow", below ? "arrow_down" : "arrow_up", {look.target.x, edge}, kArrowSize, ui.C("coral"))
+    ui.Icon(root, "Arrow", below ? "arrow_down" : "arrow_up", {look.target.x, edge}, kArrowSize,
+            ui.C("coral"))
         .Object()
         .transform.anchorMin = look.anchor;
     FindUnder(root, "Arrow")->transform.anchorMax = look.anchor;
@@ -130,7 +139,8 @@ tutorial& BuildTutorial(Ui& ui, GameObject& canvasRoot, VideoHandler& composer) 
   pick.text = both("tutorial_pick");
   Text* english = nullptr;
   Text* polish = nullptr;
-  Pill(ui, *start.sheet, "English", {-220, -290}, {400, 120}, true, english, [&guide] { guide.SetLanguage(0); });
+  Pill(ui, *start.sheet, "English", {-220, -290}, {400, 120}, true, english,
+       [&guide] { guide.SetLanguage(0); });
   Pill(ui, *start.sheet, "Polski", {220, -290}, {400, 120}, true, polish, [&guide] { guide.SetLanguage(1); });
   english->text = content.TextPair("language_english")[0];
   polish->text = content.TextPair("language_polish")[1];
@@ -141,14 +151,17 @@ tutorial& BuildTutorial(Ui& ui, GameObject& canvasRoot, VideoHandler& composer) 
   for (std::size_t i = 0; i < std::size(kPops); ++i)
     BuildPop(ui, layer, guide, static_cast<int>(i + 1), kPops[i], guide.pops[i]);
 
-  // The controls that move the guide on (the video's tap is bound on each panel, the composer calls 6
-  // and 7 itself): withdrawing, the upgrades page, the stock clip, publishing and the inbox.
-  CallsStep(canvasRoot, "Withdraw", 3);
+  // The controls that move the guide on (the composer calls 6 and 7 itself, each video panel's tap 9):
+  // a tour of the pages first, which a new channel can take before it has a video, then publishing,
+  // and withdrawing, which moves on before the timer would.
   if (GameObject* bar = FindUnder(canvasRoot, "BottomBar")) {
-    CallsStep(*bar, "Upgrades", 4);
-    CallsStep(*bar, "Deals", 9);
+    CallsStep(*bar, "Upgrades", 2);
+    CallsStep(*bar, "Deals", 3);
+    CallsStep(*bar, "You", 4);
+    CallsStep(*bar, "New", 5);
   }
-  CallsStep(canvasRoot, "PublishClip", 5);
+  if (GameObject* empty = FindUnder(canvasRoot, "EmptyState")) CallsStep(*empty, "Publish", 5);
+  CallsStep(canvasRoot, "Withdraw", 10);
   // Only a publish that went through: the composer closes on it.
   composer.PublishButton->AddListener([&composer] {
     if (!composer.anim->GetBool("isOpened")) Step(composer.GetScene(), 8);

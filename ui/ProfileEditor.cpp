@@ -171,7 +171,8 @@ bool ProfileEditor::EditorOpen() const {
 
 void ProfileEditor::UpdateNames() {
   if (!GameManager || !Texts) return;
-  if (Texts->NameTexts.size() >= 1 && Texts->NameTexts[0]) Texts->NameTexts[0]->text = GameManager->PlayerName;
+  if (Texts->NameTexts.size() >= 1 && Texts->NameTexts[0])
+    Texts->NameTexts[0]->text = GameManager->PlayerName;
   if (Texts->NameTexts.size() >= 2 && Texts->NameTexts[1])
     Texts->NameTexts[1]->text = "@" + GameManager->PlayerName;
 }
