@@ -45,7 +45,8 @@ class GameFixture : public ::testing::Test {
   void Seconds(double seconds);
   // A tap on the video area, one frame each.
   void TapVideo(int times = 1);
-  // A tap on the centre of a named object (as a player would), then one frame.
+  // A tap on the centre of a named object, or of the object at a path from the root ("A/B/C"), as a
+  // player would, then one frame.
   void Click(const std::string& objectName);
 
   SaveScript& Save();
