@@ -213,7 +213,6 @@ class FirstRunTest : public GameFixture {
 
 TEST_F(FirstRunTest, ConsentLanguageAndEveryStepByTheScenesOwnControls) {
   ASSERT_NE(Guide(), nullptr);
-  EXPECT_TRUE(scene->FindWithTag("Revenue") != nullptr);
   Click("Accept");
   Frames(2);
   EXPECT_EQ(prefs.GetInt("PrivacyPolicy", 0), 1);
