@@ -6,9 +6,9 @@
 namespace plk::sceneui {
 
 namespace {
-constexpr Vec2 kSheet{960, 1240};
+constexpr Vec2 kSheet{960, 1160};
 constexpr Vec2 kRow{860, 120};
-constexpr float kFirstRowY = 360;
+constexpr float kFirstRowY = 330;
 constexpr float kRowStep = 150;
 constexpr float kGearSize = 110;
 
@@ -57,23 +57,21 @@ SettingsHandler& BuildSettingsWindow(Ui& ui, GameObject& canvasRoot, PanelHandle
   settings.language_polish = content.TextPair("language_polish");
   settings.FollowUs = content.TextPair("settings_follow");
 
-  // The two links, side by side; the follow-us one only when an address is configured.
-  float linksY = kFirstRowY - 3 * kRowStep - 20;
-  settings.privacyPolicy_text =
-      &ui.Label(sheet, "PrivacyCaption", {0, linksY + 95}, {860, 44}, 28, false, ui.C("muted"));
-  Pill(ui, sheet, "PrivacyPolicy", {-215, linksY}, {410, 110}, false, settings.privacyPolicy_t,
-       [&settings] { settings.PrivacyPolicy(); });
-  GameObject& follow =
-      Pill(ui, sheet, "FollowUs", {215, linksY}, {410, 110}, false, settings.facebook_t, [&settings] {
-        settings.Facebook();
-      }).Object();
-  settings.facebook_text = &ui.Label(follow, "Caption", {0, 95}, {410, 44}, 28, false, ui.C("muted"));
-  settings.facebook_text->text = ui.Say("settings_follow_caption");
-  follow.SetActive(!settings.facebookUrl.empty());
-  if (settings.privacyPolicyUrl.empty()) FindUnder(sheet, "PrivacyPolicy")->SetActive(false);
+  // The two links, side by side; the follow-us one only when an address is configured, the policy
+  // one centred when alone. The pill's caption names the policy, so no row caption repeats it.
+  float linksY = kFirstRowY - 3 * kRowStep - 10;
+  bool follows = !settings.facebookUrl.empty();
+  GameObject& policy = Pill(ui, sheet, "PrivacyPolicy", {follows ? -215.f : 0.f, linksY}, {410, 110}, false,
+                            settings.privacyPolicy_t, [&settings] { settings.PrivacyPolicy(); })
+                           .Object();
+  policy.SetActive(!settings.privacyPolicyUrl.empty());
+  GameObject& follow = Pill(ui, sheet, "FollowUs", {215, linksY}, {410, 110}, false, settings.facebook_t,
+                            [&settings] { settings.Facebook(); })
+                           .Object();
+  follow.SetActive(follows);
 
   // The keyboard at a desktop.
-  Text& keys = ui.Label(sheet, "Keys", {0, -kSheet.y / 2 + 170}, {860, 240}, 28, false, ui.C("muted"));
+  Text& keys = ui.Label(sheet, "Keys", {0, linksY - 220}, {860, 240}, 28, false, ui.C("muted"));
   keys.wrap = true;
   keys.maxLines = 6;
   keys.shrinkToFit = true;

@@ -34,7 +34,7 @@ constexpr Vec2 kUpgradesButton{-216, 85};
 constexpr Vec2 kNewButton{0, 91};
 constexpr Vec2 kDealsButton{216, 85};
 constexpr Vec2 kYouButton{432, 85};
-constexpr Vec2 kBarButton{170, 150};
+constexpr Vec2 kBarButton{150, 130};
 constexpr float kAboveSalary = 470;
 constexpr float kAboveComposer = 770;
 
@@ -42,7 +42,7 @@ const PopLook kPops[] = {
     {"tutorial_1", kBottom, kAboveSalary, true, kUpgradesButton, kBarButton},
     {"tutorial_2", kBottom, kAboveSalary, true, kDealsButton, kBarButton},
     {"tutorial_3", kBottom, kAboveSalary, true, kYouButton, kBarButton},
-    {"tutorial_4", kBottom, kAboveSalary, true, kNewButton, {180, 130}},
+    {"tutorial_4", kBottom, kAboveSalary, true, kNewButton, {170, 120}},
     {"tutorial_5", kCenter, kAboveComposer},
     {"tutorial_6", kCenter, kAboveComposer, true, {0, 190}, {950, 450}, false, false},
     {"tutorial_7", kCenter, kAboveComposer, true, {230, -600}, {420, 140}, false, false},

@@ -189,8 +189,12 @@ TEST_F(ProfileEditorTest, SocialButtonsShowOnlyForHandlesAndMakeRoomForEachOther
     EXPECT_NEAR(stays->transform.localPosition.x, c.stays, 0.01f);
     EXPECT_EQ(instagram->ActiveSelf(), c.instagramShown);
     EXPECT_EQ(youtube->ActiveSelf(), c.youtubeShown);
-    if (c.instagramShown) EXPECT_NEAR(instagram->transform.localPosition.x, c.instagramX, 0.01f);
-    if (c.youtubeShown) EXPECT_NEAR(youtube->transform.localPosition.x, c.youtubeX, 0.01f);
+    if (c.instagramShown) {
+      EXPECT_NEAR(instagram->transform.localPosition.x, c.instagramX, 0.01f);
+    }
+    if (c.youtubeShown) {
+      EXPECT_NEAR(youtube->transform.localPosition.x, c.youtubeX, 0.01f);
+    }
   }
 }
 
