@@ -65,9 +65,10 @@ SettingsHandler& BuildSettingsWindow(Ui& ui, GameObject& canvasRoot, PanelHandle
                             settings.privacyPolicy_t, [&settings] { settings.PrivacyPolicy(); })
                            .Object();
   policy.SetActive(!settings.privacyPolicyUrl.empty());
-  GameObject& follow = Pill(ui, sheet, "FollowUs", {215, linksY}, {410, 110}, false, settings.facebook_t,
-                            [&settings] { settings.Facebook(); })
-                           .Object();
+  GameObject& follow =
+      Pill(ui, sheet, "FollowUs", {215, linksY}, {410, 110}, false, settings.facebook_t, [&settings] {
+        settings.Facebook();
+      }).Object();
   follow.SetActive(follows);
 
   // The keyboard at a desktop.
