@@ -16,6 +16,7 @@
 #include "ui/PrivacyPolicyUI.h"
 #include "ui/ProfileEditor.h"
 #include "ui/SettingsHandler.h"
+#include "ui/tutorial.h"
 
 namespace plk {
 
@@ -31,6 +32,8 @@ void KeyboardControls::Start() {
 }
 
 void KeyboardControls::OnKey(std::string_view key) {
+  // The privacy window and the guide's language window wait for their answer; no key goes past them.
+  if (AwaitsAnswer()) return;
   if (key == "Up" || key == "PageUp") {
     Swipe(+1);
   } else if (key == "Down" || key == "PageDown") {
@@ -81,6 +84,15 @@ void KeyboardControls::PickPage(int n) {
     if (button->interactable) button->Click();
 }
 
+bool KeyboardControls::AwaitsAnswer() const {
+  Scene& scene = GetScene();
+  if (auto* privacy = scene.FindObjectOfType<PrivacyPolicyUI>(); privacy && privacy->IsOpen()) return true;
+  auto* guide = scene.FindObjectOfType<tutorial>();
+  GameObject* start = guide ? guide->startTut : nullptr;
+  auto* window = start && start->ActiveInHierarchy() ? start->GetComponent<Animator>() : nullptr;
+  return window && window->GetFloat("isOpened") > 0.5f;
+}
+
 bool KeyboardControls::FeedInView() const {
   if (!panels || panels->p != PanelHandler::panel::home) return false;
   if (panels->CameraCanvas && panels->CameraCanvas->enabled) return false;
@@ -90,7 +102,6 @@ bool KeyboardControls::FeedInView() const {
     return false;
   if (auto* settings = scene.FindObjectOfType<SettingsHandler>(); settings && settings->IsOpen())
     return false;
-  if (auto* privacy = scene.FindObjectOfType<PrivacyPolicyUI>(); privacy && privacy->IsOpen()) return false;
   auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue);
   auto* offline = scene.FindObjectOfType<OfflineEarnings>();
   return !IsOpen(revenue ? revenue->GetComponent<Animator>() : nullptr) &&

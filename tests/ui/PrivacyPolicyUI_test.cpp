@@ -35,12 +35,19 @@ TEST_F(PrivacyTest, TheFirstStartAsksAndNothingElseOpensUntilAccepted) {
   scene->Key("Escape");
   Frames(1);
   EXPECT_TRUE(Window()->IsOpen()) << "Escape does not dismiss it";
+  scene->Key("2");
+  Frames(1);
+  EXPECT_EQ(scene->FindObjectOfType<PanelHandler>()->p, PanelHandler::panel::home) << "nor does a page key";
 
   Click("Accept");
   EXPECT_EQ(prefs.GetInt("PrivacyPolicy", 0), 1);
   EXPECT_FALSE(Window()->IsOpen());
   Frames(1);
   EXPECT_EQ(StartWindow(), 1.f) << "the language window opens in the frame after";
+  scene->Key("5");
+  Frames(1);
+  EXPECT_EQ(scene->FindObjectOfType<PanelHandler>()->p, PanelHandler::panel::home)
+      << "it waits for a language";
   Seconds(2.1);
   EXPECT_EQ(Window(), nullptr) << "hidden two seconds after closing";
 }
