@@ -91,11 +91,11 @@ GameObject& BuildPop(Ui& ui, GameObject& parent, tutorial& guide, int step, cons
     // The arrow sits beside the target on the card's side and points at it.
     bool below = look.target.y < look.cardY;
     float edge = look.target.y + (below ? 1.f : -1.f) * (look.ring.y / 2 + kRingGap + kArrowSize / 2 + 6);
-    ui.Icon(root, "Arrow", below ? "arrow_down" : "arrow_up", {look.target.x, edge}, kArrowSize,
-            ui.C("coral"))
-        .Object()
-        .transform.anchorMin = look.anchor;
-    FindUnder(root, "Arrow")->transform.anchorMax = look.anchor;
+    GameObject& arrow =
+        ui.Node(root, "Arrow", {look.target.x, edge}, {kArrowSize, kArrowSize}, kCenter, look.anchor);
+    Image& picture = ui.Fill(arrow, ui.C("coral"));
+    picture.sprite = below ? "arrow_down" : "arrow_up";
+    picture.preserveAspect = true;
   }
   root.SetActive(false);
   return root;

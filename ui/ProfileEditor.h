@@ -15,6 +15,7 @@ namespace plk {
 class Animator;
 class Button;
 class GameObject;
+class Image;
 class InputField;
 class PanelHandler;
 class SaveScript;
@@ -59,7 +60,7 @@ class ProfileEditor : public Component {
   GameObject* You_canvas = nullptr;
   GameObject* Profile_canvas = nullptr;
   // The profile picture of the profile page (tag "avatar").
-  class Image* Avatar_image = nullptr;
+  Image* Avatar_image = nullptr;
 
   void AfterLoad();
   void EditIn();
