@@ -45,6 +45,10 @@ inline constexpr char kCommentsTimer[] = "CommentsTimer";
 inline constexpr char kCommentContent[] = "commentContent";
 inline constexpr char kComment[] = "comment";
 
+// The profile editor and the profile picture it sets.
+inline constexpr char kProfileEditor[] = "ProfileEditor";
+inline constexpr char kAvatar[] = "avatar";
+
 // Every tag above, for the checks of the built scene.
 inline constexpr std::array kAll{kGameManager,
                                  kPanelHandler,
@@ -68,6 +72,9 @@ inline constexpr std::array kAll{kGameManager,
                                  kCommentsHandler,
                                  kCommentsTimer,
                                  kCommentContent,
-                                 kComment};
+                                 kComment,
+
+                                 kProfileEditor,
+                                 kAvatar};
 
 }  // namespace plk::tags

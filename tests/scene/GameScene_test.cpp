@@ -34,6 +34,7 @@
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
 #include "ui/PanelHandler.h"
+#include "ui/ProfileEditor.h"
 
 namespace plk {
 namespace {
@@ -124,6 +125,8 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       // Rows exist only once a batch arrives.
       {tags::kComment, Has<CommentObject>},
       {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
+      {tags::kProfileEditor, [](GameObject& o) { return Has<ProfileEditor>(o) && Has<Animator>(o); }},
+      {tags::kAvatar, Has<Image>},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) covered.insert(c.tag);
