@@ -8,6 +8,8 @@
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
 #include "platform/FileSystem.h"
+#include "platform/HttpLeaderboard.h"
+#include "platform/LocalLeaderboard.h"
 #include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
 #include "platform/V4l2Camera.h"
@@ -53,9 +55,20 @@ bool Game::Start(std::string& error) {
       _options.screenWidth,
       _options.screenHeight,
       {0, 0, static_cast<float>(_options.screenWidth), static_cast<float>(_options.screenHeight)}};
+  std::string leaderboard = _options.leaderboardUrl ? *_options.leaderboardUrl : _content->leaderboardUrl;
+  if (leaderboard.empty()) {
+    _games = std::make_unique<LocalLeaderboard>(files::Join(dataDir, "leaderboard.json"), _log);
+  } else {
+    if (!HttpLeaderboard::AcceptsAddress(leaderboard, _options.leaderboardUrl.has_value(), error))
+      return false;
+    if (leaderboard.starts_with("http://"))
+      _log.Warning("The leaderboard is reached without encryption: " + leaderboard);
+    _games = std::make_unique<HttpLeaderboard>(_web, leaderboard);
+  }
   if (_options.headless) {
     Services real;
-    real.capture = &_capture;
+    real.capture = &_offscreen;
+    real.games = _games.get();
     real.web = &_web;
     real.clock = &_clock;
     real.text = &_fontMeasure;
@@ -68,6 +81,8 @@ bool Game::Start(std::string& error) {
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
     _settings.services.text = &_fontMeasure;
+    _settings.services.clipboard = &_clipboard;
+    _settings.services.games = _games.get();
   }
   // Headless runs use the test picture unless a device is named.
   if (_options.camera.rfind("/dev/", 0) == 0) {

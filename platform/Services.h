@@ -4,7 +4,9 @@ namespace plk {
 
 class AudioOutput;
 class CameraSource;
+class Clipboard;
 class Clock;
+class GameServices;
 class ScreenCapture;
 class TextMeasure;
 class UrlOpener;
@@ -21,6 +23,8 @@ struct Services {
   Clock* clock = nullptr;
   CameraSource* camera = nullptr;
   TextMeasure* text = nullptr;
+  Clipboard* clipboard = nullptr;
+  GameServices* games = nullptr;
 };
 
 }  // namespace plk

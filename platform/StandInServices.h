@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/CaptureRecorder.h"
+#include "platform/ClipboardRecorder.h"
+#include "platform/GameServicesRecorder.h"
 #include "platform/ManualClock.h"
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
@@ -21,6 +23,8 @@ struct StandInServices {
   ManualClock clock;
   SyntheticCamera camera;
   EstimatedMeasure text;
+  ClipboardRecorder clipboard;
+  GameServicesRecorder games;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -31,6 +35,8 @@ struct StandInServices {
     if (!given.clock) given.clock = &clock;
     if (!given.camera) given.camera = &camera;
     if (!given.text) given.text = &text;
+    if (!given.clipboard) given.clipboard = &clipboard;
+    if (!given.games) given.games = &games;
     return given;
   }
 };

@@ -35,6 +35,12 @@ struct Content {
   std::string clipCreditsUrl;
   // Where the credits of a clip the player recorded point: the game's own store page.
   std::string storePageUrl;
+  // The promotion window's links: this game's store page, the maker's games, the sibling game.
+  std::string rateUsUrl;
+  std::string moreGamesUrl;
+  std::string siblingGameUrl;
+  // A shared leaderboard service; "" keeps the leaderboard on this computer.
+  std::string leaderboardUrl;
   // The effects and the music tracks (sounds.json), clips as paths of files; and which controls
   // play which effect, by the control's object name or "Parent/Name".
   std::vector<Sound> effects;
@@ -49,7 +55,8 @@ struct Content {
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // sounds.json and comments.json from `directory`; on failure `error` names the file and the problem.
+  // camera.json, social.json, sounds.json and comments.json from `directory`; on failure `error` names the
+  // file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

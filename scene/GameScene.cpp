@@ -6,6 +6,7 @@
 #include "game/Tags.h"
 #include "platform/Animator.h"
 #include "scene/Builders.h"
+#include "services/PlayGamesController.h"
 #include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
 #include "ui/TextsHandler.h"
@@ -64,6 +65,12 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildOfflineEarnings(ui, canvas);
   BuildCommentsWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
+  BuildShareSheet(ui, canvas);
+  BuildPromotionWindow(ui, canvas);
+  PlayGamesController& games = BuildLeaderboardWindow(ui, canvas);
+  // The level badge of the top bar opens the leaderboard.
+  ui.HitArea(*top.bLeaderboard_click);
+  ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
 
   save.afterLoad = [&save, &texts, &panels, feed = home.feed] {
     feed->AfterLoad();
