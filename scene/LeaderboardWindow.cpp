@@ -47,6 +47,9 @@ PlayGamesController& BuildLeaderboardWindow(Ui& ui, GameObject& canvasRoot) {
   board.empty_s = ui.content().TextPair("leaderboard_empty");
   board.rowColor = ui.C("panel");
   board.ownColor = ui.C("coral");
+  board.rankColor = ui.C("gold");
+  board.scoreColor = ui.C("sky");
+  board.ownTextColor = ui.C("white");
 
   PlayGamesController& games =
       ui.Node(canvasRoot, "PlayGames", {0, 0}, {0, 0}).AddComponent<PlayGamesController>();

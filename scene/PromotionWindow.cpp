@@ -4,7 +4,7 @@
 namespace plk::sceneui {
 
 void BuildPromotionWindow(Ui& ui, GameObject& canvasRoot) {
-  constexpr Vec2 kSheet{900, 1020};
+  constexpr Vec2 kSheet{900, 960};
   SheetWindow window = BuildSheetWindow(ui, canvasRoot, "PromotionWindow", kSheet);
   SocialHandler& promo = window.window->AddComponent<SocialHandler>();
   promo.anim = window.animator;

@@ -24,19 +24,18 @@ ShareButton& BuildShareSheet(Ui& ui, GameObject& canvasRoot) {
   sheet.preview->raycastTarget = false;
   sheet.preview->fitHeight = true;
 
-  sheet.message_text = &ui.Label(*window.sheet, "Message", {0, -335}, {860, 60}, 34, false, ui.C("white"));
+  sheet.subject_text = &ui.Label(*window.sheet, "Subject", {0, -320}, {860, 50}, 38, true, ui.C("white"));
+  sheet.message_text = &ui.Label(*window.sheet, "Message", {0, -395}, {860, 90}, 32, false, ui.C("muted"));
   sheet.message_text->wrap = true;
   sheet.message_text->maxLines = 2;
-  GameObject& subject = ui.Node(*window.sheet, "Subject", {0, -280}, {860, 40});
-  sheet.title_text = &ui.Label(subject, "Text", {0, 0}, {860, 40}, 28, true, ui.C("muted"));
 
-  PillButton(ui, *window.sheet, "OpenImage", {-310, -500}, {290, 120}, ui.C("coral"), ui.Say("share_open"),
+  PillButton(ui, *window.sheet, "OpenImage", {-310, -540}, {290, 120}, ui.C("coral"), ui.Say("share_open"),
              [&sheet] { sheet.OpenImage(); });
-  PillButton(ui, *window.sheet, "ShowFolder", {0, -500}, {290, 120}, ui.C("sky"), ui.Say("share_folder"),
+  PillButton(ui, *window.sheet, "ShowFolder", {0, -540}, {290, 120}, ui.C("sky"), ui.Say("share_folder"),
              [&sheet] { sheet.ShowFolder(); });
-  PillButton(ui, *window.sheet, "CopyText", {310, -500}, {290, 120}, ui.C("mint"), ui.Say("share_copy"),
+  PillButton(ui, *window.sheet, "CopyText", {310, -540}, {290, 120}, ui.C("mint"), ui.Say("share_copy"),
              [&sheet] { sheet.CopyText(); });
-  sheet.status_text = &ui.Label(*window.sheet, "Status", {0, -625}, {880, 80}, 30, false, ui.C("muted"));
+  sheet.status_text = &ui.Label(*window.sheet, "Status", {0, -665}, {880, 80}, 30, false, ui.C("muted"));
   sheet.status_text->wrap = true;
   sheet.status_text->maxLines = 2;
   sheet.copied_s = ui.content().TextPair("share_copied");

@@ -54,10 +54,16 @@ Routine LeaderboardWindow::Load(std::string board, std::uint64_t generation) {
 void LeaderboardWindow::FillRow(Row& row, const LeaderboardRow& data, bool isOwn) {
   if (row.object) row.object->SetActive(true);
   if (row.background) row.background->color = isOwn ? ownColor : rowColor;
-  if (row.rank) row.rank->text = std::to_string(data.rank);
+  if (row.rank) {
+    row.rank->text = std::to_string(data.rank);
+    row.rank->color = isOwn ? ownTextColor : rankColor;
+  }
   if (row.avatar) row.avatar->sprite = AvatarSprite(data.avatar);
   if (row.name) row.name->text = data.name;
-  if (row.score) row.score->text = WordNotation(static_cast<float>(data.score), false);
+  if (row.score) {
+    row.score->text = WordNotation(static_cast<float>(data.score), false);
+    row.score->color = isOwn ? ownTextColor : scoreColor;
+  }
 }
 
 void LeaderboardWindow::Fill(const LeaderboardPage& page) {

@@ -41,6 +41,10 @@ class LeaderboardWindow : public Component {
   LocalizedText empty_s;
   Color rowColor;
   Color ownColor;
+  // The rank's and the followers' colours, and both on the player's own row.
+  Color rankColor;
+  Color scoreColor;
+  Color ownTextColor;
 
   // Opens the window and loads the board; `me` names the player's own row when it is below the list.
   void Show(const std::string& board, const LocalPlayer& me);

@@ -14,7 +14,7 @@ namespace plk {
 
 void ShareSheet::Share(ShareRequest request, std::shared_ptr<Texture> picture) {
   _request = std::move(request);
-  if (title_text) title_text->text = _request.title;
+  if (subject_text) subject_text->text = _request.subject;
   if (message_text) message_text->text = _request.text;
   if (status_text) status_text->text.clear();
   if (preview) {
@@ -26,7 +26,7 @@ void ShareSheet::Share(ShareRequest request, std::shared_ptr<Texture> picture) {
 
 void ShareSheet::Fail(const std::string& why) {
   _request = {};
-  if (title_text) title_text->text.clear();
+  if (subject_text) subject_text->text.clear();
   if (message_text) message_text->text.clear();
   if (preview) {
     preview->texture.reset();

@@ -27,7 +27,7 @@ class ShareSheet : public Component {
  public:
   Animator* anim = nullptr;
   RawImage* preview = nullptr;
-  Text* title_text = nullptr;
+  Text* subject_text = nullptr;
   Text* message_text = nullptr;
   // A line under the actions: what the last action did, or why the share could not be made.
   Text* status_text = nullptr;
