@@ -31,6 +31,24 @@ std::string Encoded(std::string_view text) {
   return out;
 }
 
+// 127.a.b.c with every part a number up to 255.
+bool IsLoopbackV4(const std::string& host) {
+  int parts = 0;
+  std::size_t at = 0;
+  while (at <= host.size()) {
+    std::size_t end = host.find('.', at);
+    if (end == std::string::npos) end = host.size();
+    std::string part = host.substr(at, end - at);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(part) > 255)
+      return false;
+    if (parts == 0 && part != "127") return false;
+    ++parts;
+    at = end + 1;
+  }
+  return parts == 4;
+}
+
 bool IsWhole(const json& j, const char* key) {
   return j.contains(key) && j[key].is_number_integer();
 }
@@ -77,7 +95,7 @@ bool HttpLeaderboard::AcceptsAddress(const std::string& url, bool explicitlyGive
     } else if (auto colon = host.find(':'); colon != std::string::npos) {
       host = host.substr(0, colon);
     }
-    bool loopback = host == "localhost" || host == "[::1]" || host.starts_with("127.");
+    bool loopback = host == "localhost" || host == "[::1]" || IsLoopbackV4(host);
     if (loopback || explicitlyGiven) return true;
     error = "the leaderboard address must be https:// (http:// only for this computer): " + url;
     return false;
