@@ -57,7 +57,7 @@ class GameServices {
   virtual bool IsSignedIn() const = 0;
   // Reports a score of the signed-in player (with their name and picture as they are now).
   virtual std::unique_ptr<GameServicesCall> ReportScore(const std::string& board, const LocalPlayer& player,
-                                                         std::int64_t score) = 0;
+                                                        std::int64_t score) = 0;
   // The best `count` rows of a board (at most kMostRows) and the player's own place.
   virtual std::unique_ptr<GameServicesCall> LoadTop(const std::string& board, int count) = 0;
 };

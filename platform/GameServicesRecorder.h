@@ -29,6 +29,7 @@ class GameServicesRecorder : public GameServices {
   std::unique_ptr<GameServicesCall> LoadTop(const std::string& board, int count) override {
     ++loads;
     lastBoard = board;
+    if (!loadSucceeds) return Finished(false, "load refused");
     GameServicesResult result{true, "", page};
     if (static_cast<int>(result.page.top.size()) > count) result.page.top.resize(count);
     return std::make_unique<FinishedGameCall>(result);
@@ -36,6 +37,7 @@ class GameServicesRecorder : public GameServices {
 
   bool signInSucceeds = true;
   bool reportSucceeds = true;
+  bool loadSucceeds = true;
   bool signedIn = false;
   int signIns = 0;
   int loads = 0;
