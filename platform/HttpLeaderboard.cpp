@@ -109,7 +109,8 @@ std::string HttpLeaderboard::TopAddress(const std::string& board, int count) con
          "&count=" + std::to_string(count);
 }
 
-bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPage& page, std::string& error) {
+bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPage& page,
+                               std::string& error) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "the leaderboard's reply is not a JSON object";
@@ -132,7 +133,8 @@ bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPa
       return false;
     }
     LeaderboardRow r;
-    r.rank = row["rank"].get<std::int64_t>() > 0 && row["rank"].get<std::int64_t>() < std::numeric_limits<int>::max()
+    r.rank = row["rank"].get<std::int64_t>() > 0 &&
+                     row["rank"].get<std::int64_t>() < std::numeric_limits<int>::max()
                  ? row["rank"].get<int>()
                  : 0;
     r.player = row["player"].get<std::string>();
@@ -147,7 +149,8 @@ bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPa
   }
   if (doc.contains("player")) {
     const json& own = doc["player"];
-    if (!own.is_object() || !IsWhole(own, "rank") || !IsWhole(own, "score") || own["rank"].get<std::int64_t>() < 0 ||
+    if (!own.is_object() || !IsWhole(own, "rank") || !IsWhole(own, "score") ||
+        own["rank"].get<std::int64_t>() < 0 ||
         own["rank"].get<std::int64_t>() >= std::numeric_limits<int>::max()) {
       error = "the player's place in the leaderboard's reply is not {rank, score}";
       return false;
@@ -163,27 +166,33 @@ std::unique_ptr<GameServicesCall> HttpLeaderboard::SignIn(const LocalPlayer& pla
   _player = player;
   *_signedIn = false;
   return std::make_unique<WebGameCall>(
-      _web.Get(TopAddress("", 1)), [signedIn = _signedIn](const WebResult& reply, GameServicesResult& result) {
+      _web.Get(TopAddress("", 1)),
+      [signedIn = _signedIn](const WebResult& reply, GameServicesResult& result) {
         LeaderboardPage page;
         result.ok = ParseTop(reply.text, 1, page, result.error);
         *signedIn = result.ok;
       });
 }
 
-std::unique_ptr<GameServicesCall> HttpLeaderboard::ReportScore(const std::string& board, const LocalPlayer& player,
+std::unique_ptr<GameServicesCall> HttpLeaderboard::ReportScore(const std::string& board,
+                                                               const LocalPlayer& player,
                                                                std::int64_t score) {
   _player.name = player.name;
   _player.avatar = player.avatar;
-  json body{{"board", board}, {"player", _player.id}, {"name", player.name}, {"avatar", player.avatar},
+  json body{{"board", board},
+            {"player", _player.id},
+            {"name", player.name},
+            {"avatar", player.avatar},
             {"score", score}};
-  return std::make_unique<WebGameCall>(
-      _web.Post(_base + "/scores", body.dump(), "application/json"),
-      [](const WebResult& reply, GameServicesResult& result) {
-        json doc = json::parse(reply.text, nullptr, false);
-        result.ok = !doc.is_discarded() && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() &&
-                    doc["ok"].get<bool>();
-        if (!result.ok) result.error = "the leaderboard did not confirm the score";
-      });
+  return std::make_unique<WebGameCall>(_web.Post(_base + "/scores", body.dump(), "application/json"),
+                                       [](const WebResult& reply, GameServicesResult& result) {
+                                         json doc = json::parse(reply.text, nullptr, false);
+                                         result.ok = !doc.is_discarded() && doc.is_object() &&
+                                                     doc.contains("ok") && doc["ok"].is_boolean() &&
+                                                     doc["ok"].get<bool>();
+                                         if (!result.ok)
+                                           result.error = "the leaderboard did not confirm the score";
+                                       });
 }
 
 std::unique_ptr<GameServicesCall> HttpLeaderboard::LoadTop(const std::string& board, int count) {

@@ -22,8 +22,9 @@ std::optional<std::vector<json>> EntriesOf(const json& doc) {
   std::vector<json> out;
   for (const json& e : doc["entries"]) {
     bool ok = e.is_object() && e.contains("board") && e["board"].is_string() && e.contains("player") &&
-              e["player"].is_string() && e.contains("name") && e["name"].is_string() && e.contains("avatar") &&
-              e["avatar"].is_number_integer() && e.contains("score") && e["score"].is_number_integer();
+              e["player"].is_string() && e.contains("name") && e["name"].is_string() &&
+              e.contains("avatar") && e["avatar"].is_number_integer() && e.contains("score") &&
+              e["score"].is_number_integer();
     if (!ok) return std::nullopt;
     out.push_back(e);
   }
@@ -54,24 +55,28 @@ bool LocalLeaderboard::Load(std::string& error) {
       error = "the leaderboard " + _path + " is damaged and cannot be moved aside";
       return false;
     }
-    _log.Warning("The leaderboard " + _path + " was damaged; it is kept as " + *aside + " and a new one begins");
+    _log.Warning("The leaderboard " + _path + " was damaged; it is kept as " + *aside +
+                 " and a new one begins");
     _entries.emplace();
     return true;
   }
   _entries.emplace();
   for (const json& e : *entries)
-    _entries->push_back({e["board"].get<std::string>(),
-                         {e["player"].get<std::string>(), e["name"].get<std::string>(), e["avatar"].get<int>()},
-                         e["score"].get<std::int64_t>()});
+    _entries->push_back(
+        {e["board"].get<std::string>(),
+         {e["player"].get<std::string>(), e["name"].get<std::string>(), e["avatar"].get<int>()},
+         e["score"].get<std::int64_t>()});
   return true;
 }
 
 bool LocalLeaderboard::Write(const std::vector<Entry>& entries, std::string& error) const {
   json list = json::array();
   for (const Entry& e : entries)
-    list.push_back(
-        {{"board", e.board}, {"player", e.player.id}, {"name", e.player.name}, {"avatar", e.player.avatar},
-         {"score", e.score}});
+    list.push_back({{"board", e.board},
+                    {"player", e.player.id},
+                    {"name", e.player.name},
+                    {"avatar", e.player.avatar},
+                    {"score", e.score}});
   std::string why;
   if (!files::WriteAtomic(_path, json{{"entries", list}}.dump(1) + "\n", why)) {
     error = "cannot write the leaderboard " + _path + ": " + why;
@@ -90,7 +95,8 @@ std::unique_ptr<GameServicesCall> LocalLeaderboard::SignIn(const LocalPlayer& pl
 }
 
 std::unique_ptr<GameServicesCall> LocalLeaderboard::ReportScore(const std::string& board,
-                                                                const LocalPlayer& player, std::int64_t score) {
+                                                                const LocalPlayer& player,
+                                                                std::int64_t score) {
   std::string error;
   if (!_signedIn) return Failed("not signed in");
   if (!Load(error)) return Failed(error);
@@ -113,7 +119,8 @@ std::unique_ptr<GameServicesCall> LocalLeaderboard::LoadTop(const std::string& b
   std::vector<Entry> rows;
   for (const Entry& e : *_entries)
     if (e.board == board) rows.push_back(e);
-  std::stable_sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Entry& a, const Entry& b) { return a.score > b.score; });
   GameServicesResult result{true, "", {}};
   count = std::clamp(count, 0, kMostRows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -123,7 +130,8 @@ std::unique_ptr<GameServicesCall> LocalLeaderboard::LoadTop(const std::string& b
       result.page.playerScore = rows[i].score;
     }
     if (rank <= count)
-      result.page.top.push_back({rank, rows[i].player.id, rows[i].player.name, rows[i].player.avatar, rows[i].score});
+      result.page.top.push_back(
+          {rank, rows[i].player.id, rows[i].player.name, rows[i].player.avatar, rows[i].score});
   }
   return std::make_unique<FinishedGameCall>(result);
 }

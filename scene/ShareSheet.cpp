@@ -1,7 +1,7 @@
+#include "services/ShareSheet.h"
 #include "platform/RawImage.h"
 #include "scene/Builders.h"
 #include "services/ShareButton.h"
-#include "services/ShareSheet.h"
 
 namespace plk::sceneui {
 

@@ -22,7 +22,7 @@ constexpr float kPostedThrough = 10;
 std::int64_t PlayGamesController::Score(float followers) {
   // nearbyint follows the default rounding, to nearest with halves to even.
   double score = std::nearbyint(static_cast<double>(followers));
-  if (!(score > 0)) return 0;  // also NaN
+  if (!(score > 0)) return 0;       // also NaN
   constexpr double kMost = 9.2e18;  // within a 64-bit integer
   return static_cast<std::int64_t>(std::min(score, kMost));
 }
