@@ -55,13 +55,17 @@ bool Game::Start(std::string& error) {
       _options.screenWidth,
       _options.screenHeight,
       {0, 0, static_cast<float>(_options.screenWidth), static_cast<float>(_options.screenHeight)}};
-  std::string leaderboard = _options.leaderboardUrl ? *_options.leaderboardUrl : _content->leaderboardUrl;
+  // Like the time service, headless runs reach a shared leaderboard only when the command line names one.
+  std::string leaderboard = _options.leaderboardUrl ? *_options.leaderboardUrl
+                            : _options.headless     ? ""
+                                                    : _content->leaderboardUrl;
   if (leaderboard.empty()) {
     _games = std::make_unique<LocalLeaderboard>(files::Join(dataDir, "leaderboard.json"), _log);
   } else {
     if (!HttpLeaderboard::AcceptsAddress(leaderboard, _options.leaderboardUrl.has_value(), error))
       return false;
-    if (leaderboard.starts_with("http://"))
+    std::string secure;
+    if (!HttpLeaderboard::AcceptsAddress(leaderboard, false, secure))
       _log.Warning("The leaderboard is reached without encryption: " + leaderboard);
     _games = std::make_unique<HttpLeaderboard>(_web, leaderboard);
   }
