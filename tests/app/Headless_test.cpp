@@ -171,7 +171,6 @@ TEST_F(Headless, ASharedLeaderboardGetsTheScoreAndShowsItsBoard) {
             {"player", {{"rank", 2}, {"score", 30}}}}
             .dump(),
         "application/json");
-    (void)req;
   });
   service.server.Post("/api/scores", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(mutex);
