@@ -24,12 +24,18 @@ Renderer* OffscreenCapture::DrawNow(std::string& error) {
       _target.reset();
       return nullptr;
     }
+    _drawnSerial = 0;
     _width = scene->screen.width;
     _height = scene->screen.height;
     _renderer = std::make_unique<Renderer>(_target->Renderer(), _width, _height, _sprites,
                                            Renderer::FindSystemFonts());
   }
-  _renderer->Draw(*scene);
+  // A second capture of the same frame (the file, then the preview) reads the picture already drawn.
+  if (_drawnSerial != scene->Serial() || _drawnFrame != scene->FrameCount()) {
+    _renderer->Draw(*scene);
+    _drawnSerial = scene->Serial();
+    _drawnFrame = scene->FrameCount();
+  }
   return _renderer.get();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,8 +13,9 @@ namespace plk {
 class Scene;
 class SpriteLibrary;
 
-// Screen capture with no display: each capture draws the scene as it is now into a software renderer
-// and reads that frame (headless runs, so a share or --screenshot still writes a real picture).
+// Screen capture with no display: a capture draws the scene as it is into a software renderer and reads
+// that picture (headless runs, so a share or --screenshot still writes a real picture). Captures within
+// one frame of the scene share one drawing.
 class OffscreenCapture : public ScreenCapture {
  public:
   // `scene` gives the scene to draw at the moment of the capture (null: none).
@@ -31,6 +33,8 @@ class OffscreenCapture : public ScreenCapture {
   // Kept between captures of one screen size, so a second capture reuses the first one's pictures.
   std::unique_ptr<Offscreen> _target;
   std::unique_ptr<Renderer> _renderer;
+  std::uint64_t _drawnSerial = 0;
+  std::int64_t _drawnFrame = -1;
   int _width = 0;
   int _height = 0;
 };

@@ -82,6 +82,7 @@ TEST_F(OffscreenCaptureTest, ASecondCaptureReplacesTheFirstAsAnRgbPictureOfTheSc
   ASSERT_TRUE(capture.SavePng(path, error)) << error;
   EXPECT_EQ(CentreRed(path), 255);
   fill->color = Color::Rgb(0x0000FF);
+  scene.Step(0.1);
   ASSERT_TRUE(capture.SavePng(path, error)) << error;
 
   PngHeader h = HeaderOf(ReadAll(path));
@@ -112,6 +113,7 @@ TEST_F(OffscreenCaptureTest, AFailedWriteKeepsTheEarlierPicture) {
   // A folder in the way of the temporary file beside the path makes the write fail.
   std::filesystem::create_directories(folder.File("blocked.png"));
   fill->color = Color::Rgb(0x00FF00);
+  scene.Step(0.1);
   EXPECT_FALSE(capture.SavePng(folder.File("blocked.png"), error));
   EXPECT_NE(error.find("blocked.png"), std::string::npos) << error;
   EXPECT_FALSE(capture.SavePng(folder.File("missing/shared img.png"), error));
