@@ -7,6 +7,7 @@
 
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/FileSystem.h"
 #include "platform/HttpLeaderboard.h"
 #include "platform/LocalLeaderboard.h"
@@ -84,6 +85,8 @@ bool Game::Start(std::string& error) {
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
+    _reminders = std::make_unique<DesktopNotifications>(dataDir, _log);
+    _settings.services.notifications = _reminders.get();
     _settings.services.text = &_fontMeasure;
     _settings.services.clipboard = &_clipboard;
     _settings.services.games = _games.get();

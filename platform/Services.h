@@ -7,6 +7,7 @@ class CameraSource;
 class Clipboard;
 class Clock;
 class GameServices;
+class LocalNotifications;
 class ScreenCapture;
 class TextMeasure;
 class UrlOpener;
@@ -25,6 +26,7 @@ struct Services {
   TextMeasure* text = nullptr;
   Clipboard* clipboard = nullptr;
   GameServices* games = nullptr;
+  LocalNotifications* notifications = nullptr;
 };
 
 }  // namespace plk

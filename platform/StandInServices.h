@@ -4,6 +4,7 @@
 #include "platform/ClipboardRecorder.h"
 #include "platform/GameServicesRecorder.h"
 #include "platform/ManualClock.h"
+#include "platform/NotificationRecorder.h"
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
@@ -25,6 +26,7 @@ struct StandInServices {
   EstimatedMeasure text;
   ClipboardRecorder clipboard;
   GameServicesRecorder games;
+  NotificationRecorder notifications;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -37,6 +39,7 @@ struct StandInServices {
     if (!given.text) given.text = &text;
     if (!given.clipboard) given.clipboard = &clipboard;
     if (!given.games) given.games = &games;
+    if (!given.notifications) given.notifications = &notifications;
     return given;
   }
 };

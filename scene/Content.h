@@ -13,6 +13,7 @@
 #include "create/VideoToChoose.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
+#include "services/Notification.h"
 #include "shop/Deal.h"
 #include "shop/UpgradeRow.h"
 
@@ -51,12 +52,16 @@ struct Content {
   std::vector<User> commenters;
   std::vector<Comment> commentTexts;
 
+  // The reminders' texts (reminders.json) and the page the connectivity probe asks for.
+  std::vector<Notification> reminders;
+  std::string probeUrl;
+
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // camera.json, social.json, sounds.json and comments.json from `directory`; on failure `error` names the
-  // file and the problem.
+  // camera.json, social.json, sounds.json, comments.json and reminders.json from `directory`; on failure
+  // `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 
