@@ -41,6 +41,8 @@ const char* UsageText() {
          "  --reset             remove the saved progress first and start over (asks unless --headless)\n"
          "  --time-api URL      the world-time service of offline earnings (http:// or https://; \"\" turns\n"
          "                      them off); headless runs ask no service unless this is given\n"
+         "  --leaderboard-url URL  a shared leaderboard service (https://, or http:// when you mean it;\n"
+         "                      default: the \"leaderboardUrl\" setting; \"\" keeps it on this computer)\n"
          "  --camera WHICH      the camera screen's camera: auto (a real one if found, else the test\n"
          "                      picture), test, or a device such as /dev/video0\n"
          "  --verbose           print every log line (default: only warnings and errors)\n"
@@ -131,6 +133,19 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.timeApi = v;
+    } else if (arg == "--leaderboard-url") {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      v = args[++i];
+      if (!v.empty() && !IsWebAddress(v)) {
+        error =
+            "--leaderboard-url needs an http:// or https:// address (or \"\" for this computer's), not \"" +
+            v + "\"";
+        return std::nullopt;
+      }
+      o.leaderboardUrl = v;
     } else if (arg == "--camera") {
       if (!value(o.camera)) return std::nullopt;
       if (o.camera != "auto" && o.camera != "test" && o.camera.rfind("/dev/", 0) != 0) {

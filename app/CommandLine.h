@@ -27,6 +27,8 @@ struct Options {
   bool version = false;
   // The world-time service, replacing the content's setting; empty switches offline earnings off.
   std::optional<std::string> timeApi;
+  // The shared leaderboard service, replacing the content's setting; empty keeps the one on this computer.
+  std::optional<std::string> leaderboardUrl;
   // The camera: "auto" (a real one when there is one), "test" (the drawn test picture) or a device path.
   std::string camera = "auto";
   // Every log line on the console, not only warnings and errors.

@@ -9,6 +9,8 @@
 #include "app/StateDump.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/FileSystem.h"
+#include "platform/HttpLeaderboard.h"
+#include "platform/LocalLeaderboard.h"
 #include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
 #include "platform/V4l2Camera.h"
@@ -54,9 +56,24 @@ bool Game::Start(std::string& error) {
       _options.screenWidth,
       _options.screenHeight,
       {0, 0, static_cast<float>(_options.screenWidth), static_cast<float>(_options.screenHeight)}};
+  // Like the time service, headless runs reach a shared leaderboard only when the command line names one.
+  std::string leaderboard = _options.leaderboardUrl ? *_options.leaderboardUrl
+                            : _options.headless     ? ""
+                                                    : _content->leaderboardUrl;
+  if (leaderboard.empty()) {
+    _games = std::make_unique<LocalLeaderboard>(files::Join(dataDir, "leaderboard.json"), _log);
+  } else {
+    if (!HttpLeaderboard::AcceptsAddress(leaderboard, _options.leaderboardUrl.has_value(), error))
+      return false;
+    std::string secure;
+    if (!HttpLeaderboard::AcceptsAddress(leaderboard, false, secure))
+      _log.Warning("The leaderboard is reached without encryption: " + leaderboard);
+    _games = std::make_unique<HttpLeaderboard>(_web, leaderboard);
+  }
   if (_options.headless) {
     Services real;
-    real.capture = &_capture;
+    real.capture = &_offscreen;
+    real.games = _games.get();
     real.web = &_web;
     real.clock = &_clock;
     real.text = &_fontMeasure;
@@ -71,6 +88,8 @@ bool Game::Start(std::string& error) {
     _reminders = std::make_unique<DesktopNotifications>(dataDir, _log);
     _settings.services.notifications = _reminders.get();
     _settings.services.text = &_fontMeasure;
+    _settings.services.clipboard = &_clipboard;
+    _settings.services.games = _games.get();
   }
   // Headless runs use the test picture unless a device is named.
   if (_options.camera.rfind("/dev/", 0) == 0) {

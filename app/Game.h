@@ -11,8 +11,11 @@
 #include "platform/CurlWebClient.h"
 #include "platform/FontMeasure.h"
 #include "platform/FrameCapture.h"
+#include "platform/GameServices.h"
 #include "platform/Log.h"
+#include "platform/OffscreenCapture.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/SdlClipboard.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/StandInServices.h"
 #include "platform/SystemClock.h"
@@ -70,6 +73,11 @@ class Game {
   // capture (--screenshot), clock and web (reached only when --time-api names a service).
   AudioDevice _audio;
   FrameCapture _capture;
+  // Headless: draws the scene when a capture is asked for.
+  OffscreenCapture _offscreen{_sprites, [this] { return _scene.get(); }};
+  SdlClipboard _clipboard;
+  // The leaderboard kept on this computer, or the shared one that the command line or a setting names.
+  std::unique_ptr<GameServices> _games;
   SystemUrlOpener _urls;
   CurlWebClient _web;
   SystemClock _clock;

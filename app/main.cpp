@@ -13,7 +13,6 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
-#include "platform/Offscreen.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/ScreenCapture.h"
@@ -60,18 +59,8 @@ int RunHeadless(Game& game) {
   for (long f = 0; f < frames && !quitRequested; ++f)
     if (!game.Frame(o.dt, error)) return Fail(error);
   game.Quit();
-  if (!o.screenshot.empty()) {
-    Scene& scene = game.GetScene();
-    Offscreen target;
-    if (!target.Open(scene.screen.width, scene.screen.height, error)) return Fail(error);
-    Renderer renderer(target.Renderer(), scene.screen.width, scene.screen.height, game.Sprites(),
-                      Renderer::FindSystemFonts());
-    renderer.Draw(scene);
-    game.SetRenderer(&renderer);
-    bool saved = Screenshot(game, error);
-    game.SetRenderer(nullptr);
-    if (!saved) return Fail(error);
-  }
+  // The headless capture draws the scene as it is now.
+  if (!Screenshot(game, error)) return Fail(error);
   if (!game.WriteDump(error)) return Fail(error);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/Texture.h"
 #include "platform/UrlOpener.h"
 #include "platform/VideoPlayer.h"
+#include "services/ShareButton.h"
 #include "ui/PanelHandler.h"
 
 namespace plk {
@@ -201,8 +202,8 @@ void VideoObject::ClickComments() {
 }
 
 void VideoObject::ClickShare() {
-  // Sharing joins the scene with the share feature; until then the icon only animates.
   if (iShare) iShare->Play("clickShare");
+  if (auto* share = GetScene().FindObjectOfType<ShareButton>()) share->ClickShareButton();
 }
 
 void VideoObject::ClickUsername() {

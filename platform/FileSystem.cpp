@@ -23,6 +23,16 @@ std::string DefaultDataDirectory(std::string_view app) {
   return Join(base, app);
 }
 
+std::string DefaultCacheDirectory(std::string_view app) {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg == '/') return Join(xdg, app);
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return Join(Join(home, ".cache"), app);
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).string();
+  return Join(temp.empty() ? "/tmp" : temp, app);
+}
+
 std::string Join(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   std::string out(dir);

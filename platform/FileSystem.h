@@ -11,6 +11,9 @@ namespace files {
 
 // The per-application data directory: $XDG_DATA_HOME/<app>, else ~/.local/share/<app>.
 std::string DefaultDataDirectory(std::string_view app);
+// The per-application cache directory, always absolute: $XDG_CACHE_HOME/<app> when that is absolute,
+// else ~/.cache/<app>, else <app> in the system's temporary folder.
+std::string DefaultCacheDirectory(std::string_view app);
 std::string Join(std::string_view dir, std::string_view name);
 bool Exists(const std::string& path);
 // True for a regular file (not a directory or a device).

@@ -12,4 +12,12 @@ bool FrameCapture::SavePng(const std::string& path, std::string& error) {
   return renderer->SavePng(path, error);
 }
 
+bool FrameCapture::Grab(Texture& into, std::string& error) {
+  if (!renderer) {
+    error = "no frame has been drawn to capture";
+    return false;
+  }
+  return renderer->Grab(into, error);
+}
+
 }  // namespace plk

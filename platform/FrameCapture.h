@@ -13,6 +13,7 @@ class FrameCapture : public ScreenCapture {
   Renderer* renderer = nullptr;
 
   bool SavePng(const std::string& path, std::string& error) override;
+  bool Grab(Texture& into, std::string& error) override;
 };
 
 }  // namespace plk

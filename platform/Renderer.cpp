@@ -168,18 +168,67 @@ void Renderer::Present() {
 }
 
 bool Renderer::SavePng(const std::string& path, std::string& error) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 24, SDL_PIXELFORMAT_RGB24);
   if (!surface) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetRenderTarget(_sdl, _target);
-  int read = SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+  int read = SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch);
   SDL_SetRenderTarget(_sdl, nullptr);
-  bool ok = read == 0 && IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) error = std::string("cannot write ") + path + ": " + SDL_GetError();
+  // Encoded in memory, then written beside the path and renamed over it.
+  std::string png;
+  SDL_RWops* out = SDL_AllocRW();
+  bool encoded = false;
+  if (read == 0 && out) {
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->size = [](SDL_RWops* rw) -> Sint64 {
+      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+      static_cast<std::string*>(rw->hidden.unknown.data1)
+          ->append(static_cast<const char*>(data), size * count);
+      return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+      SDL_FreeRW(rw);
+      return 0;
+    };
+    encoded = IMG_SavePNG_RW(surface, out, 1) == 0;
+  } else if (out) {
+    SDL_FreeRW(out);
+  }
   SDL_FreeSurface(surface);
-  return ok;
+  if (!encoded) {
+    error = std::string("cannot write ") + path + ": " + SDL_GetError();
+    return false;
+  }
+  std::string why;
+  if (!files::WriteAtomic(path, png, why)) {
+    error = "cannot write " + path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::Grab(Texture& into, std::string& error) {
+  into.width = _width;
+  into.height = _height;
+  into.rgba.resize(static_cast<std::size_t>(_width) * _height * 4);
+  SDL_SetRenderTarget(_sdl, _target);
+  int read = SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, into.rgba.data(), _width * 4);
+  SDL_SetRenderTarget(_sdl, nullptr);
+  ++into.version;
+  if (read != 0) {
+    error = std::string("cannot read the frame: ") + SDL_GetError();
+    return false;
+  }
+  return true;
 }
 
 void Renderer::DrawImage(const DrawItem& item) {

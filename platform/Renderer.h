@@ -41,8 +41,11 @@ class Renderer {
   void Draw(Scene& scene);
   // Copies the target to the current render target (the window), letterboxed.
   void Present();
-  // Writes the last drawn frame as a PNG; false with a message on failure.
+  // Writes the last drawn frame as a 24-bit RGB PNG, replacing `path` whole; false with a message on
+  // failure (an earlier file stays as it was).
   bool SavePng(const std::string& path, std::string& error);
+  // The last drawn frame's pixels.
+  bool Grab(Texture& into, std::string& error);
   // Text textures made since start (for tests of the label cache).
   int TextRasterisations() const { return _rasterisations; }
   // Textures held for the scene's labels and images (for leak checks).

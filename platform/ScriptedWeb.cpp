@@ -23,4 +23,12 @@ std::unique_ptr<WebCall> ScriptedWeb::Get(const std::string& url) {
   return std::make_unique<AnsweredCall>(WebResult{true, false, 0, "no network in this run", ""});
 }
 
+std::unique_ptr<WebCall> ScriptedWeb::Post(const std::string& url, const std::string& body,
+                                           const std::string& contentType) {
+  posted.emplace_back(url, body);
+  if (auto it = _replies.find(url); it != _replies.end()) return std::make_unique<AnsweredCall>(it->second);
+  if (forward) return forward->Post(url, body, contentType);
+  return std::make_unique<AnsweredCall>(WebResult{true, false, 0, "no network in this run", ""});
+}
+
 }  // namespace plk

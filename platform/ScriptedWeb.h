@@ -17,10 +17,15 @@ class ScriptedWeb : public WebClient {
   // Every later GET of `url` gets this reply.
   void Answer(const std::string& url, WebResult reply) { _replies[url] = std::move(reply); }
   std::unique_ptr<WebCall> Get(const std::string& url) override;
+  // Answered like a GET of the same address; the body is recorded in `posted`.
+  std::unique_ptr<WebCall> Post(const std::string& url, const std::string& body,
+                                const std::string& contentType) override;
 
   WebClient* forward = nullptr;
   // Every address asked for, in order.
   std::vector<std::string> asked;
+  // Every POST: its address and body, in order.
+  std::vector<std::pair<std::string, std::string>> posted;
 
  private:
   std::map<std::string, WebResult> _replies;

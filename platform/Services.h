@@ -4,7 +4,9 @@ namespace plk {
 
 class AudioOutput;
 class CameraSource;
+class Clipboard;
 class Clock;
+class GameServices;
 class LocalNotifications;
 class ScreenCapture;
 class TextMeasure;
@@ -22,6 +24,8 @@ struct Services {
   Clock* clock = nullptr;
   CameraSource* camera = nullptr;
   TextMeasure* text = nullptr;
+  Clipboard* clipboard = nullptr;
+  GameServices* games = nullptr;
   LocalNotifications* notifications = nullptr;
 };
 

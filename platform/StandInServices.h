@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/CaptureRecorder.h"
+#include "platform/ClipboardRecorder.h"
+#include "platform/GameServicesRecorder.h"
 #include "platform/ManualClock.h"
 #include "platform/NotificationRecorder.h"
 #include "platform/ScriptedWeb.h"
@@ -22,6 +24,8 @@ struct StandInServices {
   ManualClock clock;
   SyntheticCamera camera;
   EstimatedMeasure text;
+  ClipboardRecorder clipboard;
+  GameServicesRecorder games;
   NotificationRecorder notifications;
 
   // The services as a scene takes them; entries already set in `given` stay.
@@ -33,6 +37,8 @@ struct StandInServices {
     if (!given.clock) given.clock = &clock;
     if (!given.camera) given.camera = &camera;
     if (!given.text) given.text = &text;
+    if (!given.clipboard) given.clipboard = &clipboard;
+    if (!given.games) given.games = &games;
     if (!given.notifications) given.notifications = &notifications;
     return given;
   }

@@ -81,7 +81,8 @@ void WebRequest::Send() {
     std::lock_guard lock(TheWorkers().mutex);
     ++TheWorkers().running;
   }
-  _worker = std::thread(Run, _shared, _url, timeoutSeconds, connectTimeoutSeconds);
+  _worker =
+      std::thread(Run, _shared, Ask{_url, timeoutSeconds, connectTimeoutSeconds, _post, _body, _contentType});
 }
 
 bool WebRequest::Done() const {
@@ -99,8 +100,12 @@ const WebResult& WebRequest::Result() const {
   return _shared->result;
 }
 
-void WebRequest::Run(std::shared_ptr<Shared> shared, std::string url, double timeout, double connectTimeout) {
+void WebRequest::Run(std::shared_ptr<Shared> shared, Ask ask) {
+  const std::string& url = ask.url;
+  const double timeout = ask.timeout;
+  const double connectTimeout = ask.connectTimeout;
   WebResult result;
+  curl_slist* headers = nullptr;
   if (CURL* curl = curl_easy_init()) {
     char detail[CURL_ERROR_SIZE] = {};
     curl_write_callback collect = [](char* data, size_t size, size_t count, void* user) -> size_t {
@@ -131,6 +136,15 @@ void WebRequest::Run(std::shared_ptr<Shared> shared, std::string url, double tim
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
+    if (ask.post) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ask.body.size()));
+      curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, ask.body.c_str());
+      // A redirected POST stays a POST rather than turning into a GET of the new address.
+      curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+      std::string type = "Content-Type: " + ask.contentType;
+      headers = curl_slist_append(headers, type.c_str());
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
     if (shared->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
@@ -145,6 +159,7 @@ void WebRequest::Run(std::shared_ptr<Shared> shared, std::string url, double tim
       result.text = std::move(shared->body);
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
   } else {
     result.isNetworkError = true;
     result.error = "cannot start a web request";

@@ -8,11 +8,11 @@
 
 namespace plk {
 
-// An HTTP GET that runs on a worker thread of its own. The main thread polls Done() (from a routine's
-// `co_await Background{...}`) and then reads Result(); nothing of the reply reaches game state from the
-// worker. Only http and https are spoken, also when following redirects, and HTTPS peers are verified.
-// A request that is destroyed while still out is abandoned: its worker stops at its next progress check
-// and cleans up alone, so neither the scene's end nor quitting waits for a slow server.
+// An HTTP GET (or POST) that runs on a worker thread of its own. The main thread polls Done() (from a
+// routine's `co_await Background{...}`) and then reads Result(); nothing of the reply reaches game state from
+// the worker. Only http and https are spoken, also when following redirects, and HTTPS peers are verified. A
+// request that is destroyed while still out is abandoned: its worker stops at its next progress check and
+// cleans up alone, so neither the scene's end nor quitting waits for a slow server.
 class WebRequest : public WebCall {
  public:
   // Long enough for a slow mobile link, short enough that a dead service costs one wait, not a minute.
@@ -30,6 +30,13 @@ class WebRequest : public WebCall {
   double timeoutSeconds = kTimeoutSeconds;
   double connectTimeoutSeconds = kConnectTimeoutSeconds;
 
+  // Makes it a POST of `body`; call before Send().
+  void SetPost(std::string body, std::string contentType) {
+    _post = true;
+    _body = std::move(body);
+    _contentType = std::move(contentType);
+  }
+
   // Starts the request; a second call does nothing.
   void Send();
   bool Done() const override;
@@ -42,9 +49,20 @@ class WebRequest : public WebCall {
 
  private:
   struct Shared;
-  static void Run(std::shared_ptr<Shared> shared, std::string url, double timeout, double connectTimeout);
+  struct Ask {
+    std::string url;
+    double timeout = kTimeoutSeconds;
+    double connectTimeout = kConnectTimeoutSeconds;
+    bool post = false;
+    std::string body;
+    std::string contentType;
+  };
+  static void Run(std::shared_ptr<Shared> shared, Ask ask);
 
   std::string _url;
+  bool _post = false;
+  std::string _body;
+  std::string _contentType;
   std::shared_ptr<Shared> _shared;
   std::thread _worker;
 };

@@ -4,9 +4,11 @@
 
 namespace plk {
 class PanelHandler;
+class PlayGamesController;
 class ProfileEditor;
 class SaveScript;
 class SettingsHandler;
+class ShareButton;
 class TextsHandler;
 class TopHandler;
 class VideoHandler;
@@ -69,6 +71,13 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
 void BuildCommentsWindow(Ui& ui, GameObject& canvasRoot);
 // A copy of this is one comment row (tag "comment") with its like button.
 Prefab CommentRowPrefab(Ui& ui);
+
+// The share sheet and the routine that takes the screenshot for it.
+ShareButton& BuildShareSheet(Ui& ui, GameObject& canvasRoot);
+// The promotion window with its store links, shown in some runs.
+void BuildPromotionWindow(Ui& ui, GameObject& canvasRoot);
+// The leaderboard window and the controller that signs in and posts the followers to it.
+PlayGamesController& BuildLeaderboardWindow(Ui& ui, GameObject& canvasRoot);
 
 // The effects player and the background music (tag "AudioManager").
 void BuildAudioPlayers(Ui& ui);

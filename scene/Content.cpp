@@ -10,6 +10,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/HttpLeaderboard.h"
 #include "platform/UrlOpener.h"
 
 namespace plk {
@@ -230,14 +231,14 @@ bool LoadSponsors(Content& content, std::string& error) {
       error);
 }
 
-// The camera screen's texts, pairs [English, Polish] like texts.json.
-bool LoadCameraTexts(Content& content, std::string& error) {
-  constexpr std::array kCameraTexts{"camera_title", "camera_record_failed", "camera_open_failed",
-                                    "camera_use_test"};
-  std::string path = files::Join(content.directory, "camera.json");
+// Texts of one feature in a file of its own, pairs [English, Polish] like texts.json.
+template <std::size_t N>
+bool LoadFeatureTexts(Content& content, const char* file, const std::array<const char*, N>& keys,
+                      std::string& error) {
+  std::string path = files::Join(content.directory, file);
   auto texts = ReadJson(path, error);
   if (!texts) return false;
-  for (const char* key : kCameraTexts) {
+  for (const char* key : keys) {
     auto entry = texts->find(key);
     if (entry == texts->end() || !entry->is_array() || entry->size() != 2 || !(*entry)[0].is_string() ||
         !(*entry)[1].is_string()) {
@@ -247,6 +248,24 @@ bool LoadCameraTexts(Content& content, std::string& error) {
     content.texts[key] = {(*entry)[0].get<std::string>(), (*entry)[1].get<std::string>()};
   }
   return true;
+}
+
+// The camera screen's texts.
+bool LoadCameraTexts(Content& content, std::string& error) {
+  constexpr std::array<const char*, 4> kCameraTexts{"camera_title", "camera_record_failed",
+                                                    "camera_open_failed", "camera_use_test"};
+  return LoadFeatureTexts(content, "camera.json", kCameraTexts, error);
+}
+
+// The share sheet's, the promotion window's and the leaderboard's texts.
+bool LoadSocialTexts(Content& content, std::string& error) {
+  constexpr std::array<const char*, 19> kSocialTexts{
+      "share_title",        "share_open",        "share_folder",      "share_copy",
+      "share_copied",       "share_copy_failed", "share_open_failed", "share_failed",
+      "share_close",        "promo_title",       "promo_note",        "promo_rate",
+      "promo_more_games",   "promo_sibling",     "leaderboard_title", "leaderboard_loading",
+      "leaderboard_failed", "leaderboard_empty", "leaderboard_close"};
+  return LoadFeatureTexts(content, "social.json", kSocialTexts, error);
 }
 
 // An address the player may open: a secure web address, or "" for none.
@@ -263,12 +282,24 @@ bool LoadSettings(Content& content, std::string& error) {
     return false;
   }
   // The player opens these in a browser, so they must be secure web addresses; "" shows no link.
-  for (auto [key, url] : {std::pair{"clipCreditsUrl", &content.clipCreditsUrl},
-                          std::pair{"storePageUrl", &content.storePageUrl}})
+  for (auto [key, url] :
+       {std::pair{"clipCreditsUrl", &content.clipCreditsUrl},
+        std::pair{"storePageUrl", &content.storePageUrl}, std::pair{"rateUsUrl", &content.rateUsUrl},
+        std::pair{"moreGamesUrl", &content.moreGamesUrl},
+        std::pair{"siblingGameUrl", &content.siblingGameUrl}})
     if (!ReadText(*doc, key, *url) || !LinkOrNone(*url)) {
       error = path + ": \"" + key + "\" must be an https:// address or \"\"";
       return false;
     }
+  // "" keeps the leaderboard on this computer.
+  std::string why;
+  if (!ReadText(*doc, "leaderboardUrl", content.leaderboardUrl) ||
+      (!content.leaderboardUrl.empty() &&
+       !HttpLeaderboard::AcceptsAddress(content.leaderboardUrl, false, why))) {
+    error =
+        path + ": \"leaderboardUrl\" must be an https:// address (http:// only for this computer) or \"\"";
+    return false;
+  }
   // Only the connectivity probe asks for this page, and it never shows it.
   if (!ReadText(*doc, "probeUrl", content.probeUrl) ||
       !(content.probeUrl.empty() || UrlOpener::IsWebAddress(content.probeUrl))) {
@@ -502,8 +533,8 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       return std::nullopt;
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
-      !LoadSettings(content, error) || !LoadCameraTexts(content, error) || !LoadSounds(content, error) ||
-      !LoadComments(content, error) || !LoadReminders(content, error))
+      !LoadSettings(content, error) || !LoadCameraTexts(content, error) || !LoadSocialTexts(content, error) ||
+      !LoadSounds(content, error) || !LoadComments(content, error) || !LoadReminders(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

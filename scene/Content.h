@@ -42,6 +42,12 @@ struct Content {
   // The origins of the player's own social pages.
   std::string instagramUrl = "https://www.instagram.com";
   std::string youtubeUrl = "https://www.youtube.com";
+  // The promotion window's links: this game's store page, the maker's games, the sibling game.
+  std::string rateUsUrl;
+  std::string moreGamesUrl;
+  std::string siblingGameUrl;
+  // A shared leaderboard service; "" keeps the leaderboard on this computer.
+  std::string leaderboardUrl;
   // The effects and the music tracks (sounds.json), clips as paths of files; and which controls
   // play which effect, by the control's object name or "Parent/Name".
   std::vector<Sound> effects;
@@ -60,8 +66,8 @@ struct Content {
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // sounds.json, comments.json and reminders.json from `directory`; on failure `error` names the file and the
-  // problem.
+  // camera.json, social.json, sounds.json, comments.json and reminders.json from `directory`; on failure
+  // `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

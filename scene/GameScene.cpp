@@ -8,6 +8,7 @@
 #include "scene/Builders.h"
 #include "services/InternetConnection.h"
 #include "services/NotificationManager.h"
+#include "services/PlayGamesController.h"
 #include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
 #include "ui/ProfileEditor.h"
@@ -72,6 +73,12 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildTutorial(ui, canvas, composer);
   BuildPrivacyWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
+  BuildShareSheet(ui, canvas);
+  BuildPromotionWindow(ui, canvas);
+  PlayGamesController& games = BuildLeaderboardWindow(ui, canvas);
+  // The level badge of the top bar opens the leaderboard.
+  ui.HitArea(*top.bLeaderboard_click);
+  ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
 
   // The profile editor ends loading on the home page.
   save.afterLoad = [&editor, feed = home.feed] {

@@ -105,3 +105,40 @@ RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& loo
 }
 
 }  // namespace plk::sceneui
+
+namespace plk::sceneui {
+
+SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name, Vec2 sheetSize) {
+  GameObject& window = ui.Stretched(parent, name);
+  window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
+  ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
+  GameObject& sheet = ui.Node(window, "Sheet", {0, 0}, sheetSize);
+  ui.Fill(sheet, ui.C("raised"), 32);
+  Animator& animator = window.AddComponent<Animator>();
+  animator.windowStyle = Animator::WindowStyle::ScaleIn;
+  animator.windowSeconds = 0.3f;
+  animator.sheet = &sheet;
+  SheetWindow parts{&window, &sheet, &animator};
+  parts.title = &ui.Label(sheet, "Title", {0, -80}, {sheetSize.x - 220, 70}, 50, true, ui.C("white"));
+  parts.title->Object().transform.anchorMin = parts.title->Object().transform.anchorMax = kTop;
+  parts.title->shrinkToFit = true;
+  GameObject& close = ui.Node(sheet, "Close", {sheetSize.x / 2 - 70, -70}, {110, 110}, kCenter, kTop);
+  ui.HitArea(close);
+  ui.Icon(close, "Icon", "close", {0, 0}, 56, ui.C("white"));
+  parts.close = &close.AddComponent<Button>();
+  ui.AddControlSound(close, *parts.close);
+  return parts;
+}
+
+Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                   Color colour, const std::string& caption, std::function<void()> onClick) {
+  GameObject& o = ui.Node(parent, name, position, size);
+  ui.Fill(o, colour, size.y / 2);
+  Button& button = ui.Press(o, std::move(onClick));
+  Text& text = ui.Label(o, "Text", {0, 0}, {size.x - 30, size.y - 20}, 36, true, ui.C("white"));
+  text.text = caption;
+  text.shrinkToFit = true;
+  return button;
+}
+
+}  // namespace plk::sceneui

@@ -206,3 +206,22 @@ struct RewardWindow {
 RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& look);
 
 }  // namespace plk::sceneui
+
+namespace plk::sceneui {
+
+// A window of the game's own over everything: a dimmed backdrop that takes the taps under it and a
+// sheet that scales in, with a title at its top and a close control in its corner.
+struct SheetWindow {
+  GameObject* window = nullptr;
+  GameObject* sheet = nullptr;
+  Animator* animator = nullptr;
+  Text* title = nullptr;
+  // Its caller binds what closing does.
+  Button* close = nullptr;
+};
+SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name, Vec2 sheetSize);
+// A rounded button with a caption, in one colour.
+Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                   Color colour, const std::string& caption, std::function<void()> onClick);
+
+}  // namespace plk::sceneui

@@ -12,6 +12,9 @@
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Scene.h"
+#include "services/LeaderboardWindow.h"
+#include "services/ShareSheet.h"
+#include "services/SocialHandler.h"
 #include "ui/PanelHandler.h"
 #include "ui/PrivacyPolicyUI.h"
 #include "ui/ProfileEditor.h"
@@ -104,7 +107,12 @@ bool KeyboardControls::FeedInView() const {
     return false;
   auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue);
   auto* offline = scene.FindObjectOfType<OfflineEarnings>();
-  return !IsOpen(revenue ? revenue->GetComponent<Animator>() : nullptr) &&
+  auto* share = scene.FindObjectOfType<ShareSheet>();
+  auto* board = scene.FindObjectOfType<LeaderboardWindow>();
+  auto* promo = scene.FindObjectOfType<SocialHandler>();
+  return !IsOpen(share ? share->anim : nullptr) && !IsOpen(board ? board->anim : nullptr) &&
+         !IsOpen(promo ? promo->anim : nullptr) &&
+         !IsOpen(revenue ? revenue->GetComponent<Animator>() : nullptr) &&
          !IsOpen(scene.ComponentWithTag<Animator>(tags::kBonusUi)) &&
          !IsOpen(offline ? offline->OfflineEarningsUI : nullptr);
 }
@@ -127,6 +135,19 @@ bool KeyboardControls::CloseTopWindow() {
   }
   if (auto* settings = scene.FindObjectOfType<SettingsHandler>(); settings && settings->IsOpen()) {
     settings->CloseUI();
+    return true;
+  }
+  // The sheets of sharing, the leaderboard and the promotion lie above the reward windows.
+  if (auto* board = scene.FindObjectOfType<LeaderboardWindow>(); board && IsOpen(board->anim)) {
+    board->CloseUI();
+    return true;
+  }
+  if (auto* promo = scene.FindObjectOfType<SocialHandler>(); promo && IsOpen(promo->anim)) {
+    promo->CloseUI();
+    return true;
+  }
+  if (auto* share = scene.FindObjectOfType<ShareSheet>(); share && IsOpen(share->anim)) {
+    share->CloseUI();
     return true;
   }
   if (auto* offline = scene.FindObjectOfType<OfflineEarnings>();

@@ -61,6 +61,27 @@ TEST(CommandLine, TimeServiceAddressReplacesTheSettingOrSwitchesItOff) {
   }
 }
 
+TEST(CommandLine, LeaderboardAddressReplacesTheSettingOrKeepsItOnThisComputer) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"--leaderboard-url", "https://scores.example.org/api"}, "https://scores.example.org/api"},
+      // Plain http to another computer is the player's explicit choice here.
+      {{"--leaderboard-url", "http://192.168.1.20:8080"}, "http://192.168.1.20:8080"},
+      {{"--leaderboard-url", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want.value_or("(not given)"));
+    std::string error;
+    auto o = ParseCommandLine(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->leaderboardUrl, c.want);
+  }
+}
+
 TEST(CommandLine, CameraIsAutoTestOrADevice) {
   for (const char* which : {"auto", "test", "/dev/video1"}) {
     SCOPED_TRACE(which);
@@ -109,6 +130,9 @@ TEST(CommandLine, RejectsBadArgumentsNamingThem) {
       {{"--time-api", "http://a b/api/ip"}, "a b"},
       {{"--camera"}, "--camera"},
       {{"--camera", "front"}, "front"},
+      {{"--leaderboard-url"}, "--leaderboard-url"},
+      {{"--leaderboard-url", "file:///tmp/board"}, "file:///tmp/board"},
+      {{"--leaderboard-url", "scores.example.org"}, "scores.example.org"},
       {{"--install-reminders", "--remove-reminders"}, "one at a time"},
       {{"--deliver-reminders", "--install-reminders"}, "one at a time"},
   };

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -200,6 +202,72 @@ TEST_F(Headless, ScreenshotWithoutADisplay) {
   png.read(reinterpret_cast<char*>(ihdr), 16);
   EXPECT_EQ((ihdr[8] << 24 | ihdr[9] << 16 | ihdr[10] << 8 | ihdr[11]), 1080);
   EXPECT_EQ((ihdr[12] << 24 | ihdr[13] << 16 | ihdr[14] << 8 | ihdr[15]), 1920);
+}
+
+// Without a display a share still writes a real picture of the screen, into the cache folder.
+TEST_F(Headless, AShareWritesTheScreenshotIntoTheCacheWithoutADisplay) {
+  Write("share.txt", std::string(kPublishFirstVideo) + "60 click S\n");
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("share.txt") +
+                    " --frames 70 --dump-state " + Path("state.json"),
+                "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" + Path("cache")),
+            0)
+      << stderrText;
+  std::ifstream png(Path("cache/plinkora/shared img.png"), std::ios::binary);
+  unsigned char head[26] = {};
+  png.read(reinterpret_cast<char*>(head), 26);
+  EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 1080);
+  EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 1920);
+  EXPECT_EQ(head[25], 2) << "RGB";
+  EXPECT_EQ(Dump()["windows"]["Canvas/ShareSheet"], true);
+}
+
+// The game against a shared leaderboard on this computer: it signs in and posts at the start, and the
+// level badge shows the board the service lists; a service that does not answer leaves the game as it was.
+TEST_F(Headless, ASharedLeaderboardGetsTheScoreAndShowsItsBoard) {
+  LocalServer service;
+  std::vector<nlohmann::json> posted;
+  std::mutex mutex;
+  service.server.Get("/api/top", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        nlohmann::json{
+            {"top", {{{"rank", 1}, {"player", "x"}, {"name", "best"}, {"avatar", 4}, {"score", 999}}}},
+            {"player", {{"rank", 2}, {"score", 30}}}}
+            .dump(),
+        "application/json");
+  });
+  service.server.Post("/api/scores", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    posted.push_back(nlohmann::json::parse(req.body, nullptr, false));
+    res.set_content(R"({"ok": true})", "application/json");
+  });
+  service.Start();
+  Write("board.txt", "3 set SaveScript.followers 30.5\n5 click LevelTap\n");
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --leaderboard-url " + service.Url("/api") +
+                " --input " + Path("board.txt") + " --frames 40 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0]["score"], 0) << "the start's post";
+    EXPECT_EQ(posted[1]["score"], 30) << "30.5 rounds to the even 30";
+    EXPECT_EQ(posted[1]["board"], "followers");
+  }
+  nlohmann::json state = Dump();
+  EXPECT_EQ(state["windows"]["Canvas/LeaderboardWindow"], true);
+  EXPECT_EQ(state["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row1/Name"], "best");
+  EXPECT_FALSE(fs::exists(Path("data/leaderboard.json"))) << "the shared board keeps no local one";
+
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort());
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data2") + " --leaderboard-url " + refused + " --input " +
+                Path("board.txt") + " --frames 40 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  state = Dump();
+  EXPECT_EQ(state["windows"]["Canvas/LeaderboardWindow"], false) << "signed out: the badge only signs in";
+  bool slogging = false;
+  for (const auto& line : state["log"]) slogging = slogging || line["text"] == "slogging user";
+  EXPECT_TRUE(slogging);
 }
 
 TEST_F(Headless, BadArgumentsPrintUsageAndExitTwo) {

@@ -192,3 +192,41 @@ TEST_F(WebRequestTest, DroppingARequestStillOutDoesNotWaitForTheReply) {
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+// A POST carries its body and type to the server, and a redirect keeps it a POST.
+TEST(WebRequestPost, BodyAndTypeArriveAndSurviveARedirect) {
+  LocalServer local;
+  std::string body;
+  std::string type;
+  std::string method;
+  local.server.Post("/scores", [&](const httplib::Request& req, httplib::Response& res) {
+    body = req.body;
+    type = req.get_header_value("Content-Type");
+    method = req.method;
+    res.set_content(R"({"ok":true})", "application/json");
+  });
+  local.server.Post("/old-scores", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", "/scores");
+  });
+  local.Start();
+  for (const char* path : {"/scores", "/old-scores"}) {
+    SCOPED_TRACE(path);
+    body.clear();
+    WebRequest request(local.Url(path));
+    request.SetPost(R"({"score":12})", "application/json");
+    request.Send();
+    const WebResult& result = request.Result();
+    EXPECT_FALSE(result.isNetworkError || result.isHttpError) << result.error;
+    EXPECT_EQ(result.text, R"({"ok":true})");
+    EXPECT_EQ(method, "POST");
+    EXPECT_EQ(body, R"({"score":12})");
+    EXPECT_EQ(type, "application/json");
+  }
+}
+
+}  // namespace
+}  // namespace plk

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/InputScript.h"
 #include "create/VideoHandler.h"
 #include "feed/VideoObject.h"
@@ -12,6 +14,8 @@
 #include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/InputField.h"
+#include "services/LeaderboardWindow.h"
+#include "services/ShareSheet.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 
@@ -87,6 +91,42 @@ TEST_F(KeyboardControlsTest, SpaceTapsTheVideoInViewOnly) {
   for (VideoObject* video : scene->FindObjectsOfType<VideoObject>())
     if (video != shown) othersAfter += video->v->Views;
   EXPECT_FLOAT_EQ(othersAfter, others);
+}
+
+// While the share sheet or the leaderboard covers the feed, Space taps nothing and Escape closes it.
+TEST_F(KeyboardControlsTest, TheShareSheetAndTheLeaderboardHoldTheFeedAndEscapeClosesThem) {
+  struct Case {
+    const char* name;
+    std::function<Animator*()> open;
+  };
+  const Case cases[] = {
+      {"share sheet",
+       [this] {
+         auto* sheet = scene->FindObjectOfType<ShareSheet>();
+         sheet->Share({"Plinkora", "hi", "hi", "/tmp/x.png"}, nullptr);
+         return sheet->anim;
+       }},
+      {"leaderboard",
+       [this] {
+         auto* board = scene->FindObjectOfType<LeaderboardWindow>();
+         board->Show("followers", {});
+         return board->anim;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animator* window = c.open();
+    Play("0 key Space\n", 30);
+    VideoObject* shown = InView();
+    ASSERT_NE(shown, nullptr);
+    const float before = shown->v->Views;
+    Play("0 key Space\n");
+    EXPECT_FLOAT_EQ(shown->v->Views, before) << "the tap waits while the window is open";
+    Play("0 key Escape\n");
+    EXPECT_FALSE(window->GetBool("isOpened"));
+    Play("0 key Space\n");
+    EXPECT_FLOAT_EQ(shown->v->Views, before + Save().clickPower);
+  }
 }
 
 TEST_F(KeyboardControlsTest, NumberKeysPressTheBottomBarAndEscapeLeavesTheNewVideoPage) {

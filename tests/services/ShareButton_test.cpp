@@ -1,0 +1,137 @@
+#include "services/ShareButton.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "feed/VideoObject.h"
+#include "platform/Animator.h"
+#include "platform/OffscreenCapture.h"
+#include "platform/RawImage.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/Text.h"
+#include "services/ShareSheet.h"
+#include "tests/support/GameFixture.h"
+
+namespace plk {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The game scene sharing through a capture that really draws (headless, as --screenshot does), into a
+// cache folder of the test's own.
+class ShareTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    scene->services.capture = &capture;
+    Share().directory = (cache.path / "plinkora").string();
+  }
+  ShareButton& Share() { return *scene->FindObjectOfType<ShareButton>(); }
+  ShareSheet& Sheet() { return *scene->FindObjectOfType<ShareSheet>(); }
+  bool SheetOpen() { return Sheet().anim->GetBool("isOpened"); }
+  std::string Picture() const { return (cache.path / "plinkora" / "shared img.png").string(); }
+
+  SpriteLibrary sprites;
+  OffscreenCapture capture{sprites, [this] { return scene.get(); }};
+  TempDir cache{"share-cache"};
+};
+
+// The panel's share icon: at the end of the frame a 24-bit RGB picture of the whole logical screen goes
+// to one file, which the next share replaces; the icon still animates each time.
+TEST_F(ShareTest, TwoSharesFromThePanelReplaceOnePicture) {
+  Click("S");
+  ASSERT_TRUE(std::filesystem::exists(Picture())) << "the cache folder is made when missing";
+  Seconds(0.5);  // the sheet's opening animation
+  const std::string first = ReadAll(Picture());
+  ASSERT_GE(first.size(), 26u);
+  auto be32 = [](const std::string& png, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(first, 16), 1080u);
+  EXPECT_EQ(be32(first, 20), 1920u);
+  EXPECT_EQ(first[24], 8);
+  EXPECT_EQ(first[25], 2) << "RGB without alpha";
+
+  ASSERT_TRUE(SheetOpen());
+  EXPECT_EQ(Sheet().Request().subject, "Plinkora");
+  EXPECT_EQ(Sheet().Request().text, Share().shareMassage);
+  EXPECT_EQ(Sheet().Request().title, Share().shareMassage);
+  EXPECT_EQ(Sheet().Request().file, Picture());
+  EXPECT_EQ(Sheet().subject_text->text, "Plinkora");
+  ASSERT_NE(Sheet().preview->texture, nullptr);
+  EXPECT_EQ(Sheet().preview->texture->width, 1080);
+  EXPECT_EQ(Sheet().preview->texture->height, 1920);
+
+  Sheet().CloseUI();
+  Seconds(1);
+  TapVideo(3);  // the counters change, so the second picture differs
+  Click("S");
+  EXPECT_TRUE(ReadAll(Picture()) != first) << "the second picture replaced the first";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(cache.path / "plinkora"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"shared img.png"});
+  EXPECT_EQ(Panel().iShare->PlayCount("clickShare"), 2);
+}
+
+// The sheet's actions: the picture and its folder open as encoded file addresses, the message goes to
+// the clipboard, and each says what it did.
+TEST_F(ShareTest, TheSheetOpensThePictureAndItsFolderAndCopiesTheMessage) {
+  Click("S");
+  ASSERT_TRUE(SheetOpen());
+  Seconds(0.5);
+  Click("OpenImage");
+  ASSERT_FALSE(services.urls.opened.empty());
+  EXPECT_EQ(services.urls.opened.back(), UrlOpener::FileAddress(Picture()));
+  EXPECT_NE(services.urls.opened.back().find("shared%20img.png"), std::string::npos);
+  Click("ShowFolder");
+  EXPECT_EQ(services.urls.opened.back(), UrlOpener::FileAddress((cache.path / "plinkora").string()));
+  Click("CopyText");
+  EXPECT_EQ(services.clipboard.texts, std::vector<std::string>{Share().shareMassage});
+  EXPECT_EQ(Sheet().status_text->text, content->TextPair("share_copied")[0]);
+
+  // The picture went away meanwhile (a cache cleaner): opening it says so instead of opening nothing.
+  std::filesystem::remove(Picture());
+  Click("OpenImage");
+  EXPECT_EQ(Sheet().status_text->text, content->TextPair("share_open_failed")[0]);
+}
+
+// A screenshot that cannot be written opens the sheet with the reason and nothing to act on.
+TEST_F(ShareTest, APictureThatCannotBeWrittenIsSaidAndNothingIsShared) {
+  std::ofstream(cache.path / "plinkora") << "a file where the folder should be";
+  Click("S");
+  ASSERT_TRUE(SheetOpen());
+  Seconds(0.5);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_TRUE(log.Lines().back().text.starts_with("Cannot share the screenshot: "))
+      << log.Lines().back().text;
+  EXPECT_EQ(log.Lines().back().level, Log::Level::Warning);
+  EXPECT_NE(Sheet().status_text->text.find(content->TextPair("share_failed")[0]), std::string::npos);
+  EXPECT_TRUE(Sheet().Request().file.empty());
+  Click("OpenImage");
+  Click("CopyText");
+  EXPECT_TRUE(services.urls.opened.empty());
+  EXPECT_TRUE(services.clipboard.texts.empty());
+}
+
+// Without a drawn frame (the quiet capture of tests) the share still goes out, with no preview.
+using QuietShareTest = GameFixture;
+TEST_F(QuietShareTest, TheSheetOpensWithoutAPreview) {
+  TempDir cache{"share-quiet"};
+  scene->FindObjectOfType<ShareButton>()->directory = cache.path.string();
+  Click("S");
+  auto& sheet = *scene->FindObjectOfType<ShareSheet>();
+  EXPECT_TRUE(sheet.anim->GetBool("isOpened"));
+  EXPECT_EQ(services.capture.saved, std::vector<std::string>{(cache.path / "shared img.png").string()});
+  EXPECT_FALSE(sheet.preview->Object().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace plk
