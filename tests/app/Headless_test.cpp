@@ -241,7 +241,10 @@ TEST_F(Headless, ASharedLeaderboardGetsTheScoreAndShowsItsBoard) {
     res.set_content(R"({"ok": true})", "application/json");
   });
   service.Start();
-  Write("board.txt", "3 set SaveScript.followers 30.5\n5 click LevelTap\n");
+  // Past the privacy window and the guide, which would take the tap.
+  Write("board.txt",
+        "0 set prefs.PrivacyPolicy 1\n0 set prefs.didTutorial 1\n3 set SaveScript.followers 30.5\n5 click "
+        "LevelTap\n");
   ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --leaderboard-url " + service.Url("/api") +
                 " --input " + Path("board.txt") + " --frames 40 --dump-state " + Path("state.json")),
             0)
