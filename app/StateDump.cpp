@@ -172,7 +172,7 @@ json DumpState(Scene& scene) {
     json player = nullptr;
     if (const VideoPlayer* p = panel->videoPlayer)
       player = {{"url", p->url},
-                {"on", p->enabled},
+                {"on", static_cast<bool>(p->enabled)},
                 {"prepared", p->IsPrepared()},
                 {"playing", p->IsPlaying()},
                 {"frame", p->FrameIndex()}};

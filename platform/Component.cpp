@@ -11,6 +11,13 @@ namespace {
 std::atomic<int> liveComponents{0};
 }  // namespace
 
+EnabledFlag& EnabledFlag::operator=(bool on) {
+  bool was = _on;
+  _on = on;
+  if (on && !was && _owner._object) _owner.GetScene().Wake(_owner);
+  return *this;
+}
+
 Component::Component() {
   ++liveComponents;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 namespace plk {
 
+class Component;
 class GameObject;
 class Scene;
 class Routine;
@@ -16,6 +19,21 @@ class Routine;
 struct PointerEvent {
   Vec2 pressPosition;
   Vec2 position;
+};
+
+// A component's on/off switch. Reads and writes like a bool; switching it on tells the scene, so a
+// component that waits to start is looked at again only then.
+class EnabledFlag {
+ public:
+  explicit EnabledFlag(Component& owner) : _owner(owner) {}
+  EnabledFlag(const EnabledFlag&) = delete;
+  EnabledFlag& operator=(const EnabledFlag&) = delete;
+  EnabledFlag& operator=(bool on);
+  operator bool() const { return _on; }
+
+ private:
+  Component& _owner;
+  bool _on = true;
 };
 
 // The base of everything that lives on a scene object. The scene calls Awake once when the component is
@@ -79,15 +97,24 @@ class Component {
   // A routine that runs on this component until it ends or the object is deactivated or destroyed.
   void StartCoroutine(Routine routine);
 
-  bool enabled = true;
+  EnabledFlag enabled{*this};
 
  private:
   friend class GameObject;
   friend class Scene;
+  friend class EnabledFlag;
   GameObject* _object = nullptr;
+  std::uint64_t _order = 0;           // registration order in the scene
+  std::size_t _slot = 0;              // index in the scene's list of all components
+  std::size_t _updateSlot = kNoSlot;  // index in the scene's per-frame list, if there
+  int _timers = 0;                    // live timers this component owns
   bool _awoken = false;
   bool _started = false;
   bool _updates = true;
+  bool _parked = false;    // waits to start until it is switched on, awoken or its object activated
+  bool _sleeping = false;  // waits to awaken until its object is activated
+  bool _gone = false;      // its object was destroyed
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 };
 
 }  // namespace plk
