@@ -13,6 +13,7 @@
 namespace plk {
 
 class Animator;
+class ClipPlaceholder;
 class GameObject;
 class Image;
 class RawImage;
@@ -71,6 +72,8 @@ class VideoObject : public Component {
   std::string link;
   // Where a recorded clip's credits point: the game's own store page (a setting of the scene).
   std::string storePage;
+  // The gradient behind the clip; the feed keeps it moving only while the panel can be seen.
+  ClipPlaceholder* placeholder = nullptr;
 
   void Click();
   void ClickParticles();

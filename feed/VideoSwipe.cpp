@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "feed/ClipPlaceholder.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -56,6 +57,14 @@ void VideoSwipe::SetPanels() {
   // the new video must play at once.
   for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
+  ShowPlaceholders(panelLocation.y);
+}
+
+void VideoSwipe::ShowPlaceholders(float columnY) {
+  const float height = ScreenHeight();
+  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>())
+    if (panel->placeholder)
+      panel->placeholder->SetEnabled(std::abs(columnY + panel->Object().transform.localPosition.y) <= height);
 }
 
 void VideoSwipe::DeleteAllPanels() {
@@ -90,6 +99,7 @@ void VideoSwipe::OnEndDrag(const PointerEvent& e) {
     GameObject& panel = *tagged[static_cast<std::size_t>(i)];
     SwitchPlayer(panel, InView(target.y + panel.transform.localPosition.y));
   }
+  ShowPlaceholders(target.y);
 }
 
 Routine VideoSwipe::SmoothMove(Vec3 startpos, Vec3 endpos, float seconds) {
