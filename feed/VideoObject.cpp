@@ -54,6 +54,15 @@ void VideoObject::Update() {
   if (videoPlayer && videoPlayer->enabled && !videoPlayer->IsPlaying()) videoPlayer->Play();
 }
 
+void VideoObject::SetSeen(bool seen) {
+  if (seen) {
+    ResumeUpdates();
+    UpdateNumbers();
+  } else {
+    PauseUpdates();
+  }
+}
+
 void VideoObject::CheckResolution() {
   const Screen& screen = GetScene().screen;
   auto place = [](GameObject* element, float x) {

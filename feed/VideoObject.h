@@ -91,6 +91,9 @@ class VideoObject : public Component {
   void CheckResolution();
   void SetPos(int i, int arrLength);
   void LoadVideo();
+  // Whether the panel can be seen (in view, or next to it where a drag brings it): only then does it
+  // rewrite its labels every frame, so panels out of sight cost nothing per frame.
+  void SetSeen(bool seen);
 
   void Awake() override;
   void Start() override;

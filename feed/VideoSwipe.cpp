@@ -57,14 +57,16 @@ void VideoSwipe::SetPanels() {
   // the new video must play at once.
   for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
-  ShowPlaceholders(panelLocation.y);
+  ShowNearView(panelLocation.y);
 }
 
-void VideoSwipe::ShowPlaceholders(float columnY) {
+void VideoSwipe::ShowNearView(float columnY) {
   const float height = ScreenHeight();
-  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>())
-    if (panel->placeholder)
-      panel->placeholder->SetEnabled(std::abs(columnY + panel->Object().transform.localPosition.y) <= height);
+  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>()) {
+    bool near = std::abs(columnY + panel->Object().transform.localPosition.y) <= height;
+    if (panel->placeholder) panel->placeholder->SetEnabled(near);
+    panel->SetSeen(near || (panel->videoPlayer && panel->videoPlayer->enabled));
+  }
 }
 
 void VideoSwipe::DeleteAllPanels() {
@@ -99,7 +101,7 @@ void VideoSwipe::OnEndDrag(const PointerEvent& e) {
     GameObject& panel = *tagged[static_cast<std::size_t>(i)];
     SwitchPlayer(panel, InView(target.y + panel.transform.localPosition.y));
   }
-  ShowPlaceholders(target.y);
+  ShowNearView(target.y);
 }
 
 Routine VideoSwipe::SmoothMove(Vec3 startpos, Vec3 endpos, float seconds) {

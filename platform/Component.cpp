@@ -14,7 +14,10 @@ std::atomic<int> liveComponents{0};
 EnabledFlag& EnabledFlag::operator=(bool on) {
   bool was = _on;
   _on = on;
-  if (on && !was && _owner._object) _owner.GetScene().Wake(_owner);
+  if (on && !was && _owner._object) {
+    _owner.GetScene().Wake(_owner);
+    _owner.GetScene().WakeUpdates(_owner);
+  }
   return *this;
 }
 
@@ -24,6 +27,12 @@ Component::Component() {
 
 Component::~Component() {
   --liveComponents;
+}
+
+void Component::ResumeUpdates() {
+  if (!_paused) return;
+  _paused = false;
+  if (_object) GetScene().WakeUpdates(*this);
 }
 
 int Component::LiveCount() {

@@ -89,6 +89,11 @@ class Component {
       OnDisable();
   }
 
+  // Leaves the per-frame list until ResumeUpdates: for a component with nothing to do for a while (a
+  // panel out of sight), so it costs nothing per frame meanwhile.
+  void PauseUpdates() { _paused = true; }
+  void ResumeUpdates();
+
   // Timers by operation name, owned by this component: they go when its object is destroyed.
   void Invoke(std::string name, float seconds, std::function<void()> call);
   void InvokeRepeating(std::string name, float seconds, float interval, std::function<void()> call);
@@ -105,6 +110,7 @@ class Component {
   friend class EnabledFlag;
   GameObject* _object = nullptr;
   std::uint64_t _order = 0;           // registration order in the scene
+  std::uint64_t _startOrder = 0;      // order of its Start, the order of its updates
   std::size_t _slot = 0;              // index in the scene's list of all components
   std::size_t _updateSlot = kNoSlot;  // index in the scene's per-frame list, if there
   int _timers = 0;                    // live timers this component owns
@@ -114,6 +120,9 @@ class Component {
   bool _parked = false;    // waits to start until it is switched on, awoken or its object activated
   bool _sleeping = false;  // waits to awaken until its object is activated
   bool _gone = false;      // its object was destroyed
+  bool _paused = false;    // see PauseUpdates
+  // Out of the per-frame list while switched off, inactive or paused; back when that ends.
+  bool _updateParked = false;
   static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 };
 

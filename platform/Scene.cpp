@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "platform/DrawList.h"
 #include "platform/InputField.h"
@@ -147,6 +149,7 @@ void Scene::AwakeSubtree(GameObject& object) {
       _pendingAwake.push_back(&c);
     }
     Wake(c);
+    WakeUpdates(c);
   }
   if (_begun && _building == 0) AwakePending();
 }
@@ -267,6 +270,7 @@ void Scene::Step(double dt) {
     _startingOrder = c->_order;
     if (c->_awoken && c->enabled && c->_object->ActiveInHierarchy()) {
       c->_started = true;
+      c->_startOrder = _startCount++;
       c->Start();
       if (!c->_gone) {
         c->_updateSlot = _updating.size();
@@ -280,25 +284,7 @@ void Scene::Step(double dt) {
   for (Component* c : _startNextFrame) Unstarted(*c);
   _startNextFrame.clear();
 
-  std::size_t count = _updating.size();
-  bool dropped = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = _updating[i];
-    if (!c) {
-      dropped = true;
-    } else if (c->enabled && c->_object->ActiveInHierarchy()) {
-      c->Update();
-      if (!c->_updates && _updating[i]) {
-        _updating[i] = nullptr;
-        c->_updateSlot = Component::kNoSlot;
-        dropped = true;
-      }
-    }
-  }
-  if (dropped) {
-    std::erase(_updating, nullptr);
-    for (std::size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = i;
-  }
+  RunUpdates();
   RunTimers();
   ResumeRoutines(false);
   ResumeRoutines(true);
@@ -314,6 +300,89 @@ void Scene::Step(double dt) {
   ReleaseRemoved();
 }
 
+bool Scene::UpdatesLater(const Component* a, const Component* b) {
+  return a->_startOrder > b->_startOrder;
+}
+
+void Scene::WakeUpdates(Component& c) {
+  if (!c._updateParked || c._gone || c._paused || !c.enabled || !c._object->ActiveInHierarchy()) return;
+  c._updateParked = false;
+  // One that comes after the component updating now still updates this frame, as it would have had it
+  // never left the list; one before it waits for the next frame.
+  if (_updatingNow && c._startOrder > _updatingOrder) {
+    _joinNow.push_back(&c);
+    std::push_heap(_joinNow.begin(), _joinNow.end(), UpdatesLater);
+  } else {
+    _rejoin.push_back(&c);
+  }
+}
+
+void Scene::RunUpdates() {
+  auto earlier = [](Component* a, Component* b) { return a->_startOrder < b->_startOrder; };
+  std::erase_if(_rejoin, [](Component* c) { return c->_gone || c->_updateParked || !c->_updates; });
+  bool changed = false;
+  if (!_rejoin.empty()) {
+    std::sort(_rejoin.begin(), _rejoin.end(), earlier);
+    _rejoin.erase(std::unique(_rejoin.begin(), _rejoin.end()), _rejoin.end());
+    std::erase(_updating, nullptr);
+    std::vector<Component*> merged;
+    merged.reserve(_updating.size() + _rejoin.size());
+    std::merge(_updating.begin(), _updating.end(), _rejoin.begin(), _rejoin.end(), std::back_inserter(merged),
+               earlier);
+    _updating = std::move(merged);
+    _rejoin.clear();
+    for (std::size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = i;
+  }
+  // Updates one component; false when it leaves the list: switched off, inactive or paused (parked
+  // until that ends), or without per-frame work of its own (for good).
+  auto run = [&](Component* c) {
+    _updatingOrder = c->_startOrder;
+    if (!c->enabled || !c->_object->ActiveInHierarchy() || c->_paused) {
+      c->_updateParked = true;
+      return false;
+    }
+    c->Update();
+    if (c->_gone || !c->_updates) return false;
+    if (c->_paused) {
+      c->_updateParked = true;
+      return false;
+    }
+    return true;
+  };
+  auto joinBefore = [&](std::uint64_t order) {
+    while (!_joinNow.empty() && _joinNow.front()->_startOrder < order) {
+      std::pop_heap(_joinNow.begin(), _joinNow.end(), UpdatesLater);
+      Component* c = _joinNow.back();
+      _joinNow.pop_back();
+      if (!c->_gone && !c->_updateParked && run(c)) _rejoin.push_back(c);
+    }
+  };
+  _updatingNow = true;
+  const std::size_t count = _updating.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = _updating[i];
+    if (!c) {
+      changed = true;
+      continue;
+    }
+    joinBefore(c->_startOrder);
+    if (!_updating[i]) continue;  // removed by one that joined
+    if (!run(c)) {
+      if (_updating[i]) {
+        _updating[i] = nullptr;
+        c->_updateSlot = Component::kNoSlot;
+      }
+      changed = true;
+    }
+  }
+  joinBefore(std::numeric_limits<std::uint64_t>::max());
+  _updatingNow = false;
+  if (changed) {
+    std::erase(_updating, nullptr);
+    for (std::size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = i;
+  }
+}
+
 void Scene::ReleaseRemoved() {
   if (_removed.empty()) return;
   // Pending removals and waiting lists that pointed into the released trees must go first.
@@ -322,6 +391,7 @@ void Scene::ReleaseRemoved() {
   std::erase_if(_pendingAwake, gone);
   if (std::erase_if(_unstarted, gone) > 0) std::make_heap(_unstarted.begin(), _unstarted.end(), StartsLater);
   std::erase_if(_startNextFrame, gone);
+  std::erase_if(_rejoin, gone);
   _removed.clear();
   if (_componentHoles > kFewHoles && _componentHoles * 2 > _components.size()) {
     std::erase(_components, nullptr);

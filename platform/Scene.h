@@ -183,6 +183,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class EnabledFlag;
+  friend class Component;
   struct Timer {
     Component* owner;
     std::string name;
@@ -225,6 +226,10 @@ class Scene {
   void Registered(Component& component);
   // A component that waited to start may be able to now (switched on, awoken or activated).
   void Wake(Component& component);
+  // A component out of the per-frame list may belong in it again.
+  void WakeUpdates(Component& component);
+  void RunUpdates();
+  static bool UpdatesLater(const Component* a, const Component* b);
   void Unstarted(Component& component);
   void CancelTimer(Timer& timer);
   void AwakePending();
@@ -255,6 +260,13 @@ class Scene {
   bool _starting = false;
   std::uint64_t _startingOrder = 0;
   std::vector<Component*> _updating;  // started components that do per-frame work, in start order
+  std::uint64_t _startCount = 0;
+  // Back from the parked: those that join this frame's pass ahead of it (a heap by start order), and
+  // those merged into the list before the next pass.
+  std::vector<Component*> _joinNow;
+  std::vector<Component*> _rejoin;
+  bool _updatingNow = false;
+  std::uint64_t _updatingOrder = 0;
   mutable std::unordered_map<std::type_index, TypeList> _typeCache;
   mutable std::unordered_map<std::type_index, std::vector<TypeList*>> _listsOfClass;
   // Tagged objects in the order they were tagged, so "the first" of a tag is stable.
