@@ -94,6 +94,7 @@ void Scene::Registered(Component& component) {
   Unstarted(component);
   _pendingAwake.push_back(&component);
   for (TypeList* list : ListsOf(component)) list->items.push_back({component._order, &component});
+  _byClass[typeid(component)].items.push_back({component._order, &component});
   if (_begun && _building == 0) AwakePending();
 }
 
@@ -172,8 +173,18 @@ const std::vector<Scene::TypeEntry>& Scene::ComponentsOfType(std::type_index typ
   auto it = _typeCache.find(type);
   if (it != _typeCache.end()) return it->second.items;
   TypeList list{matches, {}, 0};
-  for (Component* c : _components)
-    if (c && !c->_gone && matches(c)) list.items.push_back({c->_order, c});
+  std::size_t classes = 0;
+  for (const auto& [exact, members] : _byClass) {
+    auto live = std::find_if(members.items.begin(), members.items.end(),
+                             [](const TypeEntry& e) { return e.component != nullptr; });
+    if (live == members.items.end() || !matches(live->component)) continue;
+    ++classes;
+    for (const TypeEntry& e : members.items)
+      if (e.component) list.items.push_back(e);
+  }
+  if (classes > 1)
+    std::sort(list.items.begin(), list.items.end(),
+              [](const TypeEntry& a, const TypeEntry& b) { return a.order < b.order; });
   // A new list: which classes belong to it is worked out again as they are next met.
   _listsOfClass.clear();
   return _typeCache.emplace(type, std::move(list)).first->second.items;
@@ -230,7 +241,9 @@ void Scene::Unregister(GameObject& object) {
     _components[raw->_slot] = nullptr;
     ++_componentHoles;
     if (raw->_updateSlot != Component::kNoSlot) _updating[raw->_updateSlot] = nullptr;
-    for (TypeList* list : ListsOf(*raw)) {
+    std::vector<TypeList*> lists = ListsOf(*raw);
+    lists.push_back(&_byClass[typeid(*raw)]);
+    for (TypeList* list : lists) {
       auto at = std::lower_bound(list->items.begin(), list->items.end(), raw->_order,
                                  [](const TypeEntry& e, std::uint64_t order) { return e.order < order; });
       if (at != list->items.end() && at->component == raw) {
@@ -398,11 +411,12 @@ void Scene::ReleaseRemoved() {
     for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_slot = i;
     _componentHoles = 0;
   }
-  for (auto& [type, list] : _typeCache)
-    if (list.holes > kFewHoles && list.holes * 2 > list.items.size()) {
-      std::erase_if(list.items, [](const TypeEntry& e) { return !e.component; });
-      list.holes = 0;
-    }
+  for (auto* lists : {&_typeCache, &_byClass})
+    for (auto& [type, list] : *lists)
+      if (list.holes > kFewHoles && list.holes * 2 > list.items.size()) {
+        std::erase_if(list.items, [](const TypeEntry& e) { return !e.component; });
+        list.holes = 0;
+      }
   if (_cancelledTimers > kFewHoles && _cancelledTimers * 2 > _timers.size()) {
     std::erase_if(_timers, [](const std::unique_ptr<Timer>& t) { return t->cancelled; });
     std::make_heap(_timers.begin(), _timers.end(), Later<std::unique_ptr<Timer>>);

@@ -269,6 +269,9 @@ class Scene {
   std::uint64_t _updatingOrder = 0;
   mutable std::unordered_map<std::type_index, TypeList> _typeCache;
   mutable std::unordered_map<std::type_index, std::vector<TypeList*>> _listsOfClass;
+  // Every component by its exact class, so a type's list is first made from the classes that belong to
+  // it rather than from a cast of every component.
+  std::unordered_map<std::type_index, TypeList> _byClass;
   // Tagged objects in the order they were tagged, so "the first" of a tag is stable.
   std::map<std::string, std::vector<GameObject*>, std::less<>> _tagIndex;
   // A heap, earliest due first (ties in the order they were set); cancelled ones wait to be popped.
