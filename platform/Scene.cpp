@@ -21,9 +21,9 @@ constexpr int kMaxCatchUp = 10000;
 constexpr std::size_t kFewHoles = 64;
 
 // Heap order: true when `a` is due after `b`.
-template <typename TimerPtr>
-bool Later(const TimerPtr& a, const TimerPtr& b) {
-  return a->due > b->due || (a->due == b->due && a->order > b->order);
+template <typename Slot>
+bool Later(const Slot& a, const Slot& b) {
+  return a.due > b.due || (a.due == b.due && a.order > b.order);
 }
 
 std::uint64_t NextSerial() {
@@ -253,7 +253,7 @@ void Scene::Unregister(GameObject& object) {
     }
     if (raw->_timers > 0)
       for (auto& t : _timers)
-        if (t->owner == raw && !t->cancelled) CancelTimer(*t);
+        if (t.timer->owner == raw && !t.timer->cancelled) CancelTimer(*t.timer);
   }
   if (_focused && &_focused->Object() == &object) _focused = nullptr;
   if (_pressed == &object) _pressed = nullptr;
@@ -418,17 +418,20 @@ void Scene::ReleaseRemoved() {
         list.holes = 0;
       }
   if (_cancelledTimers > kFewHoles && _cancelledTimers * 2 > _timers.size()) {
-    std::erase_if(_timers, [](const std::unique_ptr<Timer>& t) { return t->cancelled; });
-    std::make_heap(_timers.begin(), _timers.end(), Later<std::unique_ptr<Timer>>);
+    std::erase_if(_timers, [](const TimerSlot& t) { return t.timer->cancelled; });
+    std::make_heap(_timers.begin(), _timers.end(), Later<TimerSlot>);
     _cancelledTimers = 0;
   }
 }
 
 void Scene::Invoke(Component& owner, std::string name, double seconds, double interval,
                    std::function<void()> call) {
-  _timers.push_back(std::make_unique<Timer>(Timer{&owner, std::move(name), _time + std::max(0.0, seconds),
-                                                  interval, std::move(call), _timerOrder++}));
-  std::push_heap(_timers.begin(), _timers.end(), Later<std::unique_ptr<Timer>>);
+  const double due = _time + std::max(0.0, seconds);
+  const std::uint64_t order = _timerOrder++;
+  _timers.push_back(
+      {due, order,
+       std::make_unique<Timer>(Timer{&owner, std::move(name), due, interval, std::move(call), order})});
+  std::push_heap(_timers.begin(), _timers.end(), Later<TimerSlot>);
   ++owner._timers;
 }
 
@@ -441,40 +444,43 @@ void Scene::CancelTimer(Timer& t) {
 void Scene::CancelInvoke(const Component& owner, std::string_view name) {
   if (owner._timers == 0) return;
   for (auto& t : _timers)
-    if (!t->cancelled && t->owner == &owner && t->name == name) CancelTimer(*t);
+    if (!t.timer->cancelled && t.timer->owner == &owner && t.timer->name == name) CancelTimer(*t.timer);
 }
 
 bool Scene::IsInvoking(const Component* owner, std::string_view name) const {
   if (owner && owner->_timers == 0) return false;
-  return std::any_of(_timers.begin(), _timers.end(), [&](const std::unique_ptr<Timer>& t) {
-    return !t->cancelled && (owner == nullptr || t->owner == owner) && t->name == name;
+  return std::any_of(_timers.begin(), _timers.end(), [&](const TimerSlot& slot) {
+    const Timer& t = *slot.timer;
+    return !t.cancelled && (owner == nullptr || t.owner == owner) && t.name == name;
   });
 }
 
 double Scene::TimeUntilInvoke(std::string_view name) const {
   double best = -1;
-  for (const auto& t : _timers)
-    if (!t->cancelled && t->name == name && (best < 0 || t->due - _time < best))
+  for (const auto& slot : _timers)
+    if (const Timer* t = slot.timer.get();
+        !t->cancelled && t->name == name && (best < 0 || t->due - _time < best))
       best = std::max(0.0, t->due - _time);
   return best;
 }
 
 void Scene::RunTimers() {
-  auto later = Later<std::unique_ptr<Timer>>;
+  auto later = Later<TimerSlot>;
   for (int runs = 0; runs < kMaxCatchUp; ++runs) {
     // The earliest due timer first; ties in the order they were set.
-    while (!_timers.empty() && _timers.front()->cancelled) {
+    while (!_timers.empty() && _timers.front().timer->cancelled) {
       std::pop_heap(_timers.begin(), _timers.end(), later);
       _timers.pop_back();
       --_cancelledTimers;
     }
-    if (_timers.empty() || _timers.front()->due > _time + 1e-9) break;
+    if (_timers.empty() || _timers.front().due > _time + 1e-9) break;
     std::pop_heap(_timers.begin(), _timers.end(), later);
-    Timer& next = *_timers.back();
+    Timer& next = *_timers.back().timer;
     std::function<void()> call;
     if (next.interval > 0) {
       call = next.call;
       next.due += next.interval;
+      _timers.back().due = next.due;
       std::push_heap(_timers.begin(), _timers.end(), later);
     } else {
       call = std::move(next.call);

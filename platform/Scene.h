@@ -157,7 +157,7 @@ class Scene {
   // Timers waiting to run (for leak checks).
   int PendingTimers() const {
     return static_cast<int>(std::count_if(_timers.begin(), _timers.end(),
-                                          [](const std::unique_ptr<Timer>& t) { return !t->cancelled; }));
+                                          [](const TimerSlot& t) { return !t.timer->cancelled; }));
   }
   int RunningRoutines() const {
     return static_cast<int>(std::count_if(_routines.begin(), _routines.end(), [](const RunningRoutine& r) {
@@ -275,7 +275,13 @@ class Scene {
   // Tagged objects in the order they were tagged, so "the first" of a tag is stable.
   std::map<std::string, std::vector<GameObject*>, std::less<>> _tagIndex;
   // A heap, earliest due first (ties in the order they were set); cancelled ones wait to be popped.
-  std::vector<std::unique_ptr<Timer>> _timers;
+  // Due time and order sit in the heap itself, so ordering it touches no timer.
+  struct TimerSlot {
+    double due;
+    std::uint64_t order;
+    std::unique_ptr<Timer> timer;
+  };
+  std::vector<TimerSlot> _timers;
   std::size_t _cancelledTimers = 0;
   std::uint64_t _timerOrder = 0;
   std::vector<RunningRoutine> _routines;
