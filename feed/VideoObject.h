@@ -94,6 +94,9 @@ class VideoObject : public Component {
   // Whether the panel can be seen (in view, or next to it where a drag brings it): only then does it
   // rewrite its labels every frame, so panels out of sight cost nothing per frame.
   void SetSeen(bool seen);
+  // Brings a resting panel's labels to what they would show had it rewritten them in this frame's
+  // updates, as every panel used to (for the state dump, which reports every label).
+  void CatchUpLabels();
 
   void Awake() override;
   void Start() override;
@@ -101,6 +104,9 @@ class VideoObject : public Component {
 
  private:
   std::array<float, 4> _shown{};
+  bool _resting = false;
+  std::int64_t _tickFrame = -1;  // the frame of its last per-second views
+  float _viewsBeforeTick = 0;
 };
 
 }  // namespace plk

@@ -117,10 +117,9 @@ class Component {
   bool _awoken = false;
   bool _started = false;
   bool _updates = true;
-  bool _parked = false;    // waits to start until it is switched on, awoken or its object activated
-  bool _sleeping = false;  // waits to awaken until its object is activated
-  bool _gone = false;      // its object was destroyed
-  bool _paused = false;    // see PauseUpdates
+  bool _parked = false;  // waits to start until it is switched on, awoken or its object activated
+  bool _gone = false;    // its object was destroyed
+  bool _paused = false;  // see PauseUpdates
   // Out of the per-frame list while switched off, inactive or paused; back when that ends.
   bool _updateParked = false;
   static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);

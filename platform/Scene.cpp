@@ -128,29 +128,21 @@ void Scene::AwakePending() {
   // Awake may build more objects; they join the end of the list.
   for (std::size_t i = 0; i < _pendingAwake.size(); ++i) {
     Component* c = _pendingAwake[i];
-    if (!c || c->_awoken || c->_gone) continue;
-    if (c->_object->ActiveInHierarchy() && !c->_object->IsDestroyed()) {
+    if (c && !c->_awoken && !c->_gone && c->_object->ActiveInHierarchy() && !c->_object->IsDestroyed()) {
       c->_awoken = true;
       c->Awake();
       Wake(*c);
-    } else {
-      // Components of inactive objects wait for their object to be activated.
-      c->_sleeping = true;
     }
   }
-  std::erase_if(_pendingAwake, [](Component* c) { return !c || c->_awoken || c->_gone || c->_sleeping; });
+  // Components of inactive objects wait for their object to be activated.
+  std::erase_if(_pendingAwake, [](Component* c) { return !c || c->_awoken || c->_gone; });
 }
 
 void Scene::AwakeSubtree(GameObject& object) {
   // Called for each object of a subtree as it becomes active.
   for (auto& owned : object._components) {
-    Component& c = *owned;
-    if (c._sleeping) {
-      c._sleeping = false;
-      _pendingAwake.push_back(&c);
-    }
-    Wake(c);
-    WakeUpdates(c);
+    Wake(*owned);
+    WakeUpdates(*owned);
   }
   if (_begun && _building == 0) AwakePending();
 }
