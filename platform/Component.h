@@ -109,11 +109,11 @@ class Component {
   friend class Scene;
   friend class EnabledFlag;
   GameObject* _object = nullptr;
-  std::uint64_t _order = 0;           // registration order in the scene
-  std::uint64_t _startOrder = 0;      // order of its Start, the order of its updates
-  std::size_t _slot = 0;              // index in the scene's list of all components
-  std::size_t _updateSlot = kNoSlot;  // index in the scene's per-frame list, if there
-  int _timers = 0;                    // live timers this component owns
+  std::uint64_t _order = 0;             // registration order in the scene
+  std::uint64_t _startOrder = 0;        // order of its Start, the order of its updates
+  std::uint32_t _slot = 0;              // index in the scene's list of all components
+  std::uint32_t _updateSlot = kNoSlot;  // index in the scene's per-frame list, if there
+  int _timers = 0;                      // live timers this component owns
   bool _awoken = false;
   bool _started = false;
   bool _updates = true;
@@ -122,7 +122,7 @@ class Component {
   bool _paused = false;  // see PauseUpdates
   // Out of the per-frame list while switched off, inactive or paused; back when that ends.
   bool _updateParked = false;
-  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNoSlot = static_cast<std::uint32_t>(-1);
 };
 
 }  // namespace plk

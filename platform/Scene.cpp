@@ -89,7 +89,7 @@ GameObject& Scene::Instantiate(const Prefab& prefab, GameObject* parent, Vec3 lo
 
 void Scene::Registered(Component& component) {
   component._order = _componentOrder++;
-  component._slot = _components.size();
+  component._slot = static_cast<std::uint32_t>(_components.size());
   _components.push_back(&component);
   Unstarted(component);
   _pendingAwake.push_back(&component);
@@ -278,7 +278,7 @@ void Scene::Step(double dt) {
       c->_startOrder = _startCount++;
       c->Start();
       if (!c->_gone) {
-        c->_updateSlot = _updating.size();
+        c->_updateSlot = static_cast<std::uint32_t>(_updating.size());
         _updating.push_back(c);
       }
     } else {
@@ -336,7 +336,8 @@ void Scene::RunUpdates() {
                earlier);
     _updating = std::move(merged);
     _rejoin.clear();
-    for (std::size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = i;
+    for (std::size_t i = 0; i < _updating.size(); ++i)
+      _updating[i]->_updateSlot = static_cast<std::uint32_t>(i);
   }
   // Updates one component; false when it leaves the list: switched off, inactive or paused (parked
   // until that ends), or without per-frame work of its own (for good).
@@ -384,7 +385,8 @@ void Scene::RunUpdates() {
   _updatingNow = false;
   if (changed) {
     std::erase(_updating, nullptr);
-    for (std::size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = i;
+    for (std::size_t i = 0; i < _updating.size(); ++i)
+      _updating[i]->_updateSlot = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -400,7 +402,8 @@ void Scene::ReleaseRemoved() {
   _removed.clear();
   if (_componentHoles > kFewHoles && _componentHoles * 2 > _components.size()) {
     std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_slot = i;
+    for (std::size_t i = 0; i < _components.size(); ++i)
+      _components[i]->_slot = static_cast<std::uint32_t>(i);
     _componentHoles = 0;
   }
   for (auto* lists : {&_typeCache, &_byClass})
