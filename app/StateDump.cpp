@@ -172,7 +172,7 @@ json DumpState(Scene& scene) {
     json player = nullptr;
     if (const VideoPlayer* p = panel->videoPlayer)
       player = {{"url", p->url},
-                {"on", p->enabled},
+                {"on", static_cast<bool>(p->enabled)},
                 {"prepared", p->IsPrepared()},
                 {"playing", p->IsPlaying()},
                 {"frame", p->FrameIndex()}};
@@ -198,6 +198,7 @@ json DumpState(Scene& scene) {
   }
   state["prefs"] = prefs;
 
+  for (VideoObject* panel : scene.FindObjectsOfType<VideoObject>()) panel->CatchUpLabels();
   json texts = json::object();
   CollectTexts(scene.Root(), texts);
   state["texts"] = texts;

@@ -1,8 +1,12 @@
 // Per-frame cost of the game scene, headless, with a growing number of video panels.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,11 +15,14 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
+#include "income/BonusHandler.h"
 #include "platform/DrawList.h"
 #include "platform/FileSystem.h"
 #include "platform/Scene.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
+#include "shop/DealObject.h"
+#include "shop/DealsContainer.h"
 
 namespace {
 
@@ -30,7 +37,8 @@ struct World {
   std::unique_ptr<PlayerPrefs> prefs;
   std::unique_ptr<Scene> scene;
 
-  explicit World(int videos) {
+  // `realTime` as in the window: shown clips never hold a frame up waiting for their decoder.
+  explicit World(int videos, bool realTime = false) {
     std::string error;
     content = *Content::Load(PLINKORA_CONTENT_DIR, error);
     content.timeApiUrl.clear();  // measure frames, not the network
@@ -55,6 +63,7 @@ struct World {
     SceneSettings settings;
     settings.content = &content;
     settings.dataDirectory = dir.string();
+    settings.realTime = realTime;
     scene = MakeGameScene(settings, log, *prefs);
     for (int i = 0; i < 3; ++i) scene->Step(1.0 / 60);
   }
@@ -103,5 +112,158 @@ void BM_CheckAffordUpgrades(benchmark::State& state) {
   state.SetLabel(std::to_string(save.upgrades.size()) + " rows");
 }
 BENCHMARK(BM_CheckAffordUpgrades)->Unit(benchmark::kMicrosecond);
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One minute of play at 60 frames a second, as a player would give it: a tap on the video every half
+// second, a swipe to the next video and back, offers arriving, a deal that adds followers to every tap
+// signed, the flying bonus, the per-second views, comment batches and the auto-save every ten seconds.
+// Every frame is timed on its own, in wall time and in this thread's CPU time (the clips decode on
+// other threads; on a busy machine CPU time is the steadier of the two).
+struct Minute {
+  double worstWall = 0, worstCpu = 0, meanWall = 0, meanCpu = 0;
+  int worstFrame = 0;
+  // The worst of the frames in which no auto-save ran (the save's writing moves to a worker apart).
+  double worstCpuUnsaved = 0, worstWallUnsaved = 0;
+};
+
+Minute PlayMinute(World& world) {
+  Scene& scene = *world.scene;
+  constexpr int kFrames = 60 * 60;
+  constexpr double kDt = 1.0 / 60;
+  const float cx = scene.screen.width / 2.f;
+  const float cy = scene.screen.height / 2.f;
+  Minute m;
+  double sumWall = 0, sumCpu = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f % 30 == 0) scene.Tap({cx, cy});
+    // A swipe up over six frames every twenty seconds, and back down ten seconds later.
+    int phase = f % 1200;
+    if (phase >= 300 && phase < 306) {
+      float y = cy + 400 - (phase - 300) * 160.f;
+      if (phase == 300) scene.PointerDown({cx, cy + 400});
+      scene.PointerMove({cx, y});
+      if (phase == 305) scene.PointerUp({cx, y});
+    }
+    if (phase >= 900 && phase < 906) {
+      float y = cy - 400 + (phase - 900) * 160.f;
+      if (phase == 900) scene.PointerDown({cx, cy - 400});
+      scene.PointerMove({cx, y});
+      if (phase == 905) scene.PointerUp({cx, y});
+    }
+    // An offer arrives every fifteen seconds (the container's own countdown brought forward).
+    if (f % 900 == 450)
+      if (auto* deals = scene.FindObjectOfType<DealsContainer>()) deals->timeInSec = 0;
+    // Signed as a tap on the deals page would: inside the frame.
+    if (f == 1000)
+      scene.Post([&scene] {
+        auto* deals = scene.FindObjectOfType<DealsContainer>();
+        auto* save = scene.FindObjectOfType<SaveScript>();
+        if (!deals || !save || deals->listOfDeals.empty()) return;
+        DealObject* deal = deals->listOfDeals.front();
+        deal->type = Deal::Type::FollowerEveryClick;
+        save->money = std::max(save->money, deal->cost);
+        deal->SignDeal();
+      });
+    if (f == 1500 || f == 3300)
+      scene.Post([&scene] {
+        if (auto* bonus = scene.FindObjectOfType<BonusHandler>()) bonus->SpawnBonus();
+      });
+    const double saveDue = scene.TimeUntilInvoke("AutoSave");
+    auto wall0 = std::chrono::steady_clock::now();
+    double cpu0 = ThreadSeconds();
+    scene.Step(kDt);
+    double cpu = ThreadSeconds() - cpu0;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    sumWall += wall;
+    sumCpu += cpu;
+    if (cpu > m.worstCpu) {
+      m.worstCpu = cpu;
+      m.worstFrame = f;
+    }
+    m.worstWall = std::max(m.worstWall, wall);
+    if (scene.TimeUntilInvoke("AutoSave") <= saveDue) {
+      m.worstCpuUnsaved = std::max(m.worstCpuUnsaved, cpu);
+      m.worstWallUnsaved = std::max(m.worstWallUnsaved, wall);
+    }
+  }
+  m.meanWall = sumWall / kFrames;
+  m.meanCpu = sumCpu / kFrames;
+  return m;
+}
+
+// The scripted minute against the frame budgets: the worst frame within 1 ms at 1,000 videos and 2 ms at
+// 10,000, the mean within 0.1 ms at 1,000. The `_budget` counters are the figure over its budget (1 or
+// less meets it); the same minute on a channel of one video is the floor of this run, for the machine's
+// noise.
+void BM_ScriptedMinute(benchmark::State& state) {
+  const int videos = static_cast<int>(state.range(0));
+  const double worstBudget = videos > 1000 ? 2e-3 : 1e-3;
+  const double meanBudget = 0.1e-3;
+  Minute floor, played;
+  for (auto _ : state) {
+    {
+      World one(1, true);
+      floor = PlayMinute(one);
+    }
+    World world(videos, true);
+    played = PlayMinute(world);
+  }
+  state.SetLabel(std::to_string(videos) + " videos");
+  state.counters["worst_cpu_ms"] = played.worstCpu * 1e3;
+  state.counters["worst_wall_ms"] = played.worstWall * 1e3;
+  state.counters["mean_cpu_ms"] = played.meanCpu * 1e3;
+  state.counters["mean_wall_ms"] = played.meanWall * 1e3;
+  state.counters["worst_frame"] = played.worstFrame;
+  state.counters["unsaved_worst_cpu_ms"] = played.worstCpuUnsaved * 1e3;
+  state.counters["unsaved_worst_wall_ms"] = played.worstWallUnsaved * 1e3;
+  state.counters["unsaved_worst_cpu_budget"] = played.worstCpuUnsaved / worstBudget;
+  state.counters["worst_cpu_budget"] = played.worstCpu / worstBudget;
+  state.counters["worst_wall_budget"] = played.worstWall / worstBudget;
+  state.counters["mean_cpu_budget"] = played.meanCpu / meanBudget;
+  state.counters["floor_worst_cpu_ms"] = floor.worstCpu * 1e3;
+  state.counters["floor_mean_cpu_ms"] = floor.meanCpu * 1e3;
+}
+BENCHMARK(BM_ScriptedMinute)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+// Resident memory a published video costs, headless: the process's resident size after loading a
+// channel of `videos` less the same after loading one video, over the videos added, with freed memory
+// handed back to the system before each reading so the deltas count what is live.
+void BM_ResidentPerVideo(benchmark::State& state) {
+  const int videos = static_cast<int>(state.range(0));
+  double one = 0, many = 0, base = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    base = ResidentBytes();
+    {
+      World small(1);
+      malloc_trim(0);
+      one = ResidentBytes() - base;
+    }
+    malloc_trim(0);
+    base = ResidentBytes();
+    World large(videos);
+    malloc_trim(0);
+    many = ResidentBytes() - base;
+  }
+  state.SetLabel(std::to_string(videos) + " videos");
+  const double perVideo = (many - one) / (videos - 1);
+  state.counters["per_video_KB"] = perVideo / 1024;
+  // The goal: 2 KB a video beyond the panels on screen.
+  state.counters["per_video_budget"] = perVideo / 2048;
+  state.counters["scene_MB"] = many / 1e6;
+  state.counters["resident_MB"] = ResidentBytes() / 1e6;
+}
+BENCHMARK(BM_ResidentPerVideo)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

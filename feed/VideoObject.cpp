@@ -55,6 +55,26 @@ void VideoObject::Update() {
   if (videoPlayer && videoPlayer->enabled && !videoPlayer->IsPlaying()) videoPlayer->Play();
 }
 
+void VideoObject::SetSeen(bool seen) {
+  _resting = !seen;
+  if (seen) {
+    ResumeUpdates();
+    UpdateNumbers();
+  } else {
+    PauseUpdates();
+  }
+}
+
+void VideoObject::CatchUpLabels() {
+  if (!_resting) return;
+  UpdateNumbers();
+  // A tick of this very frame came after the updates, which showed the views from before it.
+  if (_tickFrame == GetScene().FrameCount() && Views) {
+    Views->text = WordNotation(_viewsBeforeTick, false);
+    _shown[3] = _viewsBeforeTick;
+  }
+}
+
 void VideoObject::CheckResolution() {
   const Screen& screen = GetScene().screen;
   auto place = [](GameObject* element, float x) {
@@ -217,6 +237,10 @@ void VideoObject::ClickCredits() {
 
 void VideoObject::ClickPerSec() {
   if (!GameManager || !v) return;
+  if (_resting) {
+    _tickFrame = GetScene().FrameCount();
+    _viewsBeforeTick = v->Views;
+  }
   if (GameManager->clickPowerPerSec > 0) {
     v->Views += GameManager->clickPowerPerSec;
     v->ViewsUnWithdrawed += GameManager->clickPowerPerSec;

@@ -13,6 +13,7 @@
 namespace plk {
 
 class Animator;
+class ClipPlaceholder;
 class GameObject;
 class Image;
 class RawImage;
@@ -71,6 +72,8 @@ class VideoObject : public Component {
   std::string link;
   // Where a recorded clip's credits point: the game's own store page (a setting of the scene).
   std::string storePage;
+  // The gradient behind the clip; the feed keeps it moving only while the panel can be seen.
+  ClipPlaceholder* placeholder = nullptr;
 
   void Click();
   void ClickParticles();
@@ -88,6 +91,12 @@ class VideoObject : public Component {
   void CheckResolution();
   void SetPos(int i, int arrLength);
   void LoadVideo();
+  // Whether the panel can be seen (in view, or next to it where a drag brings it): only then does it
+  // rewrite its labels every frame, so panels out of sight cost nothing per frame.
+  void SetSeen(bool seen);
+  // Brings a resting panel's labels to what they would show had it rewritten them in this frame's
+  // updates, as every panel used to (for the state dump, which reports every label).
+  void CatchUpLabels();
 
   void Awake() override;
   void Start() override;
@@ -95,6 +104,9 @@ class VideoObject : public Component {
 
  private:
   std::array<float, 4> _shown{};
+  bool _resting = false;
+  std::int64_t _tickFrame = -1;  // the frame of its last per-second views
+  float _viewsBeforeTick = 0;
 };
 
 }  // namespace plk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "feed/ClipPlaceholder.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -56,6 +57,16 @@ void VideoSwipe::SetPanels() {
   // the new video must play at once.
   for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
+  ShowNearView(panelLocation.y);
+}
+
+void VideoSwipe::ShowNearView(float columnY) {
+  const float height = ScreenHeight();
+  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>()) {
+    bool near = std::abs(columnY + panel->Object().transform.localPosition.y) <= height;
+    if (panel->placeholder) panel->placeholder->SetEnabled(near);
+    panel->SetSeen(near || (panel->videoPlayer && panel->videoPlayer->enabled));
+  }
 }
 
 void VideoSwipe::DeleteAllPanels() {
@@ -90,6 +101,7 @@ void VideoSwipe::OnEndDrag(const PointerEvent& e) {
     GameObject& panel = *tagged[static_cast<std::size_t>(i)];
     SwitchPlayer(panel, InView(target.y + panel.transform.localPosition.y));
   }
+  ShowNearView(target.y);
 }
 
 Routine VideoSwipe::SmoothMove(Vec3 startpos, Vec3 endpos, float seconds) {

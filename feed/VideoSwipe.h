@@ -35,6 +35,9 @@ class VideoSwipe : public Component {
   // Players stay on only for panels this far from the view (in units): the one in view and, on a
   // 1920-high screen, its two neighbours.
   static bool InView(float y) { return y == -1920.f || y == 1920.f || y == 0.f; }
+  // The panel in view and the two a drag can bring into sight (and any whose player runs) update every
+  // frame and move their placeholders; the others rest, and cost nothing per frame.
+  void ShowNearView(float columnY);
   float ScreenHeight() const { return static_cast<float>(GetScene().screen.height); }
 };
 

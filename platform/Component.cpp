@@ -11,12 +11,28 @@ namespace {
 std::atomic<int> liveComponents{0};
 }  // namespace
 
+EnabledFlag& EnabledFlag::operator=(bool on) {
+  bool was = _on;
+  _on = on;
+  if (on && !was && _owner._object) {
+    _owner.GetScene().Wake(_owner);
+    _owner.GetScene().WakeUpdates(_owner);
+  }
+  return *this;
+}
+
 Component::Component() {
   ++liveComponents;
 }
 
 Component::~Component() {
   --liveComponents;
+}
+
+void Component::ResumeUpdates() {
+  if (!_paused) return;
+  _paused = false;
+  if (_object) GetScene().WakeUpdates(*this);
 }
 
 int Component::LiveCount() {

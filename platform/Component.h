@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 namespace plk {
 
+class Component;
 class GameObject;
 class Scene;
 class Routine;
@@ -16,6 +19,21 @@ class Routine;
 struct PointerEvent {
   Vec2 pressPosition;
   Vec2 position;
+};
+
+// A component's on/off switch. Reads and writes like a bool; switching it on tells the scene, so a
+// component that waits to start is looked at again only then.
+class EnabledFlag {
+ public:
+  explicit EnabledFlag(Component& owner) : _owner(owner) {}
+  EnabledFlag(const EnabledFlag&) = delete;
+  EnabledFlag& operator=(const EnabledFlag&) = delete;
+  EnabledFlag& operator=(bool on);
+  operator bool() const { return _on; }
+
+ private:
+  Component& _owner;
+  bool _on = true;
 };
 
 // The base of everything that lives on a scene object. The scene calls Awake once when the component is
@@ -71,6 +89,11 @@ class Component {
       OnDisable();
   }
 
+  // Leaves the per-frame list until ResumeUpdates: for a component with nothing to do for a while (a
+  // panel out of sight), so it costs nothing per frame meanwhile.
+  void PauseUpdates() { _paused = true; }
+  void ResumeUpdates();
+
   // Timers by operation name, owned by this component: they go when its object is destroyed.
   void Invoke(std::string name, float seconds, std::function<void()> call);
   void InvokeRepeating(std::string name, float seconds, float interval, std::function<void()> call);
@@ -79,15 +102,27 @@ class Component {
   // A routine that runs on this component until it ends or the object is deactivated or destroyed.
   void StartCoroutine(Routine routine);
 
-  bool enabled = true;
+  EnabledFlag enabled{*this};
 
  private:
   friend class GameObject;
   friend class Scene;
+  friend class EnabledFlag;
   GameObject* _object = nullptr;
+  std::uint64_t _order = 0;             // registration order in the scene
+  std::uint64_t _startOrder = 0;        // order of its Start, the order of its updates
+  std::uint32_t _slot = 0;              // index in the scene's list of all components
+  std::uint32_t _updateSlot = kNoSlot;  // index in the scene's per-frame list, if there
+  int _timers = 0;                      // live timers this component owns
   bool _awoken = false;
   bool _started = false;
   bool _updates = true;
+  bool _parked = false;  // waits to start until it is switched on, awoken or its object activated
+  bool _gone = false;    // its object was destroyed
+  bool _paused = false;  // see PauseUpdates
+  // Out of the per-frame list while switched off, inactive or paused; back when that ends.
+  bool _updateParked = false;
+  static constexpr std::uint32_t kNoSlot = static_cast<std::uint32_t>(-1);
 };
 
 }  // namespace plk

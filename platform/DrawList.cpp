@@ -33,6 +33,46 @@ RectF Intersection(const RectF& a, const RectF& b) {
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+// The draw roles of an object's components, worked out once per object and kept in
+// GameObject::drawRoles: the index (plus one) of its first Canvas, Button and RectMask, and whether any
+// component draws. Objects with more components than an index holds are looked at every time.
+struct Roles {
+  static constexpr std::uint32_t kKnown = 1u << 31;
+  static constexpr std::uint32_t kDraws = 1u << 30;
+  static constexpr std::size_t kMostComponents = 255;
+  Canvas* canvas = nullptr;
+  Button* button = nullptr;
+  bool mask = false;
+  bool draws = false;
+
+  static Roles Of(const GameObject& object) {
+    const auto& components = object.Components();
+    const std::uint32_t bits = object.drawRoles;
+    Roles r;
+    if (bits & kKnown) {
+      auto at = [&](std::uint32_t index) { return index ? components[index - 1].get() : nullptr; };
+      r.canvas = static_cast<Canvas*>(at(bits & 0xff));
+      r.button = static_cast<Button*>(at(bits >> 8 & 0xff));
+      r.mask = (bits >> 16 & 0xff) != 0;
+      r.draws = (bits & kDraws) != 0;
+      return r;
+    }
+    std::uint32_t canvas = 0, button = 0, mask = 0;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      Component* c = components[i].get();
+      auto index = static_cast<std::uint32_t>(i + 1);
+      if (!r.canvas && (r.canvas = dynamic_cast<Canvas*>(c))) canvas = index;
+      if (!r.button && (r.button = dynamic_cast<Button*>(c))) button = index;
+      if (!r.mask && (r.mask = dynamic_cast<RectMask*>(c) != nullptr)) mask = index;
+      r.draws = r.draws || dynamic_cast<Image*>(c) || dynamic_cast<RawImage*>(c) || dynamic_cast<Text*>(c) ||
+                dynamic_cast<ParticleSystem*>(c);
+    }
+    if (components.size() < kMostComponents)
+      object.drawRoles = kKnown | (r.draws ? kDraws : 0) | canvas | button << 8 | mask << 16;
+    return r;
+  }
+};
+
 struct Walker {
   Scene& scene;
   std::vector<std::pair<int, DrawItem>> items;
@@ -49,16 +89,19 @@ struct Walker {
     items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast && inside, f.clip}});
   }
 
-  void Visit(GameObject& object, Frame frame) {
+  // `up` is the parent's placement: each object is placed once, from its parent, on the way down.
+  void Visit(GameObject& object, Frame frame, const GameObject::Placement& up) {
     if (!object.ActiveSelf()) return;
-    if (auto* canvas = object.GetComponent<Canvas>()) {
+    const Roles roles = Roles::Of(object);
+    if (Canvas* canvas = roles.canvas) {
       if (!canvas->enabled) return;
       frame.order = canvas->sortingOrder;
     }
     const Visual& v = object.visual;
     frame.alpha *= v.alpha;
     if (frame.alpha <= 0.001f) return;
-    Vec3 pivot = object.WorldPosition();
+    const GameObject::Placement placed = object.PlacedIn(up);
+    Vec3 pivot = placed.position;
     float vs = v.pressScale * v.animScale;
     if (vs != 1 || v.animOffset.x != 0 || v.animOffset.y != 0) {
       // Scale about this object's pivot, then shift; composed onto the parent's placement.
@@ -66,11 +109,11 @@ struct Walker {
       frame.offset = {frame.offset.x + frame.scale * shift.x, frame.offset.y + frame.scale * shift.y};
       frame.scale *= vs;
     }
-    if (auto* button = object.GetComponent<Button>(); button && button->enabled && !button->interactable)
+    if (Button* button = roles.button; button && button->enabled && !button->interactable)
       frame.dimmed = true;
 
-    Vec2 size = object.RectSize();
-    Vec2 ws = object.WorldScale();
+    Vec2 size = placed.size;
+    Vec2 ws = placed.scale;
     float w = size.x * ws.x;
     float h = size.y * ws.y;
     Vec2 bottomLeft{pivot.x - object.transform.pivot.x * w, pivot.y - object.transform.pivot.y * h};
@@ -78,12 +121,13 @@ struct Walker {
     Vec2 b = ToScreen({bottomLeft.x + w, bottomLeft.y + h}, frame);
     RectF rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     float textScale = frame.scale * std::abs(ws.y);
-    if (object.GetComponent<RectMask>()) {
+    if (roles.mask) {
       frame.clip = Intersection(frame.clip, rect);
       if (frame.clip.w <= 0 || frame.clip.h <= 0) return;
     }
 
     for (const auto& c : object.Components()) {
+      if (!roles.draws) break;
       if (!c->enabled) continue;
       if (auto* image = dynamic_cast<const Image*>(c.get()))
         Add(DrawItem::Kind::Image, image, object, rect, textScale, frame, image->raycastTarget);
@@ -94,7 +138,7 @@ struct Walker {
       else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && !ps->Particles().empty())
         Add(DrawItem::Kind::Particles, ps, object, rect, frame.scale, frame, false);
     }
-    for (const auto& child : object.Children()) Visit(*child, frame);
+    for (const auto& child : object.Children()) Visit(*child, frame, placed);
   }
 };
 
@@ -104,7 +148,7 @@ std::vector<DrawItem> BuildDrawList(Scene& scene) {
   Walker walker{scene, {}};
   Frame screen;
   screen.clip = {0, 0, static_cast<float>(scene.screen.width), static_cast<float>(scene.screen.height)};
-  walker.Visit(scene.Root(), screen);
+  walker.Visit(scene.Root(), screen, scene.Root().RootPlacement());
   std::stable_sort(walker.items.begin(), walker.items.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<DrawItem> out;

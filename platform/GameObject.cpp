@@ -27,6 +27,7 @@ int GameObject::LiveCount() {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_object = this;
+  drawRoles = 0;
   Component& c = *component;
   _components.push_back(std::move(component));
   _scene.Registered(c);
@@ -89,21 +90,27 @@ void GameObject::RefreshActive(bool parentActive) {
   for (auto& child : _children) child->RefreshActive(now);
 }
 
-Vec2 GameObject::RectSize() const {
-  if (!_parent) return {static_cast<float>(_scene.screen.width), static_cast<float>(_scene.screen.height)};
-  Vec2 parentSize = _parent->RectSize();
+Vec2 GameObject::SizeIn(Vec2 parentSize) const {
   return {parentSize.x * (transform.anchorMax.x - transform.anchorMin.x) + transform.sizeDelta.x,
           parentSize.y * (transform.anchorMax.y - transform.anchorMin.y) + transform.sizeDelta.y};
 }
 
-Vec2 GameObject::AnchorReference() const {
-  Vec2 parentSize = _parent->RectSize();
+Vec2 GameObject::RectSize() const {
+  if (!_parent) return {static_cast<float>(_scene.screen.width), static_cast<float>(_scene.screen.height)};
+  return SizeIn(_parent->RectSize());
+}
+
+Vec2 GameObject::AnchorIn(Vec2 parentSize) const {
   const RectTransform& p = _parent->transform;
   const RectTransform& t = transform;
   float ax = t.anchorMin.x + (t.anchorMax.x - t.anchorMin.x) * t.pivot.x;
   float ay = t.anchorMin.y + (t.anchorMax.y - t.anchorMin.y) * t.pivot.y;
   Vec2 parentPivot = _parent->_parent ? p.pivot : Vec2{0.5f, 0.5f};
   return {(ax - parentPivot.x) * parentSize.x, (ay - parentPivot.y) * parentSize.y};
+}
+
+Vec2 GameObject::AnchorReference() const {
+  return AnchorIn(_parent->RectSize());
 }
 
 Vec3 GameObject::WorldPosition() const {
@@ -113,6 +120,24 @@ Vec3 GameObject::WorldPosition() const {
   Vec2 anchor = AnchorReference();
   return {base.x + scale.x * (anchor.x + transform.localPosition.x),
           base.y + scale.y * (anchor.y + transform.localPosition.y), base.z + transform.localPosition.z};
+}
+
+GameObject::Placement GameObject::RootPlacement() const {
+  const GameObject& root = _scene.Root();
+  return {root.WorldPosition(), root.WorldScale(), root.RectSize()};
+}
+
+GameObject::Placement GameObject::PlacedIn(const Placement& parent) const {
+  if (!_parent) return RootPlacement();
+  // The same arithmetic as WorldPosition, WorldScale and RectSize, so both ways give the same bits.
+  Vec2 anchor = AnchorIn(parent.size);
+  Placement out;
+  out.position = {parent.position.x + parent.scale.x * (anchor.x + transform.localPosition.x),
+                  parent.position.y + parent.scale.y * (anchor.y + transform.localPosition.y),
+                  parent.position.z + transform.localPosition.z};
+  out.scale = {parent.scale.x * transform.localScale.x, parent.scale.y * transform.localScale.y};
+  out.size = SizeIn(parent.size);
+  return out;
 }
 
 void GameObject::SetWorldPosition(Vec3 world) {

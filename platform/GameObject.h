@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,8 +111,23 @@ class GameObject {
   Vec2 WorldScale() const;
   // Size of the rectangle in its own (unscaled) units.
   Vec2 RectSize() const;
+  // World position, world scale and rectangle size together.
+  struct Placement {
+    Vec3 position;
+    Vec2 scale{1, 1};
+    Vec2 size;
+  };
+  // This object's placement given its parent's, without walking up to the root: a walk down the tree
+  // places every object once.
+  Placement PlacedIn(const Placement& parent) const;
+  // The root's placement, where such a walk begins.
+  Placement RootPlacement() const;
 
   Scene& GetScene() const { return _scene; }
+
+  // What the draw walk learnt about this object's components (which of them play which part in
+  // drawing); zero until it looks, and again whenever a component is added.
+  mutable std::uint32_t drawRoles = 0;
 
  private:
   friend class Scene;
@@ -119,6 +135,8 @@ class GameObject {
   void RefreshActive(bool parentActive);
   // The anchor point of this element in the parent's local frame (relative to the parent's pivot).
   Vec2 AnchorReference() const;
+  Vec2 AnchorIn(Vec2 parentSize) const;
+  Vec2 SizeIn(Vec2 parentSize) const;
 
   Scene& _scene;
   std::string _tag;

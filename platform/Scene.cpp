@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "platform/DrawList.h"
 #include "platform/InputField.h"
@@ -15,6 +17,14 @@ namespace {
 constexpr float kDragThreshold = 24;
 // Repeating timers catch up after a long frame, but never more than this many runs in one frame.
 constexpr int kMaxCatchUp = 10000;
+// Gaps left by removals are closed once they are this many and half of a list.
+constexpr std::size_t kFewHoles = 64;
+
+// Heap order: true when `a` is due after `b`.
+template <typename Slot>
+bool Later(const Slot& a, const Slot& b) {
+  return a.due > b.due || (a.due == b.due && a.order > b.order);
+}
 
 std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> last{0};
@@ -78,11 +88,30 @@ GameObject& Scene::Instantiate(const Prefab& prefab, GameObject* parent, Vec3 lo
 }
 
 void Scene::Registered(Component& component) {
+  component._order = _componentOrder++;
+  component._slot = static_cast<std::uint32_t>(_components.size());
   _components.push_back(&component);
-  _unstarted.push_back(&component);
+  Unstarted(component);
   _pendingAwake.push_back(&component);
-  ComponentsChanged();
+  for (TypeList* list : ListsOf(component)) list->items.push_back({component._order, &component});
+  _byClass[typeid(component)].items.push_back({component._order, &component});
   if (_begun && _building == 0) AwakePending();
+}
+
+void Scene::Unstarted(Component& component) {
+  _unstarted.push_back(&component);
+  std::push_heap(_unstarted.begin(), _unstarted.end(), StartsLater);
+}
+
+void Scene::Wake(Component& component) {
+  if (!component._parked || component._gone) return;
+  component._parked = false;
+  // In the middle of the start pass, one already passed over waits for the next frame, as it would
+  // have in a walk of every waiting component.
+  if (_starting && component._order < _startingOrder)
+    _startNextFrame.push_back(&component);
+  else
+    Unstarted(component);
 }
 
 void Scene::Quit() {
@@ -99,26 +128,58 @@ void Scene::AwakePending() {
   // Awake may build more objects; they join the end of the list.
   for (std::size_t i = 0; i < _pendingAwake.size(); ++i) {
     Component* c = _pendingAwake[i];
-    if (c && !c->_awoken && c->_object->ActiveInHierarchy() && !c->_object->IsDestroyed()) {
+    if (c && !c->_awoken && !c->_gone && c->_object->ActiveInHierarchy() && !c->_object->IsDestroyed()) {
       c->_awoken = true;
       c->Awake();
+      Wake(*c);
     }
   }
   // Components of inactive objects wait for their object to be activated.
-  std::erase_if(_pendingAwake, [](Component* c) { return !c || c->_awoken; });
+  std::erase_if(_pendingAwake, [](Component* c) { return !c || c->_awoken || c->_gone; });
 }
 
-void Scene::AwakeSubtree(GameObject&) {
+void Scene::AwakeSubtree(GameObject& object) {
+  // Called for each object of a subtree as it becomes active.
+  for (auto& owned : object._components) {
+    Wake(*owned);
+    WakeUpdates(*owned);
+  }
   if (_begun && _building == 0) AwakePending();
 }
 
-const std::vector<Component*>& Scene::ComponentsOfType(std::type_index type, Matcher matches) const {
+const std::vector<Scene::TypeList*>& Scene::ListsOf(const Component& component) const {
+  std::type_index type = typeid(component);
+  auto it = _listsOfClass.find(type);
+  if (it != _listsOfClass.end()) return it->second;
+  std::vector<TypeList*> lists;
+  for (auto& [listType, list] : _typeCache)
+    if (list.matches(const_cast<Component*>(&component))) lists.push_back(&list);
+  return _listsOfClass.emplace(type, std::move(lists)).first->second;
+}
+
+bool Scene::StartsLater(const Component* a, const Component* b) {
+  return a->_order > b->_order;
+}
+
+const std::vector<Scene::TypeEntry>& Scene::ComponentsOfType(std::type_index type, Matcher matches) const {
   auto it = _typeCache.find(type);
-  if (it != _typeCache.end()) return it->second;
-  std::vector<Component*> found;
-  for (Component* c : _components)
-    if (c && !c->_object->IsDestroyed() && matches(c)) found.push_back(c);
-  return _typeCache.emplace(type, std::move(found)).first->second;
+  if (it != _typeCache.end()) return it->second.items;
+  TypeList list{matches, {}, 0};
+  std::size_t classes = 0;
+  for (const auto& [exact, members] : _byClass) {
+    auto live = std::find_if(members.items.begin(), members.items.end(),
+                             [](const TypeEntry& e) { return e.component != nullptr; });
+    if (live == members.items.end() || !matches(live->component)) continue;
+    ++classes;
+    for (const TypeEntry& e : members.items)
+      if (e.component) list.items.push_back(e);
+  }
+  if (classes > 1)
+    std::sort(list.items.begin(), list.items.end(),
+              [](const TypeEntry& a, const TypeEntry& b) { return a.order < b.order; });
+  // A new list: which classes belong to it is worked out again as they are next met.
+  _listsOfClass.clear();
+  return _typeCache.emplace(type, std::move(list)).first->second.items;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
@@ -166,17 +227,29 @@ void Scene::Unregister(GameObject& object) {
   StopRoutinesOf(object);
   for (auto& c : object._components) {
     Component* raw = c.get();
-    std::replace(_components.begin(), _components.end(), raw, static_cast<Component*>(nullptr));
-    std::replace(_pendingAwake.begin(), _pendingAwake.end(), raw, static_cast<Component*>(nullptr));
-    std::replace(_unstarted.begin(), _unstarted.end(), raw, static_cast<Component*>(nullptr));
-    std::replace(_updating.begin(), _updating.end(), raw, static_cast<Component*>(nullptr));
-    for (Timer& t : _timers)
-      if (t.owner == raw) t.cancelled = true;
+    if (raw->_gone) continue;
+    // Lists that may still hold it skip it from now on and drop it before its memory goes.
+    raw->_gone = true;
+    _components[raw->_slot] = nullptr;
+    ++_componentHoles;
+    if (raw->_updateSlot != Component::kNoSlot) _updating[raw->_updateSlot] = nullptr;
+    std::vector<TypeList*> lists = ListsOf(*raw);
+    lists.push_back(&_byClass[typeid(*raw)]);
+    for (TypeList* list : lists) {
+      auto at = std::lower_bound(list->items.begin(), list->items.end(), raw->_order,
+                                 [](const TypeEntry& e, std::uint64_t order) { return e.order < order; });
+      if (at != list->items.end() && at->component == raw) {
+        at->component = nullptr;
+        ++list->holes;
+      }
+    }
+    if (raw->_timers > 0)
+      for (auto& t : _timers)
+        if (t.timer->owner == raw && !t.timer->cancelled) CancelTimer(*t.timer);
   }
   if (_focused && &_focused->Object() == &object) _focused = nullptr;
   if (_pressed == &object) _pressed = nullptr;
   if (_dragTarget == &object) _dragTarget = nullptr;
-  ComponentsChanged();
 }
 
 void Scene::Step(double dt) {
@@ -191,29 +264,32 @@ void Scene::Step(double dt) {
   _input.clear();
   for (const auto& e : events) HandleInput(e);
 
-  // Start every awoken component before its first update (including ones created during Start).
-  for (std::size_t i = 0; i < _unstarted.size(); ++i) {
-    Component* c = _unstarted[i];
-    if (c && c->_awoken && !c->_started && c->enabled && c->_object->ActiveInHierarchy()) {
+  // Start every awoken component before its first update (including ones created during Start), in
+  // creation order; one that cannot start yet is parked until it is woken.
+  _starting = true;
+  while (!_unstarted.empty()) {
+    std::pop_heap(_unstarted.begin(), _unstarted.end(), StartsLater);
+    Component* c = _unstarted.back();
+    _unstarted.pop_back();
+    if (c->_gone || c->_started || c->_parked) continue;
+    _startingOrder = c->_order;
+    if (c->_awoken && c->enabled && c->_object->ActiveInHierarchy()) {
       c->_started = true;
+      c->_startOrder = _startCount++;
       c->Start();
-      _updating.push_back(c);
-    }
-  }
-  std::erase_if(_unstarted, [](Component* c) { return !c || c->_started; });
-  std::size_t count = _updating.size();
-  bool dropped = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = _updating[i];
-    if (c && c->enabled && c->_object->ActiveInHierarchy()) {
-      c->Update();
-      if (!c->_updates) {
-        _updating[i] = nullptr;
-        dropped = true;
+      if (!c->_gone) {
+        c->_updateSlot = static_cast<std::uint32_t>(_updating.size());
+        _updating.push_back(c);
       }
+    } else {
+      c->_parked = true;
     }
   }
-  if (dropped) std::erase(_updating, nullptr);
+  _starting = false;
+  for (Component* c : _startNextFrame) Unstarted(*c);
+  _startNextFrame.clear();
+
+  RunUpdates();
   RunTimers();
   ResumeRoutines(false);
   ResumeRoutines(true);
@@ -229,59 +305,185 @@ void Scene::Step(double dt) {
   ReleaseRemoved();
 }
 
+bool Scene::UpdatesLater(const Component* a, const Component* b) {
+  return a->_startOrder > b->_startOrder;
+}
+
+void Scene::WakeUpdates(Component& c) {
+  if (!c._updateParked || c._gone || c._paused || !c.enabled || !c._object->ActiveInHierarchy()) return;
+  c._updateParked = false;
+  // One that comes after the component updating now still updates this frame, as it would have had it
+  // never left the list; one before it waits for the next frame.
+  if (_updatingNow && c._startOrder > _updatingOrder) {
+    _joinNow.push_back(&c);
+    std::push_heap(_joinNow.begin(), _joinNow.end(), UpdatesLater);
+  } else {
+    _rejoin.push_back(&c);
+  }
+}
+
+void Scene::RunUpdates() {
+  auto earlier = [](Component* a, Component* b) { return a->_startOrder < b->_startOrder; };
+  std::erase_if(_rejoin, [](Component* c) { return c->_gone || c->_updateParked || !c->_updates; });
+  bool changed = false;
+  if (!_rejoin.empty()) {
+    std::sort(_rejoin.begin(), _rejoin.end(), earlier);
+    _rejoin.erase(std::unique(_rejoin.begin(), _rejoin.end()), _rejoin.end());
+    std::erase(_updating, nullptr);
+    std::vector<Component*> merged;
+    merged.reserve(_updating.size() + _rejoin.size());
+    std::merge(_updating.begin(), _updating.end(), _rejoin.begin(), _rejoin.end(), std::back_inserter(merged),
+               earlier);
+    _updating = std::move(merged);
+    _rejoin.clear();
+    for (std::size_t i = 0; i < _updating.size(); ++i)
+      _updating[i]->_updateSlot = static_cast<std::uint32_t>(i);
+  }
+  // Updates one component; false when it leaves the list: switched off, inactive or paused (parked
+  // until that ends), or without per-frame work of its own (for good).
+  auto run = [&](Component* c) {
+    _updatingOrder = c->_startOrder;
+    if (!c->enabled || !c->_object->ActiveInHierarchy() || c->_paused) {
+      c->_updateParked = true;
+      return false;
+    }
+    c->Update();
+    if (c->_gone || !c->_updates) return false;
+    if (c->_paused) {
+      c->_updateParked = true;
+      return false;
+    }
+    return true;
+  };
+  auto joinBefore = [&](std::uint64_t order) {
+    while (!_joinNow.empty() && _joinNow.front()->_startOrder < order) {
+      std::pop_heap(_joinNow.begin(), _joinNow.end(), UpdatesLater);
+      Component* c = _joinNow.back();
+      _joinNow.pop_back();
+      if (!c->_gone && !c->_updateParked && run(c)) _rejoin.push_back(c);
+    }
+  };
+  _updatingNow = true;
+  const std::size_t count = _updating.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = _updating[i];
+    if (!c) {
+      changed = true;
+      continue;
+    }
+    joinBefore(c->_startOrder);
+    if (!_updating[i]) continue;  // removed by one that joined
+    if (!run(c)) {
+      if (_updating[i]) {
+        _updating[i] = nullptr;
+        c->_updateSlot = Component::kNoSlot;
+      }
+      changed = true;
+    }
+  }
+  joinBefore(std::numeric_limits<std::uint64_t>::max());
+  _updatingNow = false;
+  if (changed) {
+    std::erase(_updating, nullptr);
+    for (std::size_t i = 0; i < _updating.size(); ++i)
+      _updating[i]->_updateSlot = static_cast<std::uint32_t>(i);
+  }
+}
+
 void Scene::ReleaseRemoved() {
   if (_removed.empty()) return;
-  // Pending removals that pointed into the released trees must go first.
+  // Pending removals and waiting lists that pointed into the released trees must go first.
   std::erase_if(_pendingDestroy, [](const PendingDestroy& p) { return p.object->IsDestroyed(); });
+  auto gone = [](Component* c) { return !c || c->_gone; };
+  std::erase_if(_pendingAwake, gone);
+  if (std::erase_if(_unstarted, gone) > 0) std::make_heap(_unstarted.begin(), _unstarted.end(), StartsLater);
+  std::erase_if(_startNextFrame, gone);
+  std::erase_if(_rejoin, gone);
   _removed.clear();
-  std::erase(_components, nullptr);
-  std::erase(_updating, nullptr);
-  std::erase_if(_timers, [](const Timer& t) { return t.cancelled; });
+  if (_componentHoles > kFewHoles && _componentHoles * 2 > _components.size()) {
+    std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i)
+      _components[i]->_slot = static_cast<std::uint32_t>(i);
+    _componentHoles = 0;
+  }
+  for (auto* lists : {&_typeCache, &_byClass})
+    for (auto& [type, list] : *lists)
+      if (list.holes > kFewHoles && list.holes * 2 > list.items.size()) {
+        std::erase_if(list.items, [](const TypeEntry& e) { return !e.component; });
+        list.holes = 0;
+      }
+  if (_cancelledTimers > kFewHoles && _cancelledTimers * 2 > _timers.size()) {
+    std::erase_if(_timers, [](const TimerSlot& t) { return t.timer->cancelled; });
+    std::make_heap(_timers.begin(), _timers.end(), Later<TimerSlot>);
+    _cancelledTimers = 0;
+  }
 }
 
 void Scene::Invoke(Component& owner, std::string name, double seconds, double interval,
                    std::function<void()> call) {
+  const double due = _time + std::max(0.0, seconds);
+  const std::uint64_t order = _timerOrder++;
   _timers.push_back(
-      {&owner, std::move(name), _time + std::max(0.0, seconds), interval, std::move(call), _timerOrder++});
+      {due, order,
+       std::make_unique<Timer>(Timer{&owner, std::move(name), due, interval, std::move(call), order})});
+  std::push_heap(_timers.begin(), _timers.end(), Later<TimerSlot>);
+  ++owner._timers;
+}
+
+void Scene::CancelTimer(Timer& t) {
+  t.cancelled = true;
+  --t.owner->_timers;
+  ++_cancelledTimers;
 }
 
 void Scene::CancelInvoke(const Component& owner, std::string_view name) {
-  for (Timer& t : _timers)
-    if (t.owner == &owner && t.name == name) t.cancelled = true;
+  if (owner._timers == 0) return;
+  for (auto& t : _timers)
+    if (!t.timer->cancelled && t.timer->owner == &owner && t.timer->name == name) CancelTimer(*t.timer);
 }
 
 bool Scene::IsInvoking(const Component* owner, std::string_view name) const {
-  return std::any_of(_timers.begin(), _timers.end(), [&](const Timer& t) {
+  if (owner && owner->_timers == 0) return false;
+  return std::any_of(_timers.begin(), _timers.end(), [&](const TimerSlot& slot) {
+    const Timer& t = *slot.timer;
     return !t.cancelled && (owner == nullptr || t.owner == owner) && t.name == name;
   });
 }
 
 double Scene::TimeUntilInvoke(std::string_view name) const {
   double best = -1;
-  for (const Timer& t : _timers)
-    if (!t.cancelled && t.name == name && (best < 0 || t.due - _time < best))
-      best = std::max(0.0, t.due - _time);
+  for (const auto& slot : _timers)
+    if (const Timer* t = slot.timer.get();
+        !t->cancelled && t->name == name && (best < 0 || t->due - _time < best))
+      best = std::max(0.0, t->due - _time);
   return best;
 }
 
 void Scene::RunTimers() {
+  auto later = Later<TimerSlot>;
   for (int runs = 0; runs < kMaxCatchUp; ++runs) {
     // The earliest due timer first; ties in the order they were set.
-    Timer* next = nullptr;
-    for (Timer& t : _timers)
-      if (!t.cancelled && t.due <= _time + 1e-9 &&
-          (!next || t.due < next->due || (t.due == next->due && t.order < next->order)))
-        next = &t;
-    if (!next) break;
-    auto call = next->call;
-    if (next->interval > 0) {
-      next->due += next->interval;
+    while (!_timers.empty() && _timers.front().timer->cancelled) {
+      std::pop_heap(_timers.begin(), _timers.end(), later);
+      _timers.pop_back();
+      --_cancelledTimers;
+    }
+    if (_timers.empty() || _timers.front().due > _time + 1e-9) break;
+    std::pop_heap(_timers.begin(), _timers.end(), later);
+    Timer& next = *_timers.back().timer;
+    std::function<void()> call;
+    if (next.interval > 0) {
+      call = next.call;
+      next.due += next.interval;
+      _timers.back().due = next.due;
+      std::push_heap(_timers.begin(), _timers.end(), later);
     } else {
-      next->cancelled = true;
+      call = std::move(next.call);
+      --next.owner->_timers;
+      _timers.pop_back();
     }
     call();
   }
-  std::erase_if(_timers, [](const Timer& t) { return t.cancelled; });
 }
 
 void Scene::StartCoroutine(Component& owner, Routine routine) {

@@ -94,17 +94,18 @@ class Scene {
   // Components of a type on active objects, in creation order.
   template <typename T>
   T* FindObjectOfType() const {
-    for (Component* c :
+    for (const TypeEntry& e :
          ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
-      if (c->Object().ActiveInHierarchy()) return static_cast<T*>(c);
+      if (e.component && e.component->Object().ActiveInHierarchy()) return static_cast<T*>(e.component);
     return nullptr;
   }
   template <typename T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    for (Component* c :
+    for (const TypeEntry& e :
          ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
-      if (c->Object().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
+      if (e.component && e.component->Object().ActiveInHierarchy())
+        out.push_back(static_cast<T*>(e.component));
     return out;
   }
 
@@ -155,8 +156,8 @@ class Scene {
   void StartCoroutine(Component& owner, Routine routine);
   // Timers waiting to run (for leak checks).
   int PendingTimers() const {
-    return static_cast<int>(
-        std::count_if(_timers.begin(), _timers.end(), [](const Timer& t) { return !t.cancelled; }));
+    return static_cast<int>(std::count_if(_timers.begin(), _timers.end(),
+                                          [](const TimerSlot& t) { return !t.timer->cancelled; }));
   }
   int RunningRoutines() const {
     return static_cast<int>(std::count_if(_routines.begin(), _routines.end(), [](const RunningRoutine& r) {
@@ -181,6 +182,8 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class EnabledFlag;
+  friend class Component;
   struct Timer {
     Component* owner;
     std::string name;
@@ -205,8 +208,30 @@ class Scene {
   };
 
   using Matcher = bool (*)(Component*);
-  const std::vector<Component*>& ComponentsOfType(std::type_index type, Matcher matches) const;
+  // The components of one type in creation order, kept up to date as components come and go; a
+  // removed one leaves a null until enough have gone to close the gaps.
+  struct TypeEntry {
+    std::uint64_t order;  // the component's creation order, kept after it is gone
+    Component* component;
+  };
+  struct TypeList {
+    Matcher matches;
+    std::vector<TypeEntry> items;
+    std::size_t holes = 0;
+  };
+  const std::vector<TypeEntry>& ComponentsOfType(std::type_index type, Matcher matches) const;
+  static bool StartsLater(const Component* a, const Component* b);
+  // The lists a component of this exact class belongs to (one look-up instead of a cast per list).
+  const std::vector<TypeList*>& ListsOf(const Component& component) const;
   void Registered(Component& component);
+  // A component that waited to start may be able to now (switched on, awoken or activated).
+  void Wake(Component& component);
+  // A component out of the per-frame list may belong in it again.
+  void WakeUpdates(Component& component);
+  void RunUpdates();
+  static bool UpdatesLater(const Component* a, const Component* b);
+  void Unstarted(Component& component);
+  void CancelTimer(Timer& timer);
   void AwakePending();
   void AwakeSubtree(GameObject& object);
   void Unregister(GameObject& object);
@@ -217,7 +242,6 @@ class Scene {
   void StopRoutinesOf(const GameObject& object);
   void ReleaseRemoved();
   void Retag(GameObject& object, const std::string& oldTag);
-  void ComponentsChanged() { _typeCache.clear(); }
 
   std::unique_ptr<StandInServices> _standIns;
   std::shared_ptr<MainThreadQueue> _posted;
@@ -225,13 +249,40 @@ class Scene {
   bool _reloadRequested = false;
   std::unique_ptr<GameObject> _root;
   std::vector<Component*> _components;  // creation order; null after removal until compacted
+  std::size_t _componentHoles = 0;
+  std::uint64_t _componentOrder = 0;
+  // Built, not yet awoken; those of inactive objects leave it and come back when activated.
   std::vector<Component*> _pendingAwake;
+  // Awaiting Start, a heap by creation order. One that cannot start yet is parked (kept in no list)
+  // until something could change that, so waiting costs nothing per frame.
   std::vector<Component*> _unstarted;
+  std::vector<Component*> _startNextFrame;  // woken during the start pass behind its position
+  bool _starting = false;
+  std::uint64_t _startingOrder = 0;
   std::vector<Component*> _updating;  // started components that do per-frame work, in start order
-  mutable std::unordered_map<std::type_index, std::vector<Component*>> _typeCache;
+  std::uint64_t _startCount = 0;
+  // Back from the parked: those that join this frame's pass ahead of it (a heap by start order), and
+  // those merged into the list before the next pass.
+  std::vector<Component*> _joinNow;
+  std::vector<Component*> _rejoin;
+  bool _updatingNow = false;
+  std::uint64_t _updatingOrder = 0;
+  mutable std::unordered_map<std::type_index, TypeList> _typeCache;
+  mutable std::unordered_map<std::type_index, std::vector<TypeList*>> _listsOfClass;
+  // Every component by its exact class, so a type's list is first made from the classes that belong to
+  // it rather than from a cast of every component.
+  std::unordered_map<std::type_index, TypeList> _byClass;
   // Tagged objects in the order they were tagged, so "the first" of a tag is stable.
   std::map<std::string, std::vector<GameObject*>, std::less<>> _tagIndex;
-  std::vector<Timer> _timers;
+  // A heap, earliest due first (ties in the order they were set); cancelled ones wait to be popped.
+  // Due time and order sit in the heap itself, so ordering it touches no timer.
+  struct TimerSlot {
+    double due;
+    std::uint64_t order;
+    std::unique_ptr<Timer> timer;
+  };
+  std::vector<TimerSlot> _timers;
+  std::size_t _cancelledTimers = 0;
   std::uint64_t _timerOrder = 0;
   std::vector<RunningRoutine> _routines;
   std::vector<Routine::Handle> _resuming;  // routines running right now, innermost last

@@ -464,8 +464,10 @@ void VideoPlayer::ShowFront() {
   if (!targetTexture) targetTexture = std::make_shared<Texture>();
   Texture& texture = *targetTexture;
   const std::size_t bytes = static_cast<std::size_t>(frame.width) * frame.height * 4;
-  texture.rgba.resize(bytes);
-  std::memcpy(texture.rgba.data(), frame.rgba.data(), bytes);
+  // The frame's buffer becomes the picture and the old picture's buffer goes back to the decoder, so a
+  // shown frame costs no copy; the scaler's slack is cut off but stays allocated for the next fill.
+  frame.rgba.resize(bytes);
+  texture.rgba.swap(frame.rgba);
   texture.width = frame.width;
   texture.height = frame.height;
   ++texture.version;

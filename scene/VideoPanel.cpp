@@ -51,6 +51,7 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   placeholder.target = &clipImage;
   placeholder.palette = ui.content().clipPalette;
   placeholder.phase = index;
+  video.placeholder = &placeholder;
   ui.Press(clip, [&video] {
       video.Click();
       video.ClickParticles();

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "feed/ClipPlaceholder.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
+#include "game/Video.h"
+#include "game/WordNotation.h"
+#include "platform/Text.h"
 #include "platform/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
@@ -57,6 +63,38 @@ TEST_F(VideoSwipeTest, NewestVideoOnTopAndEveryPanelKeepsItsVideo) {
   EXPECT_EQ(panels[2]->VideoNum, 2);
   EXPECT_EQ(panels[2]->Object().transform.localPosition.y, 0) << "the newest is in view";
   EXPECT_EQ(panels[2]->v->Description, "video 1");
+}
+
+TEST_F(VideoSwipeTest, APanelSwipedIntoSightShowsItsVideoAsItIsNow) {
+  // Panels out of sight rest, but their videos go on growing; one that comes into sight must show its
+  // counters as they are, not as they were when it left.
+  Publish(5);
+  Save().clickPowerPerSec = 250;
+  Frames(200);
+  Save().clickPowerPerSec = 0;
+  Swipe(-600);
+  Frames(40);
+  Swipe(-600);
+  Frames(40);
+  ASSERT_EQ(Feed().currentVideo, 3);
+  // And it keeps them up to date while it stays in sight.
+  Save().clickPowerPerSec = 100;
+  Frames(70);
+  Save().clickPowerPerSec = 0;
+  Frames(2);
+  int seen = 0;
+  for (VideoObject* panel : scene->FindObjectsOfType<VideoObject>()) {
+    float y = ColumnY() + panel->Object().transform.localPosition.y;
+    if (std::abs(y) > 1920) continue;
+    SCOPED_TRACE(panel->VideoNum);
+    ++seen;
+    ASSERT_NE(panel->v, nullptr);
+    EXPECT_GT(panel->v->Views, 500);
+    EXPECT_EQ(panel->Views->text, WordNotation(panel->v->Views, false));
+    ASSERT_NE(panel->placeholder, nullptr);
+    EXPECT_TRUE(panel->placeholder->enabled) << "the gradient moves where it can be seen";
+  }
+  EXPECT_EQ(seen, 3) << "the panel in view and its two neighbours";
 }
 
 TEST_F(VideoSwipeTest, ThresholdDecidesBetweenGlidingBackAndChangingPanel) {

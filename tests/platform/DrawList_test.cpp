@@ -193,5 +193,55 @@ TEST_F(DrawListTest, AMaskLimitsWhereItsChildrenTakeTaps) {
   EXPECT_EQ(clicks, (Names{"Row", "Below"}));
 }
 
+TEST_F(DrawListTest, NestedStretchedScaledAndPivotedElementsLandWhereTheirTransformsSay) {
+  // The walk places each element from its parent's placement; that must agree with the element's own
+  // transform read from the root, for anchors apart, pivots off centre and scaled parents.
+  GameObject& outer = scene.CreateObject("Outer");
+  outer.transform.sizeDelta = {800, 1200};
+  outer.transform.localPosition = {40, -60, 0};
+  outer.transform.localScale = {0.5f, 2};
+  outer.transform.pivot = {0.25f, 0.75f};
+  outer.AddComponent<Image>();
+  GameObject& band = outer.CreateChild("Band");
+  band.transform.anchorMin = {0.1f, 0.2f};
+  band.transform.anchorMax = {0.9f, 0.4f};
+  band.transform.sizeDelta = {-20, 10};
+  band.transform.localPosition = {7, 3, 0};
+  band.AddComponent<Image>();
+  GameObject& dot = band.CreateChild("Dot");
+  dot.transform.anchorMin = dot.transform.anchorMax = {1, 0};
+  dot.transform.pivot = {0, 1};
+  dot.transform.sizeDelta = {30, 50};
+  dot.transform.localScale = {3, 0.5f};
+  dot.AddComponent<Image>();
+
+  for (GameObject* o : {&outer, &band, &dot}) {
+    SCOPED_TRACE(o->name);
+    const DrawItem* item = ItemOf(o->name);
+    ASSERT_NE(item, nullptr);
+    RectF want = ScreenRectOf(scene, *o);
+    EXPECT_FLOAT_EQ(item->rect.x, want.x);
+    EXPECT_FLOAT_EQ(item->rect.y, want.y);
+    EXPECT_FLOAT_EQ(item->rect.w, want.w);
+    EXPECT_FLOAT_EQ(item->rect.h, want.h);
+  }
+}
+
+TEST_F(DrawListTest, ComponentsAddedAfterAWalkCountFromTheNextOne) {
+  // What the walk learns about an object's components must not outlive a component added later.
+  GameObject& o = scene.CreateObject("Late");
+  o.transform.sizeDelta = {200, 200};
+  EXPECT_TRUE(DrawnNames().empty());
+  o.AddComponent<Text>().text = "hi";
+  EXPECT_EQ(DrawnNames(), (Names{"Late"}));
+  Button& button = o.AddComponent<Button>();
+  button.interactable = false;
+  const DrawItem* item = ItemOf("Late");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->dimmed);
+  o.AddComponent<Canvas>().enabled = false;
+  EXPECT_TRUE(DrawnNames().empty());
+}
+
 }  // namespace
 }  // namespace plk

@@ -137,6 +137,105 @@ TEST_F(SceneLifecycle, DisabledComponentsAndInactiveObjectsWait) {
   EXPECT_EQ(journal, (Journal{"off.Update"}));
 }
 
+// Runs a call from its Start.
+class Starter : public Component {
+ public:
+  std::function<void()> onStart;
+  void Start() override {
+    if (onStart) onStart();
+  }
+};
+
+TEST_F(SceneLifecycle, ComponentsSwitchedOnDuringTheStartPassStartAsIfAllWaitingWereWalkedInOrder) {
+  // Before and After wait switched off, on either side (in creation order) of a starter whose Start
+  // switches both on. After, not reached yet, starts in the same frame; Before, passed over already,
+  // starts in the next.
+  Probe& before = AddProbe(scene.CreateObject("Before"), "before");
+  before.enabled = false;
+  GameObject& middle = scene.CreateObject("Middle");
+  middle.SetActive(false);
+  Starter& starter = middle.AddComponent<Starter>();
+  Probe& after = AddProbe(scene.CreateObject("After"), "after");
+  after.enabled = false;
+  Steps(2, 0.1);
+  starter.onStart = [&] {
+    before.enabled = true;
+    after.enabled = true;
+  };
+  middle.SetActive(true);
+  journal.clear();
+
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"after.Start", "after.Update"}));
+  journal.clear();
+  scene.Step(0.1);
+  // Updates go in start order.
+  EXPECT_EQ(journal, (Journal{"before.Start", "after.Update", "before.Update"}));
+}
+
+TEST_F(SceneLifecycle, UpdatesFollowStartOrderAsComponentsLeaveAndRejoin) {
+  Probe& a = AddProbe(scene.CreateObject("A"), "a");
+  Probe& b = AddProbe(scene.CreateObject("B"), "b");
+  Probe& c = AddProbe(scene.CreateObject("C"), "c");
+  scene.Step(0.1);
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // done between frames
+    Journal updates;               // the next frame's updates
+  };
+  std::vector<Case> cases = {
+      {"b switched off", [&] { b.enabled = false; }, {"a.Update", "c.Update"}},
+      {"b switched on again keeps its place",
+       [&] { b.enabled = true; },
+       {"a.Update", "b.Update", "c.Update"}},
+      {"b's object hidden", [&] { b.Object().SetActive(false); }, {"a.Update", "c.Update"}},
+      {"b's object shown", [&] { b.Object().SetActive(true); }, {"a.Update", "b.Update", "c.Update"}},
+      {"a paused", [&] { a.PauseUpdates(); }, {"b.Update", "c.Update"}},
+      {"a resumed", [&] { a.ResumeUpdates(); }, {"a.Update", "b.Update", "c.Update"}},
+      {"off and on before the frame",
+       [&] {
+         c.enabled = false;
+         c.enabled = true;
+       },
+       {"a.Update", "b.Update", "c.Update"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.before();
+    journal.clear();
+    scene.Step(0.1);
+    EXPECT_EQ(journal, k.updates);
+  }
+
+  // Switched on from inside the pass: one later in start order updates in this very frame, one earlier
+  // waits for the next, as if it had never left the list.
+  a.enabled = false;
+  c.enabled = false;
+  scene.Step(0.1);
+  b.onUpdate = [&](Probe&) {
+    a.enabled = true;
+    c.enabled = true;
+  };
+  journal.clear();
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"b.Update", "c.Update"}));
+  b.onUpdate = nullptr;
+  journal.clear();
+  scene.Step(0.1);
+  EXPECT_EQ(journal, (Journal{"a.Update", "b.Update", "c.Update"}));
+
+  // One destroyed while it waits to rejoin is never updated (nor touched once freed).
+  c.enabled = false;
+  scene.Step(0.1);
+  c.enabled = true;
+  scene.DestroyImmediate(c.Object());
+  journal.clear();
+  scene.Step(0.1);
+  scene.Step(0.1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.Update"), 0);
+}
+
 TEST_F(SceneTimers, OneShotFiresOnceWhenItsDelayHasPassed) {
   Owner& owner = scene.CreateObject("Spawner").AddComponent<Owner>();
   std::vector<double> fired;
@@ -156,6 +255,46 @@ TEST_F(SceneTimers, OneShotFiresOnceWhenItsDelayHasPassed) {
 
   scene.Step(5);
   EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(SceneTimers, ManyTimersKeepTheirOrderThroughCancelsDestroysAndRepeats) {
+  // Per-second timers of many owners, some cancelled and some owners destroyed (enough to close the
+  // gaps they leave), with one-shots due at the same instants: every frame runs what is due, earliest
+  // first, ties in the order set.
+  constexpr int kOwners = 300;
+  std::vector<Owner*> owners;
+  std::vector<std::string> runs;
+  for (int i = 0; i < kOwners; ++i) {
+    Owner& o = scene.CreateObject("O" + std::to_string(i)).AddComponent<Owner>();
+    owners.push_back(&o);
+    o.InvokeRepeating("Tick", 1, 1, [&runs, i] { runs.push_back("tick" + std::to_string(i)); });
+  }
+  owners[3]->Invoke("Once", 2, [&runs] { runs.push_back("once"); });
+  owners[7]->Invoke("Early", 1.5f, [&runs] { runs.push_back("early"); });
+  for (int i = 0; i < kOwners; i += 2) owners[static_cast<std::size_t>(i)]->CancelInvoke("Tick");
+  for (int i = 1; i < kOwners; i += 4) scene.DestroyImmediate(owners[static_cast<std::size_t>(i)]->Object());
+  EXPECT_EQ(scene.PendingTimers(), kOwners / 4 + 2);
+
+  auto ticksFor = [&] {
+    std::vector<std::string> want;
+    for (int i = 3; i < kOwners; i += 4) want.push_back("tick" + std::to_string(i));
+    return want;
+  };
+  scene.Step(1);
+  EXPECT_EQ(runs, ticksFor());
+  runs.clear();
+  scene.Step(1);  // at 2: the one at 1.5 first, then the ticks set before "Once", then "Once"
+  std::vector<std::string> want{"early"};
+  for (const std::string& t : ticksFor()) want.push_back(t);
+  want.push_back("once");
+  EXPECT_EQ(runs, want);
+  runs.clear();
+  // A long frame catches up: each remaining tick twice, due time by due time.
+  scene.Step(2);
+  want = ticksFor();
+  for (const std::string& t : ticksFor()) want.push_back(t);
+  EXPECT_EQ(runs, want);
+  EXPECT_EQ(scene.PendingTimers(), kOwners / 4);
 }
 
 TEST_F(SceneTimers, RepeatingWithNoDelayRunsThisFrameAndCatchesUpAfterALongFrame) {
@@ -518,6 +657,31 @@ TEST_F(SceneQueries, FindObjectsOfTypeListsActiveComponentsInCreationOrder) {
   EXPECT_EQ(scene.FindObjectOfType<Special>(), &added);
   scene.DestroyImmediate(first.Object());
   EXPECT_EQ(scene.FindObjectsOfType<Owner>(), (std::vector<Owner*>{&last, &added}));
+}
+
+TEST_F(SceneQueries, TypeListsStayInCreationOrderAsManyComponentsComeAndGo) {
+  // Two classes of one base, interleaved, asked for before and after many removals (enough to close
+  // the gaps) and additions; the first ask of a new type comes after them all.
+  std::vector<Owner*> all;
+  for (int i = 0; i < 200; ++i) {
+    GameObject& o = scene.CreateObject("O" + std::to_string(i));
+    all.push_back(i % 3 == 0 ? &o.AddComponent<Special>() : &o.AddComponent<Owner>());
+  }
+  EXPECT_EQ(scene.FindObjectsOfType<Owner>(), all);
+  for (std::size_t i = 0; i < all.size(); i += 2) scene.DestroyImmediate(all[i]->Object());
+  scene.Step(0.1);
+  std::vector<Owner*> kept;
+  std::vector<Special*> specials;
+  for (std::size_t i = 1; i < all.size(); i += 2) {
+    kept.push_back(all[i]);
+    if (i % 3 == 0) specials.push_back(static_cast<Special*>(all[i]));
+  }
+  Special& added = scene.CreateObject("Added").AddComponent<Special>();
+  kept.push_back(&added);
+  specials.push_back(&added);
+  EXPECT_EQ(scene.FindObjectsOfType<Owner>(), kept);
+  EXPECT_EQ(scene.FindObjectsOfType<Special>(), specials);
+  EXPECT_EQ(scene.FindObjectOfType<Special>(), specials.front());
 }
 
 // Answers drags and keeps what it was sent.
