@@ -56,6 +56,18 @@ void VideoSwipe::SetPanels() {
   // the new video must play at once.
   for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
+  PlaceEnds(n);
+}
+
+void VideoSwipe::PlaceEnds(int panels) {
+  const float height = ScreenHeight();
+  auto place = [panels](GameObject* end, float y) {
+    if (!end) return;
+    end->SetActive(panels > 0);
+    end->transform.localPosition = {0, y, 0};
+  };
+  place(topEnd, height);
+  place(bottomEnd, -static_cast<float>(panels) * height);
 }
 
 void VideoSwipe::DeleteAllPanels() {

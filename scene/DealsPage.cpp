@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "game/Tags.h"
+#include "game/WordNotation.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
 #include "scene/Builders.h"
@@ -8,6 +9,7 @@
 #include "shop/DealsContainer.h"
 #include "shop/DealsListWatch.h"
 #include "ui/PanelHandler.h"
+#include "ui/ShortNotice.h"
 
 namespace plk::sceneui {
 
@@ -53,6 +55,9 @@ Prefab DealRow(Ui& ui, Prefab effect) {
     GameObject& sign = made.Node(row, "Sign", {335, -40}, {250, 84});
     made.Fill(sign, made.C("mint"), 42);
     deal.b = &made.Press(sign, [&deal] { deal.SignDeal(); });
+    SayWhyWhenRefused(*deal.b, [&deal, &scene, &content] {
+      return SayNow(scene, content, "notice_money") + "$" + WordNotation(deal.cost, true);
+    });
     made.Label(sign, "Text", {0, 0}, {230, 76}, 34, true, made.C("ink")).text = made.Say("deals_sign");
     return row;
   };

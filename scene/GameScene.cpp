@@ -64,6 +64,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildOfflineEarnings(ui, canvas);
   BuildCommentsWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
+  BuildShortNotice(ui, canvas);
 
   save.afterLoad = [&save, &texts, &panels, feed = home.feed] {
     feed->AfterLoad();

@@ -4,6 +4,7 @@
 #include "shop/AffordWatch.h"
 #include "shop/Upgrade.h"
 #include "ui/PanelHandler.h"
+#include "ui/ShortNotice.h"
 
 namespace plk::sceneui {
 
@@ -55,6 +56,10 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
   upgrade.priceColors = {ui.C("mint"), ui.C("gold"), ui.C("muted")};
   upgrade.b[0] = &ui.Press(buy, [&upgrade] { upgrade.Buy(); });
+  // A locked row cannot be bought; its price pill says so and a tap says it again.
+  SayWhyWhenRefused(*upgrade.b[0], [&upgrade, &scene = ui.scene(), &content = ui.content()] {
+    return SayNow(scene, content, "notice_level") + std::to_string(upgrade.requiredLevel);
+  });
   // Narrower than the pill, so no word reaches its rounded ends; long prices wrap into two balanced lines.
   Text& price = ui.Label(buy, "Cost", {0, 0}, {250, 116}, 32, true, ui.C("ink"));
   price.wrap = true;

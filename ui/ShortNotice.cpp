@@ -1,0 +1,33 @@
+#include "ui/ShortNotice.h"
+
+#include "platform/Button.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+
+namespace plk {
+
+void ShortNotice::Show(std::string text) {
+  if (!banner || !line || text.empty()) return;
+  line->text = std::move(text);
+  banner->SetActive(true);
+  _hideAt = GetScene().Time() + seconds;
+}
+
+bool ShortNotice::Showing() const {
+  return banner && banner->ActiveSelf();
+}
+
+void ShortNotice::Update() {
+  if (Showing() && GetScene().Time() >= _hideAt) banner->SetActive(false);
+}
+
+void ShowNotice(Scene& scene, std::string text) {
+  // Looked up when needed: the notice is built with the windows, after most controls.
+  if (auto* notice = scene.FindObjectOfType<ShortNotice>()) notice->Show(std::move(text));
+}
+
+void SayWhyWhenRefused(Button& button, std::function<std::string()> why) {
+  button.onRefused = [&button, why = std::move(why)] { ShowNotice(button.GetScene(), why()); };
+}
+
+}  // namespace plk
