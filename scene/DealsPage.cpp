@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "game/Tags.h"
@@ -44,7 +45,9 @@ Prefab DealRow(Ui& ui, Prefab effect) {
 
     deal.nameText =
         &made.Label(row, "Name", {-305, 48}, {470, 52}, 38, true, made.C("white"), Text::Align::Start);
-    Text& description = made.Label(row, "Description", {-305, -30}, {470, 84}, 28, false, made.C("muted"),
+    // The list is drawn at the bars' scale on tall screens; the description grows to keep its size.
+    const float size = std::max(28.f, 26 / kBarScale.On(scene.screen));
+    Text& description = made.Label(row, "Description", {-305, -30}, {470, 84}, size, false, made.C("muted"),
                                    Text::Align::Start);
     description.wrap = true;
     description.maxLines = 2;

@@ -55,11 +55,17 @@ GameObject& BuildFeedEnd(Ui& ui, GameObject& column, bool top) {
 // The salary line above the bottom bar with the withdraw button: its lower edge clears the bar (170
 // high) by 8, its upper edge stays under the video's credits link.
 void BuildSalary(Ui& ui, GameObject& home, SaveScript& save) {
-  GameObject& pill = ui.Node(home, "Salary", {0, 228}, {1020, 100}, kCenter, kBottom);
+  // The bars' scale; the caption grows by as much, so it still reads at the caption size.
+  const float scale = kBarScale.On(ui.scene().screen);
+  constexpr float kPillHeight = 100;
+  constexpr float kAboveBar = 8;
+  float y = Insets(ui.scene()).bottom + kAboveBar + kPillHeight * scale / 2;
+  GameObject& pill = ui.Node(home, "Salary", {0, y}, {1020, kPillHeight}, kCenter, kBottom);
+  pill.transform.localScale = {scale, scale, 1};
   ui.Fill(pill, ui.C("panel").WithAlpha(0.9f), 50);
   ui.Icon(pill, "Icon", "withdraw", {-440, 0}, 70, ui.C("gold"));
-  ui.Label(pill, "Caption", {-390, 24}, {400, 32}, 26, false, ui.C("muted"), Text::Align::Start).text =
-      ui.Say("salary_caption");
+  ui.Label(pill, "Caption", {-390, 24}, {400, 34}, 26 / scale, false, ui.C("muted"), Text::Align::Start)
+      .text = ui.Say("salary_caption");
   save.salaryText =
       &ui.Label(pill, "Amount", {-390, -14}, {440, 60}, 48, true, ui.C("gold"), Text::Align::Start, true);
   GameObject& withdraw = ui.Node(pill, "Withdraw", {335, 0}, {310, 88});

@@ -72,8 +72,13 @@ GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float b
   float bottom = insets.bottom + kListGapAboveBar;
   view.transform.anchorMin = {0, 0};
   view.transform.anchorMax = {1, 1};
-  view.transform.sizeDelta = {-(kScreenWidth - kListWidth), -(top + bottom)};
+  // Drawn at the bars' scale, and as tall before scaling as the band is after.
+  const Screen& screen = ui.scene().screen;
+  const float scale = kBarScale.On(screen);
+  const float band = static_cast<float>(screen.height) - top - bottom;
+  view.transform.sizeDelta = {-(kScreenWidth - kListWidth), band / scale - static_cast<float>(screen.height)};
   view.transform.localPosition = {0, (bottom - top) / 2, 0};
+  view.transform.localScale = {scale, scale, 1};
   view.AddComponent<RectMask>();
   ui.HitArea(view);
   content.transform.anchorMin = {0, 1};

@@ -39,6 +39,9 @@ constexpr int kWindowLayer = 10;
 
 // The width of the logical screen; its height varies with the device.
 constexpr float kScreenWidth = 1080;
+// Both bars are drawn smaller on tall screens; the salary line and the pages' lists take the same scale,
+// so that everything lines up in one column.
+constexpr Shaped<float> kBarScale{.normal = 1, .tall = 0.85f};
 // Lists end this far above the bottom bar.
 constexpr float kListGapAboveBar = 20;
 

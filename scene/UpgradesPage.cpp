@@ -47,10 +47,12 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.upgradeGivesText =
       &ui.Label(card, "Gives", {-315, -4}, {470, 44}, 30, true, ui.C("mint"), Text::Align::Start);
   upgrade.upgradeGivesText->shrinkToFit = true;
-  ui.Label(card, "LevelCaption", {-315, -54}, {130, 36}, 26, false, ui.C("muted"), Text::Align::Start).text =
-      ui.Say("upgrade_level");
+  // The list is drawn at the bars' scale on tall screens; the small captions grow to keep their size.
+  const float caption = 26 / kBarScale.On(ui.scene().screen);
+  ui.Label(card, "LevelCaption", {-315, -54}, {130, 38}, caption, false, ui.C("muted"), Text::Align::Start)
+      .text = ui.Say("upgrade_level");
   upgrade.upgradeLevelText =
-      &ui.Label(card, "Level", {-215, -54}, {120, 36}, 26, true, ui.C("white"), Text::Align::Start);
+      &ui.Label(card, "Level", {-215, -54}, {120, 38}, caption, true, ui.C("white"), Text::Align::Start);
 
   GameObject& buy = ui.Node(card, "Buy", {330, 0}, {310, 130});
   upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
