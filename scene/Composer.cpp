@@ -4,7 +4,6 @@
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/Video.h"
-#include "game/WordNotation.h"
 #include "platform/GridLayout.h"
 #include "platform/InputField.h"
 #include "platform/RectMask.h"
@@ -29,6 +28,7 @@ Prefab TilePrefab(Ui& ui) {
     choose.c = {made.C("raised"), made.C("coral")};
     choose.button = &made.Press(tile, [&choose] { choose.Select(); });
     SayWhyWhenRefused(*choose.button, [&choose, &scene, &content] {
+      if (choose.GameManager && choose.GameManager->level >= choose.requiredLevel) return std::string();
       return SayNow(scene, content, "notice_level") + std::to_string(choose.requiredLevel);
     });
     choose.Image = &made.Fill(made.Node(tile, "Thumbnail", {0, 0}, {200, 370}), Color{}, 14);
@@ -57,7 +57,7 @@ std::string WhyNotPublish(VideoHandler& composer, const Scene& scene, const Cont
     return SayNow(scene, content, "notice_description");
   float price = composer.Cost();
   if (!composer.GameManager || !(price <= composer.GameManager->money))
-    return SayNow(scene, content, "notice_money") + "$" + WordNotation(price, true);
+    return SayNow(scene, content, "notice_money") + (composer.cost_t ? composer.cost_t->text : "");
   return "";
 }
 

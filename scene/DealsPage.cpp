@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "game/WordNotation.h"
+#include "platform/Format.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
 #include "scene/Builders.h"
@@ -59,7 +60,8 @@ Prefab DealRow(Ui& ui, Prefab effect) {
     made.Fill(sign, made.C("mint"), 42);
     deal.b = &made.Press(sign, [&deal] { deal.SignDeal(); });
     SayWhyWhenRefused(*deal.b, [&deal, &scene, &content] {
-      return SayNow(scene, content, "notice_money") + "$" + WordNotation(deal.cost, true);
+      if (deal.GameManager && deal.GameManager->money >= deal.cost) return std::string();
+      return SayNow(scene, content, "notice_money") + "$" + FormatGeneral(deal.cost);
     });
     made.Label(sign, "Text", {0, 0}, {230, 76}, 34, true, made.C("ink")).text = made.Say("deals_sign");
     return row;

@@ -60,6 +60,7 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.b[0] = &ui.Press(buy, [&upgrade] { upgrade.Buy(); });
   // A locked row cannot be bought; its price pill says so and a tap says it again.
   SayWhyWhenRefused(*upgrade.b[0], [&upgrade, &scene = ui.scene(), &content = ui.content()] {
+    if (upgrade.GameManager && upgrade.GameManager->level >= upgrade.requiredLevel) return std::string();
     return SayNow(scene, content, "notice_level") + std::to_string(upgrade.requiredLevel);
   });
   // Narrower than the pill, so no word reaches its rounded ends; long prices wrap into two balanced lines.

@@ -2,6 +2,8 @@
 # Regenerates the stock category clips (assets/clips/<name>.mp4) and their thumbnails (<name>.png) from
 # ffmpeg's generated sources alone, so the game ships no third-party footage.
 # Usage: scripts/make-clips.sh [name ...]   (no names: every clip)
+#        scripts/make-clips.sh --colours [name ...]   only rewrites the first-frame colours in data/
+# The first-frame colours of each clip go into data/categories.json as "firstFrame".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -430,6 +432,54 @@ render() {
   fi
 }
 
+# The mean colours of the upper and lower half of a clip's first picture, as "#RRGGBB #RRGGBB": its panel
+# shows them until that picture is decoded.
+first_frame_colours() {
+  ffmpeg -nostdin -v error -i "$1" -frames:v 1 -vf "scale=1:2:flags=area,format=rgb24" -f rawvideo - |
+    od -An -v -tx1 | tr -d ' \n' | sed -E 's/^(.{6})(.{6}).*/#\1 #\2/' | tr a-f A-F
+}
+
+# Writes every clip's first-frame colours into the category table, whose "video" names the clip.
+record_first_frames() {
+  local table=data/categories.json name pairs=""
+  for name in "$@"; do
+    [ -f "$OUT/$name.mp4" ] || continue
+    pairs+="$OUT/$name.mp4 $(first_frame_colours "$OUT/$name.mp4")"$'\n'
+  done
+  python3 - "$table" "$pairs" <<'PY'
+import json, sys
+path, pairs = sys.argv[1], sys.argv[2]
+colours = {}
+for line in pairs.splitlines():
+    video, top, bottom = line.split()
+    colours[video] = [top, bottom]
+with open(path, encoding="utf-8") as f:
+    lines = f.read().split("\n")
+# One entry a line: each line of a known clip gets its "firstFrame" (replaced or appended), the rest stays.
+out = []
+for line in lines:
+    for video, pair in colours.items():
+        if '"video": "%s"' % video in line:
+            entry = json.loads(line.strip().rstrip(","))
+            entry["firstFrame"] = pair
+            comma = "," if line.rstrip().endswith(",") else ""
+            indent = line[: len(line) - len(line.lstrip())]
+            line = indent + json.dumps(entry, ensure_ascii=False) + comma
+    out.append(line)
+with open(path + ".tmp", "w", encoding="utf-8") as f:
+    f.write("\n".join(out))
+PY
+  mv "$table.tmp" "$table"
+}
+
+if [ "${1:-}" = "--colours" ]; then
+  shift
+  names=("$@")
+  [ ${#names[@]} -eq 0 ] && names=("${ALL[@]//_/-}")
+  record_first_frames "${names[@]}"
+  exit 0
+fi
+
 wanted=("$@")
 [ ${#wanted[@]} -eq 0 ] && wanted=("${ALL[@]//_/-}")
 for name in "${wanted[@]}"; do
@@ -446,6 +496,7 @@ for name in "${wanted[@]}"; do
   render "${name//-/_}" &
 done
 wait
+record_first_frames "${wanted[@]}"
 if compgen -G "$WORK/failed-*" >/dev/null; then
   echo "failed: $(cd "$WORK" && ls failed-* | sed 's/^failed-//' | tr '\n' ' ')" >&2
   exit 1

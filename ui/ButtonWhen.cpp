@@ -7,15 +7,8 @@ namespace plk {
 
 void ButtonWhen::Start() {
   if (!button) return;
-  button->onRefused = [this] {
-    // Asked again at the tap: what changed since the last frame (a script, a timer) counts.
-    if (canAct && canAct()) {
-      button->interactable = true;
-      button->Click();
-    } else if (why) {
-      ShowNotice(GetScene(), why());
-    }
-  };
+  // Asked again at the tap: what changed since the last frame (a script, a timer) counts.
+  SayWhyWhenRefused(*button, [this] { return canAct && canAct() ? std::string() : why ? why() : "?"; });
 }
 
 void ButtonWhen::Update() {

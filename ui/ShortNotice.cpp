@@ -27,7 +27,16 @@ void ShowNotice(Scene& scene, std::string text) {
 }
 
 void SayWhyWhenRefused(Button& button, std::function<std::string()> why) {
-  button.onRefused = [&button, why = std::move(why)] { ShowNotice(button.GetScene(), why()); };
+  button.onRefused = [&button, why = std::move(why)] {
+    std::string reason = why();
+    if (!reason.empty()) {
+      ShowNotice(button.GetScene(), std::move(reason));
+      return;
+    }
+    // Nothing stops it any more (the state changed since the button was last updated): it acts.
+    button.interactable = true;
+    button.Click();
+  };
 }
 
 }  // namespace plk

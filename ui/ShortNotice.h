@@ -30,7 +30,8 @@ class ShortNotice : public Component {
 
 // Shows `text` on the scene's notice, if it has one.
 void ShowNotice(Scene& scene, std::string text);
-// Makes the control say `why` when it is tapped while it cannot act, through the scene's notice.
+// Makes the control say `why` when it is tapped while it cannot act, through the scene's notice. `why` is
+// asked at the tap; an empty answer means it can act after all, and the tap goes through.
 void SayWhyWhenRefused(Button& button, std::function<std::string()> why);
 
 }  // namespace plk
