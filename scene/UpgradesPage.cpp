@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "game/SaveScript.h"
 #include "platform/GridLayout.h"
 #include "scene/Builders.h"
@@ -44,11 +46,11 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.upgradeNameText =
       &ui.Label(card, "Title", {-315, 48}, {470, 52}, 38, true, ui.C("white"), Text::Align::Start);
   upgrade.upgradeNameText->shrinkToFit = true;
-  upgrade.upgradeGivesText =
-      &ui.Label(card, "Gives", {-315, -4}, {470, 44}, 30, true, ui.C("mint"), Text::Align::Start);
-  upgrade.upgradeGivesText->shrinkToFit = true;
-  // The list is drawn at the bars' scale on tall screens; the small captions grow to keep their size.
+  // The list is drawn at the bars' scale on tall screens; the small texts grow to keep their size.
   const float caption = 26 / kBarScale.On(ui.scene().screen);
+  upgrade.upgradeGivesText = &ui.Label(card, "Gives", {-315, -4}, {470, 44}, std::max(30.f, caption), true,
+                                       ui.C("mint"), Text::Align::Start);
+  upgrade.upgradeGivesText->shrinkToFit = true;
   ui.Label(card, "LevelCaption", {-315, -54}, {130, 38}, caption, false, ui.C("muted"), Text::Align::Start)
       .text = ui.Say("upgrade_level");
   upgrade.upgradeLevelText =
