@@ -9,16 +9,16 @@ namespace {
 // Over the windows, under the save notice.
 constexpr int kNoticeLayer = 90;
 constexpr Vec2 kBannerSize{900, 110};
-// Above the salary line, where the finger that tapped does not cover it.
-constexpr float kAboveBar = 250;
+// Below the middle of the screen by as much as the windows' sheets keep free between their contents and
+// their buttons, so the line covers no button of a window; on the home page it stands above the salary.
+constexpr float kBelowCentre = 485;
 }  // namespace
 
 void BuildShortNotice(Ui& ui, GameObject& canvasRoot) {
   GameObject& layer = ui.Stretched(canvasRoot, "ShortNotice");
   layer.AddComponent<Canvas>().sortingOrder = kNoticeLayer;
   ShortNotice& notice = layer.AddComponent<ShortNotice>();
-  float y = Insets(ui.scene()).bottom + kAboveBar + kBannerSize.y / 2;
-  GameObject& banner = ui.Node(layer, "Banner", {0, y}, kBannerSize, kCenter, kBottom);
+  GameObject& banner = ui.Node(layer, "Banner", {0, -kBelowCentre}, kBannerSize);
   ui.Fill(banner, ui.C("ink").WithAlpha(0.94f), 55);
   Image& edge = ui.Fill(ui.Node(banner, "Edge", {0, 0}, kBannerSize), ui.C("gold"), 55);
   edge.outlineWidth = 3;
