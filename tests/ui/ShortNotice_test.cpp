@@ -173,6 +173,8 @@ TEST_F(ShortNoticeTest, TheWithdrawButtonLooksUnavailableUntilThereIsASalary) {
 TEST_F(ShortNoticeTest, TheLineIsInThePlayersLanguage) {
   prefs.SetInt("language", 1);
   Reload();
+  composer = scene->FindObjectOfType<VideoHandler>();  // the new scene's
+  ASSERT_NE(composer, nullptr);
   OpenComposer();
   Composer().choosed_type = Video::kNoCategory;
   TapOn(PublishButton());
