@@ -15,8 +15,11 @@ namespace plk {
 void VidChoose::Start() {
   videoHandler = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
   GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
-  if (videoHandler && Image && type >= 0 && type < static_cast<std::int32_t>(videoHandler->vids.size()))
-    Image->sprite = videoHandler->vids[static_cast<std::size_t>(type)].frame;
+  if (videoHandler && type >= 0 && type < static_cast<std::int32_t>(videoHandler->vids.size())) {
+    const VideoToChoose& category = videoHandler->vids[static_cast<std::size_t>(type)];
+    if (Image) Image->sprite = category.frame;
+    if (name_text) name_text->text = Localize(category.name, GetScene().prefs);
+  }
   if (videoHandler && videoHandler->choosed_type == type) Select();
   Check();
 }

@@ -31,6 +31,8 @@ class VidChoose : public Component {
   // The tile's own background (coloured by selection) and its button.
   plk::Image* background = nullptr;
   Button* button = nullptr;
+  // The category's name on the tile.
+  Text* name_text = nullptr;
 
   void Select();
   void Deselect();

@@ -17,6 +17,11 @@ struct VideoToChoose {
   Vec2 videoSize{1080, 1920};
   std::string creditsLink;
   LocalizedText name;
+  // The mean colours of the upper and lower half of the clip's first picture, which its panel shows
+  // until that picture is decoded; unknown for a table without them.
+  bool hasFirstFrame = false;
+  Color firstFrameTop{};
+  Color firstFrameBottom{};
 };
 
 }  // namespace plk

@@ -16,7 +16,24 @@ Color Mix(Color a, Color b, float t) {
 }
 }  // namespace
 
+void ClipPlaceholder::Hold(Color top, Color bottom) {
+  _held = true;
+  _top = top;
+  _bottom = bottom;
+  if (target) {
+    target->color = top;
+    target->gradientBottom = bottom;
+  }
+}
+
 void ClipPlaceholder::Update() {
+  if (_held) {
+    if (target) {
+      target->color = _top;
+      target->gradientBottom = _bottom;
+    }
+    return;
+  }
   if (!target || palette.size() < 2) return;
   double position = GetScene().Time() / secondsPerColour + phase;
   auto n = palette.size();

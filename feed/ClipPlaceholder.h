@@ -8,7 +8,8 @@ namespace plk {
 
 class Image;
 
-// A slowly shifting two-colour gradient that stands in for a clip while a panel has none to play.
+// Stands in for a clip until its first picture is decoded: the clip's own first-frame colours when they
+// are known (so the picture takes over without a change of hue), otherwise a slowly shifting gradient.
 class ClipPlaceholder : public Component {
  public:
   Image* target = nullptr;
@@ -16,7 +17,17 @@ class ClipPlaceholder : public Component {
   float secondsPerColour = 4;
   int phase = 0;  // which palette colour this panel starts on
 
+  // Holds the gradient from `top` to `bottom` until Release.
+  void Hold(Color top, Color bottom);
+  void Release() { _held = false; }
+  bool Held() const { return _held; }
+
   void Update() override;
+
+ private:
+  bool _held = false;
+  Color _top;
+  Color _bottom;
 };
 
 }  // namespace plk

@@ -5,6 +5,7 @@
 #include "comments/CommentsHandler.h"
 #include "comments/VideoComments.h"
 #include "create/VideoHandler.h"
+#include "feed/ClipPlaceholder.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/Video.h"
@@ -114,10 +115,13 @@ void VideoObject::LoadVideo() {
   auto stock = [&](std::size_t index) {
     if (!categories || index >= categories->size()) return;  // an invalid binding keeps the placeholder
     const VideoToChoose& e = (*categories)[index];
+    if (placeholder && e.hasFirstFrame) placeholder->Hold(e.firstFrameTop, e.firstFrameBottom);
     surface.transform.sizeDelta = Covering(e.videoSize, screen);
     videoPlayer->url = e.video;
     link = e.creditsLink;
   };
+  // A panel re-bound to another video forgets the colours of the last one.
+  if (placeholder) placeholder->Release();
   bool recorded = v->Type >= Video::kFirstRecorded && v->Type < Video::kNoCategory;
   // A recorded clip keeps its own shape inside its wider rectangle; stock clips fill theirs.
   if (rawImage) rawImage->fitHeight = recorded;

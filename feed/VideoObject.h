@@ -47,6 +47,8 @@ class VideoObject : public Component {
   VideoHandler* vids = nullptr;
   VideoPlayer* videoPlayer = nullptr;
   RawImage* rawImage = nullptr;
+  // What the panel shows before the clip's first picture.
+  ClipPlaceholder* placeholder = nullptr;
   std::shared_ptr<Texture> rt;
   Animator* iLike = nullptr;
   Animator* iComment = nullptr;

@@ -58,6 +58,7 @@ void VideoSwipe::SetPanels() {
   for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
   ShowNearView(panelLocation.y);
+  PlaceEnds(n);
 }
 
 void VideoSwipe::ShowNearView(float columnY) {
@@ -67,6 +68,17 @@ void VideoSwipe::ShowNearView(float columnY) {
     if (panel->placeholder) panel->placeholder->SetEnabled(near);
     panel->SetSeen(near || (panel->videoPlayer && panel->videoPlayer->enabled));
   }
+}
+
+void VideoSwipe::PlaceEnds(int panels) {
+  const float height = ScreenHeight();
+  auto place = [panels](GameObject* end, float y) {
+    if (!end) return;
+    end->SetActive(panels > 0);
+    end->transform.localPosition = {0, y, 0};
+  };
+  place(topEnd, height);
+  place(bottomEnd, -static_cast<float>(panels) * height);
 }
 
 void VideoSwipe::DeleteAllPanels() {

@@ -18,6 +18,10 @@ class VideoSwipe : public Component {
   std::int32_t totalVideos = 1;
   std::int32_t currentVideo = 1;
   Prefab vidPrefab;
+  // Backdrops just above the newest and just below the oldest panel, which a drag past either end shows
+  // (the column follows the finger without limits and glides back on release).
+  GameObject* topEnd = nullptr;
+  GameObject* bottomEnd = nullptr;
 
   void AfterLoad();
   void CreatePanels();
@@ -32,6 +36,7 @@ class VideoSwipe : public Component {
 
  private:
   void CreatePanel();
+  void PlaceEnds(int panels);
   // Players stay on only for panels this far from the view (in units): the one in view and, on a
   // 1920-high screen, its two neighbours.
   static bool InView(float y) { return y == -1920.f || y == 1920.f || y == 0.f; }

@@ -13,7 +13,10 @@ constexpr float kPressedScale = 0.94f;
 }  // namespace
 
 void Button::Click() {
-  if (!interactable) return;
+  if (!interactable) {
+    if (onRefused) onRefused();
+    return;
+  }
   // Handlers may add listeners or destroy this object; run the ones present at the tap.
   auto handlers = onClick;
   for (auto& handler : handlers) handler();

@@ -9,14 +9,16 @@
 
 namespace plk {
 
-// A pressable element: calls its click handlers when tapped while interactable, and shrinks a little
-// under the finger so every tap answers at once.
+// A pressable element: calls its click handlers when tapped while interactable (its refusal otherwise),
+// and shrinks a little under the finger so every tap answers at once.
 class Button : public Component {
  public:
   bool interactable = true;
   // Large tap areas (a whole video) do not shrink; small buttons do.
   bool pressFeedback = true;
   std::vector<std::function<void()>> onClick;
+  // Called instead when it is tapped while not interactable, so the control can say why.
+  std::function<void()> onRefused;
 
   void AddListener(std::function<void()> call) { onClick.push_back(std::move(call)); }
   void Click();

@@ -63,6 +63,8 @@ void BuildBonus(Ui& ui, GameObject& canvasRoot);
 void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
 // The notice that progress could not be saved, shown and hidden by `save`.
 void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
+// The one line that says why a control cannot act right now (`ShortNotice`).
+void BuildShortNotice(Ui& ui, GameObject& canvasRoot);
 
 // The camera screen (tag "webcam"): the live picture and the recording controls; the recorded clip's
 // preview goes into the composer's sheet.

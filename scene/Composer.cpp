@@ -3,11 +3,14 @@
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "game/Video.h"
 #include "platform/GridLayout.h"
 #include "platform/InputField.h"
 #include "platform/RectMask.h"
 #include "platform/ScrollView.h"
+#include "platform/Utf8.h"
 #include "scene/Builders.h"
+#include "ui/ShortNotice.h"
 
 namespace plk::sceneui {
 
@@ -24,6 +27,10 @@ Prefab TilePrefab(Ui& ui) {
     choose.background = &made.Fill(tile, made.C("raised"), 20);
     choose.c = {made.C("raised"), made.C("coral")};
     choose.button = &made.Press(tile, [&choose] { choose.Select(); });
+    SayWhyWhenRefused(*choose.button, [&choose, &scene, &content] {
+      if (choose.GameManager && choose.GameManager->level >= choose.requiredLevel) return std::string();
+      return SayNow(scene, content, "notice_level") + std::to_string(choose.requiredLevel);
+    });
     choose.Image = &made.Fill(made.Node(tile, "Thumbnail", {0, 0}, {200, 370}), Color{}, 14);
     GameObject& locker = made.Node(tile, "Lock", {0, 0}, {200, 370});
     made.Fill(locker, made.C("ink").WithAlpha(0.7f), 14);
@@ -31,8 +38,27 @@ Prefab TilePrefab(Ui& ui) {
     choose.locker = &locker;
     choose.requiredLevel_text = &made.Label(tile, "Level", {0, -60}, {200, 44}, 30, true, made.C("gold"));
     choose.requiredLevel_lan = content.TextPair("required_level");
+    // The category's name over the foot of its thumbnail.
+    GameObject& band = made.Node(tile, "NameBand", {0, -140}, {200, 90});
+    made.Fill(band, made.C("ink").WithAlpha(0.72f), 14);
+    Text& name =
+        made.Label(band, "Name", {0, 0}, {188, 84}, 28, true, made.C("white"), Text::Align::Center, true);
+    name.wrap = true;
+    name.maxLines = 2;
+    choose.name_text = &name;
     return tile;
   };
+}
+
+// What stops publishing now, the first thing the player would fix first; empty when nothing does.
+std::string WhyNotPublish(VideoHandler& composer, const Scene& scene, const Content& content) {
+  if (composer.choosed_type == Video::kNoCategory) return SayNow(scene, content, "notice_category");
+  if (!composer.inptf || Utf8Length(composer.inptf->text) < VideoHandler::kShortestDescription)
+    return SayNow(scene, content, "notice_description");
+  float price = composer.Cost();
+  if (!composer.GameManager || !(price <= composer.GameManager->money))
+    return SayNow(scene, content, "notice_money") + (composer.cost_t ? composer.cost_t->text : "");
+  return "";
 }
 
 // The strip of category tiles that scrolls sideways.
@@ -74,6 +100,7 @@ void BuildDescription(Ui& ui, GameObject& sheet, VideoHandler& composer) {
   input.placeholder =
       &ui.Label(field, "Placeholder", {-420, 0}, {840, 100}, 34, false, ui.C("muted"), Text::Align::Start);
   composer.inptf = &input;
+  AddFocusLook(ui, field, input, {900, 120}, 24);
   composer.inputfield_text = input.placeholder;
 }
 
@@ -86,7 +113,14 @@ void BuildButtons(Ui& ui, GameObject& sheet, VideoHandler& composer) {
   composer.cancel_text = &ui.Label(cancel, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
   GameObject& publish = ui.Node(sheet, "Publish", {230, -520}, {400, 120});
   ui.Fill(publish, ui.C("coral"), 60);
-  composer.PublishButton = &ui.Press(publish, [&composer] { composer.Publish(); });
+  // A description that is too short leaves the button pressable (it looks unavailable); the tap says why.
+  composer.PublishButton = &ui.Press(publish, [&composer, &scene = ui.scene(), &content = ui.content()] {
+    ShowNotice(scene, WhyNotPublish(composer, scene, content));
+    composer.Publish();
+  });
+  SayWhyWhenRefused(*composer.PublishButton, [&composer, &scene = ui.scene(), &content = ui.content()] {
+    return WhyNotPublish(composer, scene, content);
+  });
   composer.publish_text = &ui.Label(publish, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
   GameObject& cover = ui.Node(publish, "Disabled", {0, 0}, {400, 120});
   ui.Fill(cover, ui.C("ink").WithAlpha(0.35f), 60);

@@ -65,7 +65,16 @@ constexpr std::array kRequiredTexts{"upgrade_level",
                                     "you_followers",
                                     "you_likes",
                                     "edit_profile",
-                                    "save_failed"};
+                                    "save_failed",
+                                    "notice_money",
+                                    "notice_level",
+                                    "notice_category",
+                                    "notice_description",
+                                    "notice_salary",
+                                    "feed_newest_title",
+                                    "feed_newest_hint",
+                                    "feed_oldest_title",
+                                    "feed_oldest_hint"};
 constexpr std::array kRequiredColors{"ink",  "panel", "raised", "coral",    "sky",     "gold",
                                      "mint", "muted", "white",  "heartOff", "backdrop"};
 
@@ -368,6 +377,18 @@ bool LoadCategories(Content& content, std::string& error) {
           if (!CheckAmount("videoSize", c.videoSize.x, 0, true).empty() ||
               !CheckAmount("videoSize", c.videoSize.y, 0, true).empty())
             return "\"videoSize\" must be two finite sizes above 0";
+        }
+        if (auto first = entry.find("firstFrame"); first != entry.end()) {
+          auto colour = [&](std::size_t i) -> std::optional<Color> {
+            if (!first->is_array() || first->size() != 2 || !(*first)[i].is_string()) return std::nullopt;
+            return ParseHexColor((*first)[i].get<std::string>());
+          };
+          auto top = colour(0);
+          auto bottom = top ? colour(1) : std::nullopt;
+          if (!top || !bottom) return "\"firstFrame\" must be two colours [\"#RRGGBB\", \"#RRGGBB\"]";
+          c.hasFirstFrame = true;
+          c.firstFrameTop = *top;
+          c.firstFrameBottom = *bottom;
         }
         c.video = files::Join(root, video);
         c.frame = files::Join(root, frame);

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <memory>
 
+#include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "platform/Format.h"
 #include "platform/GridLayout.h"
 #include "platform/RectMask.h"
 #include "scene/Builders.h"
@@ -8,6 +11,7 @@
 #include "shop/DealsContainer.h"
 #include "shop/DealsListWatch.h"
 #include "ui/PanelHandler.h"
+#include "ui/ShortNotice.h"
 
 namespace plk::sceneui {
 
@@ -42,7 +46,9 @@ Prefab DealRow(Ui& ui, Prefab effect) {
 
     deal.nameText =
         &made.Label(row, "Name", {-305, 48}, {470, 52}, 38, true, made.C("white"), Text::Align::Start);
-    Text& description = made.Label(row, "Description", {-305, -30}, {470, 84}, 28, false, made.C("muted"),
+    // The list is drawn at the bars' scale on tall screens; the description grows to keep its size.
+    const float size = std::max(28.f, 26 / kBarScale.On(scene.screen));
+    Text& description = made.Label(row, "Description", {-305, -30}, {470, 84}, size, false, made.C("muted"),
                                    Text::Align::Start);
     description.wrap = true;
     description.maxLines = 2;
@@ -53,6 +59,10 @@ Prefab DealRow(Ui& ui, Prefab effect) {
     GameObject& sign = made.Node(row, "Sign", {335, -40}, {250, 84});
     made.Fill(sign, made.C("mint"), 42);
     deal.b = &made.Press(sign, [&deal] { deal.SignDeal(); });
+    SayWhyWhenRefused(*deal.b, [&deal, &scene, &content] {
+      if (deal.GameManager && deal.GameManager->money >= deal.cost) return std::string();
+      return SayNow(scene, content, "notice_money") + "$" + FormatGeneral(deal.cost);
+    });
     made.Label(sign, "Text", {0, 0}, {230, 76}, 34, true, made.C("ink")).text = made.Say("deals_sign");
     return row;
   };

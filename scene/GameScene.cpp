@@ -79,6 +79,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   // The level badge of the top bar opens the leaderboard.
   ui.HitArea(*top.bLeaderboard_click);
   ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
+  BuildShortNotice(ui, canvas);
 
   // The profile editor ends loading on the home page.
   save.afterLoad = [&editor, feed = home.feed] {

@@ -20,6 +20,9 @@ NavigationBar BuildNavigationBar(Ui& ui, GameObject& bottomPanel, PanelHandler& 
   bar.transform.anchorMin = {0, 0};
   bar.transform.anchorMax = {1, 0};
   ui.Fill(bar, ui.C("ink")).raycastTarget = true;
+  // Scaled down on a tall screen, the bar still reaches both edges: its backing is as wide as the screen.
+  if (float scale = kBarScale.On(ui.scene().screen); scale < 1)
+    ui.Fill(ui.Node(bar, "Backing", {0, 0}, {kScreenWidth / scale, 170}, kBottom, kBottom), ui.C("ink"));
   struct Entry {
     const char* name;
     const char* sprite;

@@ -4,8 +4,10 @@
 #include "game/Tags.h"
 #include "income/DestroyAfterTime.h"
 #include "platform/GridLayout.h"
+#include "platform/InputField.h"
 #include "platform/RectMask.h"
 #include "platform/ScrollView.h"
+#include "ui/FieldFocus.h"
 
 namespace plk::sceneui {
 
@@ -45,6 +47,24 @@ Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours) {
   };
 }
 
+void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float radius) {
+  constexpr float kRingWidth = 5;
+  constexpr float kRingOutset = 8;
+  FieldFocus& focus = field.AddComponent<FieldFocus>();
+  focus.field = &input;
+  GameObject& ring =
+      ui.Node(field, "FocusRing", {0, 0}, {size.x + 2 * kRingOutset, size.y + 2 * kRingOutset});
+  ui.Fill(ring, ui.C("coral"), radius + kRingOutset).outlineWidth = kRingWidth;
+  ring.SetActive(false);
+  focus.ring = &ring;
+  float height = input.textComponent ? input.textComponent->fontSize * 1.3f : size.y * 0.5f;
+  float x = input.textComponent ? input.textComponent->Object().transform.localPosition.x : 0;
+  GameObject& caret = ui.Node(field, "Caret", {x, 0}, {4, height});
+  ui.Fill(caret, ui.C("coral"), 2);
+  caret.SetActive(false);
+  focus.caret = &caret;
+}
+
 GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
                           float gap) {
   PageInsets insets = Insets(ui.scene());
@@ -52,8 +72,13 @@ GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float b
   float bottom = insets.bottom + kListGapAboveBar;
   view.transform.anchorMin = {0, 0};
   view.transform.anchorMax = {1, 1};
-  view.transform.sizeDelta = {-(kScreenWidth - kListWidth), -(top + bottom)};
+  // Drawn at the bars' scale, and as tall before scaling as the band is after.
+  const Screen& screen = ui.scene().screen;
+  const float scale = kBarScale.On(screen);
+  const float band = static_cast<float>(screen.height) - top - bottom;
+  view.transform.sizeDelta = {-(kScreenWidth - kListWidth), band / scale - static_cast<float>(screen.height)};
   view.transform.localPosition = {0, (bottom - top) / 2, 0};
+  view.transform.localScale = {scale, scale, 1};
   view.AddComponent<RectMask>();
   ui.HitArea(view);
   content.transform.anchorMin = {0, 1};

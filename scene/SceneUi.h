@@ -18,6 +18,7 @@
 
 namespace plk {
 class GridLayout;
+class InputField;
 }  // namespace plk
 
 // Building blocks of the game scene, shared by the files that build its pages and windows.
@@ -38,6 +39,9 @@ constexpr int kWindowLayer = 10;
 
 // The width of the logical screen; its height varies with the device.
 constexpr float kScreenWidth = 1080;
+// Both bars are drawn smaller on tall screens; the salary line and the pages' lists take the same scale,
+// so that everything lines up in one column.
+constexpr Shaped<float> kBarScale{.normal = 1, .tall = 0.85f};
 // Lists end this far above the bottom bar.
 constexpr float kListGapAboveBar = 20;
 
@@ -121,6 +125,11 @@ class Ui {
   const Content& _content;
 };
 
+// The text of `key` in the language of the moment, for lines made when something is tapped.
+inline std::string SayNow(const Scene& scene, const Content& content, std::string_view key) {
+  return Localize(content.TextPair(key), scene.prefs);
+}
+
 // How one particle effect of the scene looks and moves.
 struct EffectLook {
   const char* sprite = "";
@@ -176,6 +185,10 @@ Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours);
 // card) to just above the bottom bar, with `content` holding one row per line.
 GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
                           float gap);
+
+// The focus look of a text field of `size`: a coral ring around it and a blinking caret after its text,
+// both shown only while it has the keyboard.
+void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float radius);
 
 // The reward windows share one layout: a title and a note, a picture, the plain and the advertisement
 // amount, and under them the take button (outlined) and the advertisement button.

@@ -8,6 +8,13 @@
 namespace plk::sceneui {
 
 namespace {
+// From the money group's centre to the coin's left edge, and from the badge's centre to its edge.
+constexpr float kCoinReach = 108;
+constexpr float kBadgeRadius = 65;
+// The level bar starts this far right of the coin's edge and stops this far short of the badge.
+constexpr float kBarInset = 23;
+constexpr float kBarGap = 55;
+
 // The level badge with its ring and the level-up burst, on the right of the card.
 void BuildLevelBadge(Ui& ui, GameObject& card, SaveScript& save, TopHandler& top, float x) {
   GameObject& badge = ui.Node(card, "LevelBadge", {x, 50}, {130, 130});
@@ -62,7 +69,7 @@ void BuildRate(Ui& ui, GameObject& card, SaveScript& save, TopHandler& top, floa
 
 void BuildStatusBar(Ui& ui, TopHandler& top, SaveScript& save) {
   // Both bars shrink on tall screens, the bottom one moving up, and the card's side groups come inwards.
-  top.barScale = {1, 0.85f};
+  top.barScale = kBarScale;
   top.tallBottomY = -180;
   top.leftX = {-385, -309};
   top.rightX = {440, 375.5f};
@@ -79,22 +86,28 @@ void BuildStatusBar(Ui& ui, TopHandler& top, SaveScript& save) {
 
   BuildLevelBadge(ui, card, save, top, top.rightX.normal);
 
-  GameObject& bar = ui.Node(card, "LevelBar", {-75, 8}, {790, 26});
+  // The level bar and its row start just right of the coin and end short of the badge, wherever the
+  // screen's shape puts those two.
+  const Screen& screen = ui.scene().screen;
+  const float barLeft = top.leftX.On(screen) - kCoinReach + kBarInset;
+  const float barRight = top.rightX.On(screen) - kBadgeRadius - kBarGap;
+  const float barWidth = barRight - barLeft;
+  GameObject& bar = ui.Node(card, "LevelBar", {(barLeft + barRight) / 2, 8}, {barWidth, 26});
   ui.Fill(bar, ui.C("raised"), 13);
-  GameObject& fill = ui.Node(bar, "Fill", {-395, 0}, {790, 26}, kLeft);
+  GameObject& fill = ui.Node(bar, "Fill", {-barWidth / 2, 0}, {barWidth, 26}, kLeft);
   ui.Fill(fill, ui.C("sky"), 13);
   fill.transform.localScale = {0, 1, 1};
   save.progressBar = &fill;
   // The caption follows the value's drawn width, which grows from "10" to "100.0B".
-  save.levelUPfollowers =
-      &ui.Label(card, "ToNextLevel", {-470, -32}, {300, 40}, 30, true, ui.C("sky"), Text::Align::Start, true);
-  Text& toNextLevel = ui.Label(card, "ToNextLevelCaption", {-390, -32}, {650, 40}, 26, false, ui.C("muted"),
-                               Text::Align::Start);
+  save.levelUPfollowers = &ui.Label(card, "ToNextLevel", {barLeft, -32}, {300, 40}, 30, true, ui.C("sky"),
+                                    Text::Align::Start, true);
+  Text& toNextLevel = ui.Label(card, "ToNextLevelCaption", {barLeft + 80, -32}, {650, 40}, 26, false,
+                               ui.C("muted"), Text::Align::Start);
   toNextLevel.text = ui.Say("to_next_level");
   CaptionAfter& row = card.AddComponent<CaptionAfter>();
   row.value = save.levelUPfollowers;
   row.caption = &toNextLevel;
-  row.rowRight = 320;
+  row.rowRight = barRight;
   ui.Fill(ui.Node(card, "Divider", {0, -62}, {980, 2}), ui.C("raised"));
 
   BuildRate(ui, card, save, top, top.leftX.normal);

@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include "game/SaveScript.h"
 #include "platform/GridLayout.h"
 #include "scene/Builders.h"
 #include "shop/AffordWatch.h"
 #include "shop/Upgrade.h"
 #include "ui/PanelHandler.h"
+#include "ui/ShortNotice.h"
 
 namespace plk::sceneui {
 
@@ -43,18 +46,25 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.upgradeNameText =
       &ui.Label(card, "Title", {-315, 48}, {470, 52}, 38, true, ui.C("white"), Text::Align::Start);
   upgrade.upgradeNameText->shrinkToFit = true;
-  upgrade.upgradeGivesText =
-      &ui.Label(card, "Gives", {-315, -4}, {470, 44}, 30, true, ui.C("mint"), Text::Align::Start);
+  // The list is drawn at the bars' scale on tall screens; the small texts grow to keep their size.
+  const float caption = 26 / kBarScale.On(ui.scene().screen);
+  upgrade.upgradeGivesText = &ui.Label(card, "Gives", {-315, -4}, {470, 44}, std::max(30.f, caption), true,
+                                       ui.C("mint"), Text::Align::Start);
   upgrade.upgradeGivesText->shrinkToFit = true;
-  ui.Label(card, "LevelCaption", {-315, -54}, {130, 36}, 26, false, ui.C("muted"), Text::Align::Start).text =
-      ui.Say("upgrade_level");
+  ui.Label(card, "LevelCaption", {-315, -54}, {130, 38}, caption, false, ui.C("muted"), Text::Align::Start)
+      .text = ui.Say("upgrade_level");
   upgrade.upgradeLevelText =
-      &ui.Label(card, "Level", {-215, -54}, {120, 36}, 26, true, ui.C("white"), Text::Align::Start);
+      &ui.Label(card, "Level", {-215, -54}, {120, 38}, caption, true, ui.C("white"), Text::Align::Start);
 
   GameObject& buy = ui.Node(card, "Buy", {330, 0}, {310, 130});
   upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
   upgrade.priceColors = {ui.C("mint"), ui.C("gold"), ui.C("muted")};
   upgrade.b[0] = &ui.Press(buy, [&upgrade] { upgrade.Buy(); });
+  // A locked row cannot be bought; its price pill says so and a tap says it again.
+  SayWhyWhenRefused(*upgrade.b[0], [&upgrade, &scene = ui.scene(), &content = ui.content()] {
+    if (upgrade.GameManager && upgrade.GameManager->level >= upgrade.requiredLevel) return std::string();
+    return SayNow(scene, content, "notice_level") + std::to_string(upgrade.requiredLevel);
+  });
   // Narrower than the pill, so no word reaches its rounded ends; long prices wrap into two balanced lines.
   Text& price = ui.Label(buy, "Cost", {0, 0}, {250, 116}, 32, true, ui.C("ink"));
   price.wrap = true;

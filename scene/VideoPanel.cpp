@@ -31,7 +31,10 @@ Prefab FloatingTextPrefab(Ui& ui) {
 }  // namespace
 
 GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
-  int index = static_cast<int>(column.Children().size());
+  // Counted among the panels alone, so the column's other children do not shift the names.
+  int index = 0;
+  for (const auto& child : column.Children())
+    if (child->Tag() == tags::kVideoPrefab) ++index;
   GameObject& panel = ui.Stretched(column, "VideoPanel" + std::to_string(index));
   panel.SetTag(tags::kVideoPrefab);
   panel.AddComponent<RectMask>();

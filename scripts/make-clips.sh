@@ -2,12 +2,19 @@
 # Regenerates the stock category clips (assets/clips/<name>.mp4) and their thumbnails (<name>.png) from
 # ffmpeg's generated sources alone, so the game ships no third-party footage.
 # Usage: scripts/make-clips.sh [name ...]   (no names: every clip)
+#        scripts/make-clips.sh --colours [name ...]   only rewrites the first-frame colours in data/
+# The first-frame colours of each clip go into data/categories.json as "firstFrame".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 OUT=assets/clips
+# Every picture is designed on a 540 x 960 canvas (W, H: the positions and sizes in pixels below refer to
+# it) and the clips come out at the full 1080 x 1920 (OW, OH), so they stay sharp on a 1080-wide screen:
+# palettes apply after the upscale, which keeps their edges crisp, and still layers are drawn at full size.
 W=540
 H=960
+OW=1080
+OH=1920
 FPS=30
 FRAMES=180 # 6 s; every motion below repeats after exactly this many frames so the clip loops.
 JOBS=${JOBS:-$(nproc)}
@@ -58,7 +65,10 @@ canvas() {
 MONO=/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
 
 # Still layers are drawn at twice the size and shrunk, which smooths their hard edges.
-SHRINK="scale=$W:$H:flags=area"
+SHRINK="scale=$OW:$OH:flags=area"
+
+# Brings a layer drawn at the design size (or smaller) up to the output size.
+UP="scale=$OW:$OH:flags=bicubic"
 
 # Repeats a single-frame layer for the whole clip.
 STILL="loop=loop=-1:size=1,setpts=N/$FPS/TB"
@@ -77,7 +87,7 @@ clip_lava_lamp() {
     sum="$sum+$r*$r/(pow(ld(1)-0.5-0.27*sin(ld(0)*$fx+$px),2)+pow(ld(2)-0.889-0.72*sin(ld(0)*$fy+$py),2)+0.0001)"
   done
   echo "$(canvas 180x320),geq=lum='st(0,$PH);st(1,X/W);st(2,Y/W);255*(1-exp(-0.7*($sum)))',
-    scale=$W:$H:flags=bicubic,
+    $UP,
     $(palette 0:#1A1430 70:#2E1D45 112:#5A2350 124:#C4374A 132:#FF6B4A 190:#FF9A52 255:#FFD166),
     vignette=angle=0.5:dither=0"
 }
@@ -110,7 +120,7 @@ clip_sunset() {
         *pow(0.5+0.5*sin(ld(2)*2+6.2832*$(rnd 'floor(ld(7))' 'floor(ld(8))')),4)
         *(0.1+0.9*exp(-pow((ld(0)-0.5)/(0.04+ld(5)*0.6),2))),0,1))"
   echo "$(canvas 1080x1920 still gbrp),geq=r='${still[0]}':g='${still[1]}':b='${still[2]}',$SHRINK,$STILL[scene];
-    $(canvas 270x480),geq=lum='$light',scale=$W:$H:flags=bicubic,$(palette 0:#000000 255:#FFE0A0),format=gbrp[light];
+    $(canvas 270x480),geq=lum='$light',$UP,$(palette 0:#000000 255:#FFE0A0),format=gbrp[light];
     [scene][light]blend=all_mode=screen"
 }
 
@@ -133,19 +143,19 @@ clip_ocean_waves() {
       +0.55*exp(-pow((ld(1)-0.22)/0.16,2)-pow((ld(2)-0.3)/0.035,2))
       +0.45*exp(-pow((ld(1)-0.34)/0.1,2)-pow((ld(2)-0.27)/0.03,2))
       +0.4*exp(-pow((ld(1)-0.9)/0.12,2)-pow((ld(2)-0.44)/0.028,2)),0,1)*clip((0.6-ld(2))*8,0,1)"
-  echo "$(canvas 270x480),geq=lum='st(0,$PH);$layers',scale=$W:$H:flags=bicubic,
+  echo "$(canvas 270x480),geq=lum='st(0,$PH);$layers',$UP,
     $(palette 0:#7BC8F0 39:#D9F3FB 40:#EAF8FF 46:#7FD3EA 79:#5FB8D9 80:#E4F6FF 86:#4AA3D0 119:#3A8FC4 \
       120:#D5EEFA 126:#3679B4 159:#2A6BA8 160:#C3E2F5 166:#275895 199:#1F4C86 200:#ACD0EB 206:#1C3D73 255:#173463),
       format=gbrp[sea];
-    $(canvas ${W}x$H still),geq=lum='$glow',$STILL,$(palette 0:#000000 255:#FFFBEF),format=gbrp[sky];
+    $(canvas ${OW}x$OH still),geq=lum='$glow',$STILL,$(palette 0:#000000 255:#FFFBEF),format=gbrp[sky];
     [sea][sky]blend=all_mode=screen"
 }
 
 clip_game_of_life() {
   # A toroidal soup with fading trails; the last second is crossfaded into the first so the loop has no jump.
   echo "life=s=36x64:rate=5:seed=2024:ratio=0.3:mold=4:life_color=#FF6B4A:death_color=#14111F:mold_color=#3B2D63,
-    trim=start=5:end=13,setpts=PTS-STARTPTS,scale=$W:$H:flags=neighbor,
-    drawgrid=w=15:h=15:t=2:c=#14111F,fps=$FPS,format=yuv420p,split[a][b];
+    trim=start=5:end=13,setpts=PTS-STARTPTS,scale=$OW:$OH:flags=neighbor,
+    drawgrid=w=30:h=30:t=4:c=#14111F,fps=$FPS,format=yuv420p,split[a][b];
     [a]trim=start=6:end=7,setpts=PTS-STARTPTS[tail];[b]trim=end=7,setpts=PTS-STARTPTS[head];
     [tail][head]xfade=transition=fade:duration=1:offset=0"
 }
@@ -155,7 +165,7 @@ clip_fractal_dreams() {
   echo "mandelbrot=s=600x600:r=$FPS:start_x=-0.16:start_y=1.0405:start_scale=0.03:end_scale=0.03:maxiter=1500:
       outer=normalized_iteration_count:inner=black,
     trim=end_frame=1,format=gray,gblur=sigma=1,scale=1200:1200:flags=bicubic,$STILL,
-    rotate=a='0.22*sin(2*PI*t/6)':c=black,crop=$W:$H,
+    rotate=a='0.22*sin(2*PI*t/6)':c=black,crop=$W:$H,$UP,
     geq=lum='if(lt(p(X,Y),2),0,1+mod(p(X,Y)*0.7+255*T/6,255))',
     $(palette 0:#14111F 1:#14111F 40:#3B2166 90:#C43A6E 130:#FF6B4A 170:#FFD166 200:#7BDFF2 230:#2E2645 255:#14111F)"
 }
@@ -173,9 +183,9 @@ clip_neon_tunnel() {
     st(5,abs(mod(ld(6)*3+0.5,1)-0.5)*ld(3)/3);
     255*clip(exp(-pow(ld(5)/1.8,2))+0.3*exp(-ld(5)/9),0,1)*clip((ld(3)-10)/200,0,1)"
   echo "$(canvas $((W / 2))x$((H - cy))),geq=lum='$quarter',split[q1][q2];[q1]hflip[ql];[ql][q2]hstack,split[b1][b2];
-    [b1]crop=$W:$cy:0:0,vflip[top];[top][b2]vstack,
+    [b1]crop=$W:$cy:0:0,vflip[top];[top][b2]vstack,$UP,
       $(palette 0:#14111F 90:#5A1E4A 190:#FF6B4A 255:#FFE1D6),format=gbrp[r];
-    $(canvas ${W}x$H still),geq=lum='$walls',$STILL,
+    $(canvas ${W}x$H still),geq=lum='$walls',$UP,$STILL,
       $(palette 0:#000000 120:#1E5C73 210:#7BDFF2 255:#E8FBFF),format=gbrp[s];
     [r][s]blend=all_mode=screen,vignette=angle=0.5:dither=0"
 }
@@ -186,7 +196,7 @@ clip_kaleidoscope() {
     st(4,abs(mod(atan2(ld(2),ld(1))+ld(0)/8,0.7854)-0.3927));
     st(5,ld(3)*cos(ld(4))/W);st(6,ld(3)*sin(ld(4))/W);
     128+42*sin(ld(5)*14+ld(0))+42*sin(ld(6)*19-ld(0)+sin(ld(5)*9+ld(0)))+40*sin(hypot(ld(5)-0.3,ld(6))*22-ld(0)*2)"
-  echo "$(canvas 270x480),geq=lum='$e',scale=$W:$H:flags=bicubic,
+  echo "$(canvas 270x480),geq=lum='$e',$UP,
     $(palette 0:#14111F 45:#3B2166 85:#FF6B4A 120:#FFD166 150:#06D6A0 185:#7BDFF2 220:#8E5CD9 255:#14111F),
     vignette=angle=0.6:dither=0"
 }
@@ -211,7 +221,7 @@ clip_aurora() {
         +(255-$(chan "#1A2444" $c))*gt(ld(2),0.996)*(ld(2)-0.996)*250*(1-ld(1)))"
   done
   echo "$(canvas 1080x1920 still gbrp),geq=r='${sky[0]}':g='${sky[1]}':b='${sky[2]}',$SHRINK,$STILL[sky];
-    $(canvas 270x480),geq=lum='$curtain',scale=$W:$H:flags=bicubic,
+    $(canvas 270x480),geq=lum='$curtain',$UP,
       $(palette 0:#000000 60:#2A1650 130:#7A3FA8 190:#06D6A0 255:#B8FFE6),format=gbrp[light];
     [sky][light]blend=all_mode=screen"
 }
@@ -237,7 +247,7 @@ clip_retro_grid() {
     255*clip(exp(-pow(ld(3)/1.4,2))+exp(-pow(ld(4)/1.4,2))+0.3*exp(-ld(3)/6)+0.3*exp(-ld(4)/6),0,1)
       *clip(ld(1)/90,0,1))"
   echo "$(canvas 1080x1920 still gbrp),geq=r='${sky[0]}':g='${sky[1]}':b='${sky[2]}',$SHRINK,$STILL[sky];
-    $(canvas $((W / 2))x$((H - fy))),geq=lum='$floor',split[f1][f2];[f1]hflip[fl];[fl][f2]hstack,pad=$W:$H:0:$fy,
+    $(canvas $((W / 2))x$((H - fy))),geq=lum='$floor',split[f1][f2];[f1]hflip[fl];[fl][f2]hstack,pad=$W:$H:0:$fy,$UP,
       $(palette 0:#000000 110:#6A1F7A 200:#FF4FA3 255:#FFD6F0),format=gbrp[grid];
     [sky][grid]blend=all_mode=screen"
 }
@@ -262,14 +272,14 @@ clip_hyperspace() {
         +($(chan "#FF6B4A" $c)-$(chan "#0D0B16" $c))*0.35*pow(ld(4),3)*exp(-ld(3)*3)
         +($(chan "#7BDFF2" $c)-$(chan "#0D0B16" $c))*0.3*exp(-ld(3)*W/60)"
   done
-  echo "$(canvas ${W}x$H still gbrp),geq=r='${neb[0]}':g='${neb[1]}':b='${neb[2]}',$STILL[neb];
-    $(canvas ${W}x$H),geq=lum='$stars',$(palette 0:#000000 90:#2F3C8F 190:#7BDFF2 255:#FFFFFF),format=gbrp[stars];
+  echo "$(canvas ${W}x$H still gbrp),geq=r='${neb[0]}':g='${neb[1]}':b='${neb[2]}',$UP,$STILL[neb];
+    $(canvas ${W}x$H),geq=lum='$stars',$UP,$(palette 0:#000000 90:#2F3C8F 190:#7BDFF2 255:#FFFFFF),format=gbrp[stars];
     [neb][stars]blend=all_mode=screen"
 }
 
 clip_digital_rain() {
   # Columns of glyphs lit by falling drops; each column has its own speed (1-3 drops per loop) and phase.
-  # DejaVu Sans Mono Bold at 28 px advances 17 px a glyph and 25 px a line.
+  # Drawn at the output size: DejaVu Sans Mono Bold at 56 px advances 34 px a glyph and 50 px a line.
   local txt=$1/digital-rain.txt glyphs="0123456789ABCDEFHKXZ<>=+*#%" seed=42 r c line
   for ((r = 0; r < 40; r++)); do
     line=""
@@ -283,9 +293,9 @@ clip_digital_rain() {
   # drawn one pixel per glyph and blown up.
   local mask="st(2,mod((Y*25+12)/$H-floor(N/3)/60*(1+floor($(rnd X 1)*3))-$(rnd X 2),1));
     255*(0.07+(0.8*pow(clip((ld(2)-0.65)/0.35,0,1),2)+0.5*gt(ld(2),0.975))*gt($(rnd X 3),0.33))"
-  echo "color=black:s=${W}x$H:r=$FPS:d=0.03,format=gray,drawtext=fontfile=$MONO:textfile=$txt:fontsize=28:
+  echo "color=black:s=${OW}x$OH:r=$FPS:d=0.03,format=gray,drawtext=fontfile=$MONO:textfile=$txt:fontsize=56:
       fontcolor=white:x=0:y=0:line_spacing=0:expansion=none,$STILL[glyphs];
-    $(canvas 32x39),geq=lum='$mask',scale=544:975:flags=neighbor,crop=$W:$H:0:0[mask];
+    $(canvas 32x39),geq=lum='$mask',scale=1088:1950:flags=neighbor,crop=$OW:$OH:0:0[mask];
     [glyphs][mask]blend=all_mode=multiply,$(palette 0:#0B0D12 40:#083A2E 140:#06D6A0 220:#B8FFE6 255:#FFFFFF)"
 }
 
@@ -312,7 +322,7 @@ clip_pixel_city() {
     stops+=("$v:$colour" "$((v + 9)):$colour")
     v=$((v + 10))
   done
-  echo "$(canvas 135x240),geq=lum='$index',$(palette "${stops[@]}" 255:#FFFFFF),scale=$W:$H:flags=neighbor"
+  echo "$(canvas 135x240),geq=lum='$index',$(palette "${stops[@]}" 255:#FFFFFF),scale=$OW:$OH:flags=neighbor"
 }
 
 # One layer of tumbling paper pieces in cells of $1 x $2 px; the pattern repeats every $3 px vertically and falls
@@ -352,9 +362,9 @@ clip_confetti_party() {
       +25*exp(-pow(hypot(X-380,Y-700)/80,2))"
   done
   echo "$(canvas 270x480),geq=lum='$packed',split[p1][p2];
-    [p1]format=rgb24,lutrgb=r='${lut[0]}':g='${lut[1]}':b='${lut[2]}',scale=$W:$H:flags=neighbor[colour];
-    [p2]lut=c0='mod(val,25)*255/24',scale=$W:$H:flags=bicubic[alpha];[colour][alpha]alphamerge[pieces];
-    $(canvas ${W}x$H still gbrp),geq=r='${bg[0]}':g='${bg[1]}':b='${bg[2]}',$STILL[bg];
+    [p1]format=rgb24,lutrgb=r='${lut[0]}':g='${lut[1]}':b='${lut[2]}',scale=$OW:$OH:flags=neighbor[colour];
+    [p2]lut=c0='mod(val,25)*255/24',$UP[alpha];[colour][alpha]alphamerge[pieces];
+    $(canvas ${W}x$H still gbrp),geq=r='${bg[0]}':g='${bg[1]}':b='${bg[2]}',$UP,$STILL[bg];
     [bg][pieces]overlay=format=gbrp"
 }
 
@@ -369,7 +379,7 @@ clip_fire() {
     st(7,mod(Y+T/6*240,240));st(8,floor(X/18));st(9,floor(ld(7)/24));
     st(7,hypot(mod(X,18)-9-5*sin(ld(0)*2+6.28*$(rnd 'ld(8)' 'ld(9)')),mod(ld(7),24)-12));
     max(255*pow(clip(ld(6),0,1),1.3),gt($(rnd 'ld(8)+0.5' 'ld(9)'),0.8)*clip(2.2-ld(7),0,1)*(240-Y*0.2))"
-  echo "$(canvas 270x480),geq=lum='$heat',scale=$W:$H:flags=bicubic,
+  echo "$(canvas 270x480),geq=lum='$heat',$UP,
     $(palette 0:#14111F 50:#2A0F22 100:#7A1A2E 150:#E0483A 190:#FF6B4A 215:#FFA94D 240:#FFD166 255:#FFF3D0)"
 }
 
@@ -398,7 +408,7 @@ clip_snowfall() {
         lerp($(chan "#14111F" $c),$(chan "#3A3566" $c),ld(1)/0.9))))"
   done
   echo "$(canvas 1080x1920 still gbrp),geq=r='${bg[0]}':g='${bg[1]}':b='${bg[2]}',$SHRINK,$STILL[bg];
-    $(canvas 270x480),geq=lum='st(0,$PH);st(9,0);$flakes 255*ld(9)',scale=$W:$H:flags=bicubic,format=gbrp[snow];
+    $(canvas 270x480),geq=lum='st(0,$PH);st(9,0);$flakes 255*ld(9)',$UP,format=gbrp[snow];
     [bg][snow]blend=all_mode=screen"
 }
 
@@ -413,7 +423,7 @@ render() {
   local graph
   graph=$("clip_$id" "$WORK" | tr -d '\n' | tr -s ' ')
   # Written under temporary names and moved into place only when both are complete.
-  if ffmpeg -nostdin -y -v error -filter_complex "$graph,fps=$FPS,scale=$W:$H,format=yuv420p,setsar=1[out]" \
+  if ffmpeg -nostdin -y -v error -filter_complex "$graph,fps=$FPS,scale=$OW:$OH,format=yuv420p,setsar=1[out]" \
     -map "[out]" -frames:v $FRAMES -an -c:v libx264 -preset medium -crf 28 -pix_fmt yuv420p -threads 4 \
     -movflags +faststart -map_metadata -1 -fflags +bitexact -flags:v +bitexact -f mp4 "$OUT/$name.mp4.tmp" &&
     # The thumbnail is a frame two seconds in, reduced to its own 256 colours (a third of the bytes, same look).
@@ -429,6 +439,54 @@ render() {
     touch "$WORK/failed-$name"
   fi
 }
+
+# The mean colours of the upper and lower half of a clip's first picture, as "#RRGGBB #RRGGBB": its panel
+# shows them until that picture is decoded.
+first_frame_colours() {
+  ffmpeg -nostdin -v error -i "$1" -frames:v 1 -vf "scale=1:2:flags=area,format=rgb24" -f rawvideo - |
+    od -An -v -tx1 | tr -d ' \n' | sed -E 's/^(.{6})(.{6}).*/#\1 #\2/' | tr a-f A-F
+}
+
+# Writes every clip's first-frame colours into the category table, whose "video" names the clip.
+record_first_frames() {
+  local table=data/categories.json name pairs=""
+  for name in "$@"; do
+    [ -f "$OUT/$name.mp4" ] || continue
+    pairs+="$OUT/$name.mp4 $(first_frame_colours "$OUT/$name.mp4")"$'\n'
+  done
+  python3 - "$table" "$pairs" <<'PY'
+import json, sys
+path, pairs = sys.argv[1], sys.argv[2]
+colours = {}
+for line in pairs.splitlines():
+    video, top, bottom = line.split()
+    colours[video] = [top, bottom]
+with open(path, encoding="utf-8") as f:
+    lines = f.read().split("\n")
+# One entry a line: each line of a known clip gets its "firstFrame" (replaced or appended), the rest stays.
+out = []
+for line in lines:
+    for video, pair in colours.items():
+        if '"video": "%s"' % video in line:
+            entry = json.loads(line.strip().rstrip(","))
+            entry["firstFrame"] = pair
+            comma = "," if line.rstrip().endswith(",") else ""
+            indent = line[: len(line) - len(line.lstrip())]
+            line = indent + json.dumps(entry, ensure_ascii=False) + comma
+    out.append(line)
+with open(path + ".tmp", "w", encoding="utf-8") as f:
+    f.write("\n".join(out))
+PY
+  mv "$table.tmp" "$table"
+}
+
+if [ "${1:-}" = "--colours" ]; then
+  shift
+  names=("$@")
+  [ ${#names[@]} -eq 0 ] && names=("${ALL[@]//_/-}")
+  record_first_frames "${names[@]}"
+  exit 0
+fi
 
 wanted=("$@")
 [ ${#wanted[@]} -eq 0 ] && wanted=("${ALL[@]//_/-}")
@@ -446,6 +504,7 @@ for name in "${wanted[@]}"; do
   render "${name//-/_}" &
 done
 wait
+record_first_frames "${wanted[@]}"
 if compgen -G "$WORK/failed-*" >/dev/null; then
   echo "failed: $(cd "$WORK" && ls failed-* | sed 's/^failed-//' | tr '\n' ' ')" >&2
   exit 1

@@ -101,6 +101,23 @@ TEST_F(ComposerTest, PublishButtonFollowsTheTextTheCategoryAndTheMoney) {
   EXPECT_FALSE(Composer().PublishButton->interactable) << "the threshold is the price";
 }
 
+TEST_F(ComposerTest, EveryTileShowsItsCategorysNameInThePlayersLanguage) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    prefs.SetInt("language", language);
+    Reload();
+    composer = scene->FindObjectOfType<VideoHandler>();
+    ASSERT_NE(composer, nullptr);
+    Open();
+    auto tiles = scene->FindObjectsOfType<VidChoose>();
+    ASSERT_EQ(tiles.size(), Composer().vids.size());
+    for (VidChoose* tile : tiles) {
+      ASSERT_NE(tile->name_text, nullptr);
+      EXPECT_EQ(tile->name_text->text, Composer().vids[static_cast<std::size_t>(tile->type)].name[language]);
+    }
+  }
+}
+
 TEST_F(ComposerTest, TilesComeInOrderOfRequiredLevel) {
   // A composer of its own, with levels 3, 0, 3, 1 for categories 0 to 3.
   GameObject& window = scene->CreateObject("OtherComposer");

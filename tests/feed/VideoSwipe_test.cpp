@@ -9,6 +9,7 @@
 #include "game/SaveScript.h"
 #include "game/Video.h"
 #include "game/WordNotation.h"
+#include "platform/DrawList.h"
 #include "platform/Text.h"
 #include "platform/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
@@ -177,6 +178,62 @@ TEST_F(VideoSwipeTest, PublishingWhileTheFirstPanelIsInViewShowsTheNewVideo) {
   EXPECT_EQ(Feed().totalVideos, 0) << "counted at loading; catches up at the next end of a drag";
   Swipe(-100);  // a short swipe: glides back, but counts again
   EXPECT_EQ(Feed().totalVideos, 3);
+}
+
+// Past the newest or the oldest video the column still follows the finger one to one; what it uncovers is
+// the feed's end backdrop, edge to edge with the video, and the release glides back to the end video.
+TEST_F(VideoSwipeTest, DraggingPastEitherEndShowsTheBackdropAndGlidesBack) {
+  Publish(3);
+  Frames(1);
+  struct Case {
+    const char* name;
+    int startVideo;
+    float dy;
+    GameObject* end;
+  };
+  const Case cases[] = {
+      {"down past the newest", 1, 0.45f * 1920, Feed().topEnd},
+      {"up past the oldest", 3, -0.45f * 1920, Feed().bottomEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.end, nullptr);
+    while (Feed().currentVideo < c.startVideo) {
+      Swipe(-800);
+      Seconds(0.6);
+    }
+    const float rest = ColumnY();
+    scene->PointerDown({540, 1000});
+    Frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      scene->PointerMove({540, 1000 + c.dy * step / 4});
+      Frames(1);
+    }
+    EXPECT_EQ(ColumnY(), rest - c.dy) << "no resistance: the finger leads";
+    EXPECT_TRUE(c.end->ActiveInHierarchy());
+    RectF drawn = ScreenRectOf(*scene, *c.end);
+    EXPECT_EQ(drawn.h, 1920);
+    // The backdrop fills exactly the band the drag uncovered: above the video, or below it.
+    if (c.dy > 0)
+      EXPECT_FLOAT_EQ(drawn.y + drawn.h, c.dy);
+    else
+      EXPECT_FLOAT_EQ(drawn.y, 1920 + c.dy);
+    scene->PointerUp({540, 1000 + c.dy});
+    Seconds(0.6);
+    EXPECT_EQ(Feed().currentVideo, c.startVideo);
+    EXPECT_EQ(ColumnY(), rest) << "back on the end video";
+  }
+}
+
+TEST_F(VideoSwipeTest, TheOldestEndFollowsEveryNewPanelAndAnEmptyFeedHasNoEnds) {
+  EXPECT_FALSE(Feed().topEnd->ActiveSelf());
+  EXPECT_FALSE(Feed().bottomEnd->ActiveSelf());
+  Publish(2);
+  EXPECT_TRUE(Feed().bottomEnd->ActiveSelf());
+  EXPECT_EQ(Feed().bottomEnd->transform.localPosition.y, -2 * 1920.f);
+  Publish(1);
+  EXPECT_EQ(Feed().bottomEnd->transform.localPosition.y, -3 * 1920.f);
+  EXPECT_EQ(Feed().topEnd->transform.localPosition.y, 1920.f);
 }
 
 }  // namespace

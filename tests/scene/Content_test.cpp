@@ -55,6 +55,9 @@ TEST(Content, ShippedCatalogues) {
   for (const Sound& track : content->music) EXPECT_TRUE(track.loop) << track.name;
   EXPECT_GE(content->commentTexts.size(), 40u);
   EXPECT_GE(content->commenters.size(), 24u);
+  // Every stock clip's panel can wait for its first picture in that picture's colours.
+  for (const VideoToChoose& category : content->categories)
+    EXPECT_TRUE(category.hasFirstFrame) << category.video;
 }
 
 TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
@@ -148,6 +151,14 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
          d["categories"][0]["videoSize"] = {0, 1920};
        },
        "categories.json: category 0: \"videoSize\" must be two finite sizes above 0"},
+      {"first-frame colours not a pair", "categories.json",
+       [](json& d) { d["categories"][1]["firstFrame"] = {"#112233"}; },
+       "categories.json: category 1: \"firstFrame\" must be two colours"},
+      {"first-frame colour not a colour", "categories.json",
+       [](json& d) {
+         d["categories"][2]["firstFrame"] = {"#112233", "blue"};
+       },
+       "categories.json: category 2: \"firstFrame\" must be two colours"},
       // References to other content must name something that exists.
       {"logo names no sprite", "sponsors.json", [](json& d) { d["sponsors"][6]["logo"] = "logo_nobody"; },
        "sponsors.json: sponsor 6: the logo names the sprite \"logo_nobody\", which does not exist"},

@@ -22,6 +22,7 @@
 #include "income/eCPM.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
+#include "platform/DrawList.h"
 #include "platform/GridLayout.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -29,6 +30,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/TextMeasure.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 #include "shop/DealObject.h"
@@ -225,6 +227,77 @@ TEST(GameSceneTest, TopBarTakesTheCompactLayoutOnTallScreens) {
       SCOPED_TRACE(b.name);
       EXPECT_EQ(card.Find(b.name)->transform.localPosition.x, b.x);
       EXPECT_EQ(card.Find(b.tap)->transform.localPosition, card.Find(b.name)->transform.localPosition);
+    }
+  }
+}
+
+// From 16:9 to 21:9 the top card, the salary line and the lists keep one column: the same proportions
+// to each other on every shape, the line and the rows inside the card's width, and the bottom bar (drawn
+// smaller on tall screens) still reaching both edges of the screen.
+TEST(GameSceneTest, BarsLinesAndListsShareOneColumnOnEveryShape) {
+  for (int height : {1920, 2160, 2340, 2400}) {
+    SCOPED_TRACE(height);
+    BuiltScene built(height);
+    ASSERT_TRUE(built.scene);
+    GameObject& root = built.scene->Root();
+    auto drawn = [&](const char* path) {
+      GameObject* o = root.Find(path);
+      EXPECT_NE(o, nullptr) << path;
+      return o ? ScreenRectOf(*built.scene, *o) : RectF{};
+    };
+    RectF card = drawn("Canvas/Hud/TopPanel/Status");
+    RectF pill = drawn("Canvas/Game/Home/Salary");
+    RectF row = drawn("Canvas/Game/UpgradesPage/List/Content/Row0/Card");
+    EXPECT_NEAR(pill.w / card.w, 1020.f / 1040, 0.001f);
+    EXPECT_NEAR(row.w / card.w, 1000.f / 1040, 0.001f);
+    for (RectF inside : {pill, row}) {
+      EXPECT_GT(inside.x, card.x);
+      EXPECT_LT(inside.x + inside.w, card.x + card.w);
+      EXPECT_NEAR(inside.x + inside.w / 2, 540, 0.5f) << "centred";
+    }
+    RectF bar = drawn("Canvas/Hud/BottomPanel/BottomBar");
+    RectF backing = root.Find("Canvas/Hud/BottomPanel/BottomBar/Backing")
+                        ? drawn("Canvas/Hud/BottomPanel/BottomBar/Backing")
+                        : bar;
+    EXPECT_LE(backing.x, 0.5f);
+    EXPECT_GE(backing.x + backing.w, 1079.5f);
+    EXPECT_GE(backing.y + backing.h, static_cast<float>(height) - 0.5f) << "down to the screen's foot";
+    EXPECT_LE(pill.y + pill.h, bar.y) << "the line clears the bar";
+  }
+}
+
+// No text of any page or window draws below the caption size, on any screen shape and in either
+// language; a long text that shrinks to fit counts at the size it shrinks to. The two bars are the one
+// exception on tall screens: the layout rules draw them at 0.85 of their size there.
+TEST(GameSceneTest, NoTextDrawsBelowTheCaptionSize) {
+  constexpr float kCaption = 26;
+  EstimatedMeasure measure;
+  for (int height : {1920, 2160, 2340, 2400}) {
+    for (int language : {0, 1}) {
+      SCOPED_TRACE(std::to_string(height) + (language ? " Polish" : " English"));
+      BuiltScene built(
+          height, [&](Content&) {}, false);
+      ASSERT_TRUE(built.scene);
+      built.prefs.SetInt("language", language);
+      built.Start();
+      built.scene->FindWithTag(tags::kDeals)->GetComponent<DealsContainer>()->AddDeal();
+      built.scene->Step(kFrame);
+      int texts = 0;
+      std::function<void(GameObject&, float, bool)> visit = [&](GameObject& o, float scale, bool bar) {
+        scale *= o.transform.localScale.x;
+        bar = bar || o.name == "TopPanel" || o.name == "BottomPanel";
+        if (const Text* text = o.GetComponent<Text>(); text && !(bar && height * 10 > 1080 * 20)) {
+          ++texts;
+          float size = text->fontSize;
+          float width = measure.Width(text->text, size, text->bold);
+          if (text->shrinkToFit && !text->wrap && width > o.transform.sizeDelta.x)
+            size *= o.transform.sizeDelta.x / width;
+          EXPECT_GE(size * scale, kCaption - 0.01f) << o.Path() << " \"" << text->text << "\"";
+        }
+        for (const auto& child : o.Children()) visit(*child, scale, bar);
+      };
+      visit(built.scene->Root(), 1, false);
+      EXPECT_GT(texts, 50);
     }
   }
 }

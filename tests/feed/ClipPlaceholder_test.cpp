@@ -1,0 +1,59 @@
+#include "feed/ClipPlaceholder.h"
+
+#include <gtest/gtest.h>
+
+#include "create/VideoHandler.h"
+#include "feed/VideoObject.h"
+#include "game/SaveScript.h"
+#include "platform/Image.h"
+#include "tests/support/GameFixture.h"
+
+namespace plk {
+namespace {
+
+// Before its first picture is decoded a panel shows that picture's colours, so the clip takes over
+// without a change of hue; a clip whose colours are unknown keeps the shifting gradient.
+class ClipPlaceholderTest : public GameFixture {
+ protected:
+  ClipPlaceholderTest() { startWithVideo = false; }
+  void SetUp() override {
+    GameFixture::SetUp();
+    composer = scene->FindObjectOfType<VideoHandler>();
+    ASSERT_NE(composer, nullptr);
+  }
+  VideoHandler* composer = nullptr;
+};
+
+TEST_F(ClipPlaceholderTest, APanelWaitsInItsClipsFirstFrameColours) {
+  composer->vids[1].hasFirstFrame = false;
+  Save().CreateVideo(0, 0, 0, 0, 0, "first", 0);
+  Frames(1);
+  VideoObject& panel = Panel();
+  ASSERT_NE(panel.placeholder, nullptr);
+  Image& shown = *panel.placeholder->target;
+  struct Case {
+    const char* name;
+    std::int32_t type;
+    bool held;
+  };
+  const Case cases[] = {{"lava lamp", 0, true}, {"ocean waves", 2, true}, {"colours unknown", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.v->Type = c.type;
+    panel.LoadVideo();
+    Frames(3);
+    EXPECT_EQ(panel.placeholder->Held(), c.held);
+    const VideoToChoose& category = composer->vids[static_cast<std::size_t>(c.type)];
+    if (c.held) {
+      EXPECT_EQ(shown.color, category.firstFrameTop);
+      EXPECT_EQ(shown.gradientBottom, category.firstFrameBottom);
+    } else {
+      Color before = shown.color;
+      Seconds(2);
+      EXPECT_NE(shown.color, before) << "the gradient shifts";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plk
