@@ -47,7 +47,8 @@ class VideoObject : public Component {
   VideoHandler* vids = nullptr;
   VideoPlayer* videoPlayer = nullptr;
   RawImage* rawImage = nullptr;
-  // What the panel shows before the clip's first picture.
+  // What the panel shows before the clip's first picture; the feed keeps it moving only while the
+  // panel can be seen.
   ClipPlaceholder* placeholder = nullptr;
   std::shared_ptr<Texture> rt;
   Animator* iLike = nullptr;
@@ -74,8 +75,6 @@ class VideoObject : public Component {
   std::string link;
   // Where a recorded clip's credits point: the game's own store page (a setting of the scene).
   std::string storePage;
-  // The gradient behind the clip; the feed keeps it moving only while the panel can be seen.
-  ClipPlaceholder* placeholder = nullptr;
 
   void Click();
   void ClickParticles();
