@@ -8,6 +8,7 @@
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
 #include "platform/FileSystem.h"
+#include "platform/Renderer.h"
 #include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
 #include "platform/V4l2Camera.h"
@@ -81,6 +82,7 @@ bool Game::Start(std::string& error) {
 }
 
 void Game::Reload() {
+  if (_capture.renderer) _capture.renderer->ForgetScene();
   _scene = ReloadGameScene(std::move(_scene), _settings, _log, *_prefs);
 }
 

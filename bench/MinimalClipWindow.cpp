@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
+  // The software renderer shows its frames through the window system's own buffer, not through OpenGL.
+  const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+  if (driver && SDL_strcmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no display: %s\n", SDL_GetError());
     return 1;

@@ -7,6 +7,7 @@
 // Every figure is the minimum and median of several runs. A run's start-up and shut-down cancel out of
 // the window figures: each is the difference between a long and a short run of the same program.
 //   plinkora_window_bench [runs]
+//   plinkora_window_bench --write-channel <data directory> <videos>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -162,6 +163,11 @@ std::vector<double> StartTimes(const Program& p, const std::vector<std::string>&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Only the channel, for runs of one's own (screenshots of a channel before and after a change).
+  if (argc == 4 && std::string(argv[1]) == "--write-channel") {
+    WriteChannel(argv[2], std::max(0, std::atoi(argv[3])));
+    return 0;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "plinkora_window_bench needs an X server: run it through bench/window-bench.sh\n");

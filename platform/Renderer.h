@@ -23,8 +23,10 @@ struct Texture;
 
 // Draws a scene's draw list with SDL: sprites (SVG pictures) from textures rasterised once per size,
 // rectangles, circles and gradients through the painter, text through SDL_ttf with one cached texture
-// per label (rebuilt only when its string or look changes), raw images from their pixels. It draws into a
-// logical-size target texture, which the window shows scaled and a screenshot reads back.
+// per label (rebuilt only when its string or look changes), raw images from their pixels. A frame is drawn
+// straight at the output's size (the window's), the logical screen scaled to fit and letterboxed, and
+// nothing that an opaque element above covers is drawn. A screenshot draws the scene again at the logical
+// size into a target texture and reads that.
 class Renderer {
  public:
   struct Fonts {
@@ -37,12 +39,24 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the scene into the target texture, on the main camera's background colour.
+  // What the last frame drew: elements drawn and elements left out because something opaque above
+  // covers them (for tests).
+  struct FrameCounts {
+    int drawn = 0;
+    int hidden = 0;
+    bool background = false;
+  };
+
+  // Draws the scene on the main camera's background colour, at the size of the renderer's output.
   void Draw(Scene& scene);
-  // Copies the target to the current render target (the window), letterboxed.
+  // Shows the frame drawn (the window).
   void Present();
-  // Writes the last drawn frame as a PNG; false with a message on failure.
+  // Writes the last drawn scene as a PNG at the logical size; false with a message on failure. The scene
+  // drawn last must still exist (see ForgetScene).
   bool SavePng(const std::string& path, std::string& error);
+  // The scene drawn last is about to go (a reload): a screenshot waits for the next frame.
+  void ForgetScene() { _lastScene = nullptr; }
+  const FrameCounts& LastFrame() const { return _counts; }
   // Text textures made since start (for tests of the label cache).
   int TextRasterisations() const { return _rasterisations; }
   // Textures held for the scene's labels and images (for leak checks).
@@ -83,6 +97,29 @@ class Renderer {
     std::int64_t lastUsed = 0;
   };
 
+  // Where the logical screen lands on the output: output pixel = logical * scale + offset.
+  struct View {
+    float scale = 1;
+    float x = 0;
+    float y = 0;
+  };
+  // The area of an opaque element, on whole pixels, and its place in the draw list.
+  struct Occluder {
+    std::size_t index;
+    int x0, y0, x1, y1;
+  };
+
+  // One frame of the scene at the view, into the current render target of the output's size.
+  void DrawFrame(Scene& scene, View view, int outputWidth, int outputHeight);
+  // Collects the biggest opaque areas of the draw list.
+  void FindOccluders(const std::vector<DrawItem>& items);
+  // The area an image or raw image paints for sure (opaque, whole pixels), or nothing.
+  bool OpaqueArea(const DrawItem& item, RectF& area) const;
+  // Whether what the current element draws in `bounds` (within its clip) is covered by something opaque
+  // drawn after it; counts it as hidden if so.
+  bool Covered(RectF bounds);
+  // The rectangle a raw image's picture is drawn into.
+  static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);
   void DrawText(const DrawItem& item);
   void DrawRawImage(const DrawItem& item);
@@ -109,7 +146,16 @@ class Renderer {
   Fonts _fonts;
   Painter _painter;
   SpriteCache _spriteCache;
+  // The logical-size target that screenshots are drawn into, made at the first.
   SDL_Texture* _target = nullptr;
+  Scene* _lastScene = nullptr;
+  // Drawing for a screenshot: animations are not followed, labels go to their own cache.
+  bool _capturing = false;
+  View _view;
+  const DrawItem* _item = nullptr;
+  std::size_t _index = 0;
+  std::vector<Occluder> _occluders;
+  FrameCounts _counts;
   std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;
