@@ -52,6 +52,10 @@ bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight,
                   int windowHeight, std::string& error) {
   _logicalWidth = logicalWidth;
   _logicalHeight = logicalHeight;
+  // The software renderer shows its frames through the window system's own buffer; otherwise SDL would
+  // set up OpenGL for that (Mesa loaded, a hundred milliseconds and more at start) and draw through it.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!_window) {
