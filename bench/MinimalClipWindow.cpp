@@ -64,8 +64,9 @@ struct Clip {
   bool Next() {
     for (int attempt = 0; attempt < 100000; ++attempt) {
       if (avcodec_receive_frame(codec, frame) == 0) {
-        scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                     width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scale = sws_getCachedContext(scale, frame->width, frame->height,
+                                     static_cast<AVPixelFormat>(frame->format), width, height,
+                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int pitches[4] = {width * 4, 0, 0, 0};
         sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, pitches);

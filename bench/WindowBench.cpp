@@ -46,7 +46,8 @@ void WriteChannel(const fs::path& dir, int videos) {
   fs::create_directories(dir);
   std::vector<Video> records;
   records.reserve(static_cast<std::size_t>(videos));
-  for (int i = 0; i < videos; ++i) records.emplace_back(i % 3, 1, 1, 1, 10, "clip " + std::to_string(i), false, 5);
+  for (int i = 0; i < videos; ++i)
+    records.emplace_back(i % 3, 1, 1, 1, 10, "clip " + std::to_string(i), false, 5);
   std::vector<Video*> pointers;
   for (Video& v : records) pointers.push_back(&v);
   auto bytes = videofile::EncodeVideos(pointers);
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
   const std::string game = PLINKORA_BINARY;
   const Program window{{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(three)};
   const Program floor{{PLINKORA_MINIMAL_WINDOW, PLINKORA_CLIP, ""}, 2, nullptr};
-  const Program windowStart{{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(thousand)};
+  const Program windowStart{
+      {game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(thousand)};
   const Program headlessStart{
       {game, "--headless", "--data-dir", play.string(), "--frames", ""}, 5, copyOf(thousand)};
 
@@ -200,7 +202,8 @@ int main(int argc, char** argv) {
                                 {"default", {"SDL_RENDER_DRIVER=", "SDL_AUDIODRIVER=dummy"}}};
 
   std::printf("window, three clips, %d runs (min / median)\n", runs);
-  std::printf("%-9s %-8s %14s %16s %22s\n", "renderer", "program", "fps", "CPU (1 = core)", "CPU game / floor");
+  std::printf("%-9s %-8s %14s %16s %22s\n", "renderer", "program", "fps", "CPU (1 = core)",
+              "CPU game / floor");
   for (const Renderer& r : renderers) {
     Steady g = Measure(window, r.env, runs);
     Steady f = Measure(floor, r.env, runs);
@@ -229,8 +232,8 @@ int main(int argc, char** argv) {
                           {"headless", headlessStart, {"SDL_AUDIODRIVER=dummy"}, kHeadlessStartBudget}};
   for (const Start& s : starts) {
     Stats t = Of(StartTimes(s.program, s.env, runs));
-    std::printf("%-22s %8.3f / %7.3f %9.2f / %8.2f %9.2f / %8.2f\n", s.name, t.min, t.median, t.min / s.budget,
-                t.median / s.budget, floorStart.min > 0 ? t.min / floorStart.min : 0,
+    std::printf("%-22s %8.3f / %7.3f %9.2f / %8.2f %9.2f / %8.2f\n", s.name, t.min, t.median,
+                t.min / s.budget, t.median / s.budget, floorStart.min > 0 ? t.min / floorStart.min : 0,
                 floorStart.median > 0 ? t.median / floorStart.median : 0);
   }
   std::printf("%-22s %8.3f / %7.3f   (minimal SDL2 program, one frame, software)\n", "floor", floorStart.min,

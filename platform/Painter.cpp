@@ -186,7 +186,8 @@ SDL_Texture* Painter::Disc(int radius) {
   if (surface) {
     // Coverage falls from full to none over the pixel around the edge, as the triangles' ramp does.
     for (int y = 0; y < size; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
       for (int x = 0; x < size; ++x) {
         const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
         const float coverage = std::clamp(radius + kFeather - d, 0.f, 1.f);
@@ -213,7 +214,8 @@ SDL_Texture* Painter::Band(int width, int height, Color top, Color bottom) {
       const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
       const std::uint32_t pixel = lerp(top.a, bottom.a, t) << 24 | lerp(top.r, bottom.r, t) << 16 |
                                   lerp(top.g, bottom.g, t) << 8 | lerp(top.b, bottom.b, t);
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
       std::fill(row, row + width, pixel);
     }
   }

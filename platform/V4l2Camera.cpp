@@ -28,7 +28,8 @@ bool RegisterDevices(std::string& error) {
   std::call_once(once, [] {
     const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
     void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto registerAll = library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
+    auto registerAll =
+        library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
     if (!registerAll) {
       const char* why = dlerror();
       failure = "cannot load the camera input (" + (why ? std::string(why) : name) + ")";
