@@ -36,6 +36,11 @@ int CircleSegments(float radius) {
 // Textures not drawn for this many frames are given back.
 constexpr std::int64_t kEvictAfterFrames = 120;
 constexpr std::int64_t kEvictEvery = 60;
+// Wider strokes than this are runaway sizes: a texture would take too much memory.
+constexpr float kLargestStroke = 512;
+// Rounded rectangles up to this many pixels come whole from a texture, exact to a sixteenth of a pixel;
+// larger ones are fills with cached corners.
+constexpr float kLargestShape = 600 * 1000;
 
 std::uint32_t Packed(Color c) {
   return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
@@ -69,6 +74,8 @@ Painter::~Painter() {
   for (auto* cache : {&_discs, &_bands})
     for (auto& [key, entry] : *cache)
       if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : _shapes)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
 
 void Painter::Fill(int x0, int y0, int x1, int y1, Color color) {
@@ -81,15 +88,49 @@ void Painter::Fill(int x0, int y0, int x1, int y1, Color color) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
+namespace {
+// How one axis of a rectangle falls on pixels: whole ones from `first` to `last` (exclusive), and a
+// partly covered one on either side, each with its coverage.
+struct Span {
+  int first, last;
+  float before, after;
+};
+Span Covering(float from, float to) {
+  const float start = std::floor(from);
+  const float end = std::floor(to);
+  if (start == end) return {static_cast<int>(start), static_cast<int>(start), 0, to - from};
+  Span s{static_cast<int>(std::ceil(from)), static_cast<int>(end), std::ceil(from) - from, to - end};
+  return s;
+}
+}  // namespace
+
 void Painter::FillRect(RectF rect, Color color) {
-  if (!Finite(rect) || !(rect.w > 0 && rect.h > 0) || !Addressable(rect)) return;
-  const Pixels p = Snapped(rect);
-  Fill(p.x0, p.y0, p.x1, p.y1, color);
+  if (!Finite(rect) || !(rect.w > 0 && rect.h > 0) || !Addressable(rect) || color.a == 0) return;
+  // Whole pixels plain, the pixels an edge only partly covers at that share of the alpha (as the
+  // triangles' edge ramp would give them).
+  const Span xs = Covering(rect.x, rect.x + rect.w);
+  const Span ys = Covering(rect.y, rect.y + rect.h);
+  auto part = [&](int x0, int x1, float cx, int y0, int y1, float cy) {
+    const float coverage = cx * cy;
+    if (coverage > 1.f / 512) Fill(x0, y0, x1, y1, color.WithAlpha(coverage));
+  };
+  const float columns[] = {xs.before, 1, xs.after};
+  const int xBounds[][2] = {{xs.first - 1, xs.first}, {xs.first, xs.last}, {xs.last, xs.last + 1}};
+  const float rows[] = {ys.before, 1, ys.after};
+  const int yBounds[][2] = {{ys.first - 1, ys.first}, {ys.first, ys.last}, {ys.last, ys.last + 1}};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      part(xBounds[i][0], xBounds[i][1], columns[i], yBounds[j][0], yBounds[j][1], rows[j]);
 }
 
 void Painter::FillRoundedRect(RectF rect, float radius, Color color) {
   if (!Finite(rect) || !std::isfinite(radius) || !(rect.w > 0 && rect.h > 0) || !Addressable(rect)) return;
   if (color.a == 0 || _renderer == nullptr) return;
+  if (radius > 0 && rect.w * rect.h <= kLargestShape) {
+    DrawShape(rect, std::clamp(radius, 0.f, std::min(rect.w, rect.h) / 2), 0, 1, color);
+    return;
+  }
+  // Larger (a sheet, a card): on whole pixels, its corners cut from a disc.
   const Pixels p = Snapped(rect);
   const int r = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(p.x1 - p.x0, p.y1 - p.y0) / 2);
   SDL_Texture* disc = r > 0 ? Disc(r) : nullptr;
@@ -111,8 +152,31 @@ void Painter::FillRoundedRect(RectF rect, float radius, Color color) {
 }
 
 void Painter::StrokeRoundedRect(RectF rect, float radius, float width, Color color) {
-  AppendRoundedRectStroke(rect, radius, width, color);
-  Flush();
+  if (!Finite(rect) || !std::isfinite(radius) || !std::isfinite(width) || !Addressable(rect)) return;
+  if (!(rect.w > 0 && rect.h > 0 && width > 0 && width < kLargestStroke) || color.a == 0 || !_renderer)
+    return;
+  radius = std::clamp(radius, 0.f, std::min(rect.w, rect.h) / 2);
+  const float half = width / 2;
+  if (std::min(rect.w, rect.h) / 2 <= std::max(half - kFeather, 0.f)) {
+    // The stroke swallows the hole: it is a filled rectangle.
+    AppendRoundedRectStroke(rect, radius, width, color);
+    Flush();
+    return;
+  }
+  DrawShape(rect, radius, width, half + 1, color);
+}
+
+void Painter::DrawShape(RectF rect, float radius, float width, float reach, Color color) {
+  const int left = static_cast<int>(std::floor(rect.x - reach));
+  const int top = static_cast<int>(std::floor(rect.y - reach));
+  const int columns = static_cast<int>(std::ceil(rect.x + rect.w + reach)) - left;
+  const int rows = static_cast<int>(std::ceil(rect.y + rect.h + reach)) - top;
+  SDL_Texture* shape = Shape(rect, radius, width, left, top, columns, rows);
+  if (!shape) return;
+  SDL_SetTextureColorMod(shape, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(shape, color.a);
+  const SDL_Rect to{left, top, columns, rows};
+  SDL_RenderCopy(_renderer, shape, nullptr, &to);
 }
 
 void Painter::FillCircle(Vec2 center, float radius, Color color) {
@@ -130,14 +194,12 @@ void Painter::VerticalGradient(RectF rect, Color top, Color bottom) {
   const bool sameColour = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b;
   const Color white{255, 255, 255, 255};
   // Bands are keyed by their colours, so one whose colours change every frame (a clip's placeholder)
-  // would be made every frame. Two opaque ends are a fill of the top colour under a ramp of the bottom
-  // one, and a single colour is a ramp of its alpha: both tint one white band.
+  // would be made every frame: two opaque ends are a fill of the top colour under a white ramp tinted
+  // with the bottom one. Others keep their colours in the band, which blends without a tint (SDL's
+  // fastest way).
   SDL_Texture* band = nullptr;
   Color tint = white;
-  if (sameColour) {
-    band = Band(w, h, white.WithAlpha(top.a / 255.f), white.WithAlpha(bottom.a / 255.f));
-    tint = {top.r, top.g, top.b, 255};
-  } else if (top.a == 255 && bottom.a == 255) {
+  if (top.a == 255 && bottom.a == 255 && !sameColour) {
     Fill(p.x0, p.y0, p.x1, p.y1, top);
     band = Band(w, h, white.WithAlpha(0), white);
     tint = bottom;
@@ -153,13 +215,14 @@ void Painter::VerticalGradient(RectF rect, Color top, Color bottom) {
 void Painter::EndFrame() {
   ++_frame;
   if (_frame % kEvictEvery != 0) return;
-  for (auto* cache : {&_discs, &_bands}) {
-    std::erase_if(*cache, [&](const auto& entry) {
-      if (_frame - entry.second.lastUsed <= kEvictAfterFrames) return false;
-      if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-      return true;
-    });
-  }
+  auto unused = [&](auto& entry) {
+    if (_frame - entry.second.lastUsed <= kEvictAfterFrames) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  };
+  std::erase_if(_discs, unused);
+  std::erase_if(_bands, unused);
+  std::erase_if(_shapes, unused);
 }
 
 SDL_Texture* Painter::Keep(std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached>& cache,
@@ -196,6 +259,53 @@ SDL_Texture* Painter::Disc(int radius) {
     }
   }
   return Keep(_discs, key, surface);
+}
+
+SDL_Texture* Painter::Shape(RectF rect, float radius, float width, int left, int top, int columns, int rows) {
+  auto sixteenths = [](float v) { return static_cast<int>(std::lround(v * 16)); };
+  const std::array<int, 6> key{sixteenths(rect.x - static_cast<float>(left)),
+                               sixteenths(rect.y - static_cast<float>(top)),
+                               sixteenths(rect.w),
+                               sixteenths(rect.h),
+                               sixteenths(radius),
+                               sixteenths(width)};
+  if (auto it = _shapes.find(key); it != _shapes.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.texture;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, columns, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface) {
+    // Distance of each pixel's centre to the outline (negative inside), then coverage of the inside or of
+    // the band of the stroke's width around the outline, ramped over a pixel as the triangles' edges are; a
+    // stroke thinner than a pixel is fainter instead.
+    const Vec2 centre{rect.x - static_cast<float>(left) + rect.w / 2,
+                      rect.y - static_cast<float>(top) + rect.h / 2};
+    const Vec2 inner{rect.w / 2 - radius, rect.h / 2 - radius};
+    const float half = std::max(width, 2 * kFeather) / 2;
+    const float strength = width > 0 ? std::min(width / (2 * kFeather), 1.f) : 1.f;
+    for (int y = 0; y < rows; ++y) {
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < columns; ++x) {
+        const float qx = std::fabs(x + 0.5f - centre.x) - inner.x;
+        const float qy = std::fabs(y + 0.5f - centre.y) - inner.y;
+        const float d =
+            std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - radius;
+        const float coverage = width > 0 ? std::clamp(half + kFeather - std::fabs(d), 0.f, 1.f) * strength
+                                         : std::clamp(kFeather - d, 0.f, 1.f);
+        row[x] = static_cast<std::uint32_t>(std::lround(coverage * 255)) << 24 | 0xFFFFFFu;
+      }
+    }
+  }
+  Cached& entry = _shapes[key];
+  entry.lastUsed = _frame;
+  if (surface) {
+    entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    ++_texturesMade;
+  }
+  return entry.texture;
 }
 
 SDL_Texture* Painter::Band(int width, int height, Color top, Color bottom) {

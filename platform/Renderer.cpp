@@ -592,8 +592,12 @@ void Renderer::DrawRawImage(const DrawItem& item) {
     SDL_UpdateTexture(entry.texture, nullptr, pixels->rgba.data(), pixels->width * 4);
     entry.version = pixels->version;
   }
+  const std::uint8_t alphaMod = Scaled(raw.color.a, alpha);
   SDL_SetTextureColorMod(entry.texture, raw.color.r, raw.color.g, raw.color.b);
-  SDL_SetTextureAlphaMod(entry.texture, Scaled(raw.color.a, alpha));
+  SDL_SetTextureAlphaMod(entry.texture, alphaMod);
+  // A picture without alpha, not faded, is copied rather than blended: the same pixels for less work.
+  SDL_SetTextureBlendMode(entry.texture,
+                          pixels->opaque && alphaMod == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
 }
 

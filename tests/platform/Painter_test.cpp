@@ -230,16 +230,26 @@ TEST_F(PainterTest, ShapesAreDrawnFromTexturesMadeOnce) {
   EXPECT_EQ(_painter->TexturesMade(), first + 1) << "another radius is another corner texture";
 }
 
-TEST_F(PainterTest, FillsCoverWholePixelsNearestTheirEdges) {
-  _painter->FillRect({10.4f, 10.6f, 20.2f, 19.8f}, kWhite);  // 10.4..30.6 x 10.6..30.4: 10..31 x 11..30
-  ExpectPixel(10, 20, kWhite);
-  ExpectPixel(30, 20, kWhite);
-  ExpectPixel(31, 20, kBlack);
+// An edge between pixels shades the pixel it crosses by how much of it is covered, as the triangles' edge
+// ramp did; whole pixels are plain.
+TEST_F(PainterTest, FillsShadeThePixelsTheirEdgesPartlyCover) {
+  _painter->FillRect({10.4f, 10.6f, 20.2f, 19.8f}, kWhite);  // 10.4..30.6 x 10.6..30.4
+  const Color sixty{153, 153, 153, 255};
+  const Color forty{102, 102, 102, 255};
   ExpectPixel(9, 20, kBlack);
-  ExpectPixel(20, 10, kBlack);
+  ExpectPixel(10, 20, sixty);
+  ExpectPixel(11, 20, kWhite);
+  ExpectPixel(29, 20, kWhite);
+  ExpectPixel(30, 20, sixty);
+  ExpectPixel(31, 20, kBlack);
+  ExpectPixel(20, 10, forty);
   ExpectPixel(20, 11, kWhite);
-  ExpectPixel(20, 29, kWhite);
-  ExpectPixel(20, 30, kBlack);
+  ExpectPixel(20, 30, forty);
+  ExpectPixel(20, 31, kBlack);
+  ExpectPixel(10, 10, Color{61, 61, 61, 255}, 4);  // both edges: 0.6 x 0.4
+  _painter->FillRect({50, 50, 0.5f, 10}, kWhite);  // thinner than a pixel: fainter
+  ExpectPixel(50, 55, Color{128, 128, 128, 255});
+  ExpectPixel(51, 55, kBlack);
   // Translucent: one blend per pixel, also where a rounded rectangle's bands and corners meet.
   _painter->FillRoundedRect({100, 100, 80, 60}, 20, Color{255, 255, 255, 128});
   for (auto [x, y] : {std::pair{140, 130}, {105, 130}, {140, 105}, {125, 125}, {175, 155 - 20}})
