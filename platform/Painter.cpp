@@ -232,7 +232,11 @@ SDL_Texture* Painter::Keep(std::map<std::tuple<int, int, std::uint32_t, std::uin
   if (surface) {
     entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
-    if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      // Always drawn pixel for pixel: filtering would only cost.
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    }
     ++_texturesMade;
   }
   return entry.texture;
@@ -302,7 +306,11 @@ SDL_Texture* Painter::Shape(RectF rect, float radius, float width, int left, int
   if (surface) {
     entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
-    if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      // Always drawn pixel for pixel: filtering would only cost.
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    }
     ++_texturesMade;
   }
   return entry.texture;

@@ -524,7 +524,10 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
   entry.width = surface->w;
   entry.height = surface->h;
   SDL_FreeSurface(surface);
-  if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  if (entry.texture) {
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);  // drawn pixel for pixel
+  }
   ++_rasterisations;
   return entry;
 }
@@ -598,6 +601,10 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   // A picture without alpha, not faded, is copied rather than blended: the same pixels for less work.
   SDL_SetTextureBlendMode(entry.texture,
                           pixels->opaque && alphaMod == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Filtered only where it is scaled (in the window a clip is usually shown at its own size).
+  const bool ownSize = std::fabs(dst.w - static_cast<float>(pixels->width)) < 0.5f &&
+                       std::fabs(dst.h - static_cast<float>(pixels->height)) < 0.5f;
+  SDL_SetTextureScaleMode(entry.texture, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
 }
 
@@ -653,6 +660,8 @@ void Renderer::DrawSprite(const std::string& name, const SvgSprite& sprite, Rect
                               : _spriteCache.Get(name, std::max(1, width * longest / height), longest);
   }
   if (!picture) return;
+  // A settled picture is drawn pixel for pixel, an animating one scaled down from its ladder size.
+  SDL_SetTextureScaleMode(picture->texture, settled ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   if (shadowOffset > 0) {
     SDL_FRect shadow{at.x + std::round(shadowOffset), at.y + std::round(shadowOffset), at.w, at.h};
     SDL_SetTextureColorMod(picture->texture, 0, 0, 0);
