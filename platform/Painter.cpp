@@ -171,10 +171,8 @@ void Painter::DrawShape(RectF rect, float radius, float width, float reach, Colo
   const int top = static_cast<int>(std::floor(rect.y - reach));
   const int columns = static_cast<int>(std::ceil(rect.x + rect.w + reach)) - left;
   const int rows = static_cast<int>(std::ceil(rect.y + rect.h + reach)) - top;
-  SDL_Texture* shape = Shape(rect, radius, width, left, top, columns, rows);
+  SDL_Texture* shape = Shape(rect, radius, width, color, left, top, columns, rows);
   if (!shape) return;
-  SDL_SetTextureColorMod(shape, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(shape, color.a);
   const SDL_Rect to{left, top, columns, rows};
   SDL_RenderCopy(_renderer, shape, nullptr, &to);
 }
@@ -265,14 +263,16 @@ SDL_Texture* Painter::Disc(int radius) {
   return Keep(_discs, key, surface);
 }
 
-SDL_Texture* Painter::Shape(RectF rect, float radius, float width, int left, int top, int columns, int rows) {
+SDL_Texture* Painter::Shape(RectF rect, float radius, float width, Color color, int left, int top,
+                            int columns, int rows) {
   auto sixteenths = [](float v) { return static_cast<int>(std::lround(v * 16)); };
-  const std::array<int, 6> key{sixteenths(rect.x - static_cast<float>(left)),
+  const std::array<int, 7> key{sixteenths(rect.x - static_cast<float>(left)),
                                sixteenths(rect.y - static_cast<float>(top)),
                                sixteenths(rect.w),
                                sixteenths(rect.h),
                                sixteenths(radius),
-                               sixteenths(width)};
+                               sixteenths(width),
+                               static_cast<int>(Packed(color))};
   if (auto it = _shapes.find(key); it != _shapes.end()) {
     it->second.lastUsed = _frame;
     return it->second.texture;
@@ -287,6 +287,8 @@ SDL_Texture* Painter::Shape(RectF rect, float radius, float width, int left, int
     const Vec2 inner{rect.w / 2 - radius, rect.h / 2 - radius};
     const float half = std::max(width, 2 * kFeather) / 2;
     const float strength = width > 0 ? std::min(width / (2 * kFeather), 1.f) : 1.f;
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>(color.r) << 16 | static_cast<std::uint32_t>(color.g) << 8 | color.b;
     for (int y = 0; y < rows; ++y) {
       auto* row =
           reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
@@ -297,7 +299,7 @@ SDL_Texture* Painter::Shape(RectF rect, float radius, float width, int left, int
             std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - radius;
         const float coverage = width > 0 ? std::clamp(half + kFeather - std::fabs(d), 0.f, 1.f) * strength
                                          : std::clamp(kFeather - d, 0.f, 1.f);
-        row[x] = static_cast<std::uint32_t>(std::lround(coverage * 255)) << 24 | 0xFFFFFFu;
+        row[x] = static_cast<std::uint32_t>(std::lround(coverage * color.a)) << 24 | rgb;
       }
     }
   }

@@ -48,10 +48,11 @@ class Painter {
   // A band of the size whose rows run from top to bottom (colours unpremultiplied, as the triangles
   // interpolate them).
   SDL_Texture* Band(int width, int height, Color top, Color bottom);
-  // A rounded rectangle, filled (width 0) or its outline, white and anti-aliased, in a texture whose
-  // top-left pixel is at the given whole pixel.
-  SDL_Texture* Shape(RectF rect, float radius, float width, int left, int top, int columns, int rows);
-  // Draws Shape's texture of the rectangle, reaching `reach` pixels beyond it, tinted.
+  // A rounded rectangle, filled (width 0) or its outline, anti-aliased, in its colour (a tinted texture
+  // takes SDL's slow blending path), in a texture whose top-left pixel is at the given whole pixel.
+  SDL_Texture* Shape(RectF rect, float radius, float width, Color color, int left, int top, int columns,
+                     int rows);
+  // Draws Shape's texture of the rectangle, reaching `reach` pixels beyond it.
   void DrawShape(RectF rect, float radius, float width, float reach, Color color);
   SDL_Texture* Keep(std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached>& cache,
                     std::tuple<int, int, std::uint32_t, std::uint32_t> key, SDL_Surface* surface);
@@ -78,8 +79,9 @@ class Painter {
   // Discs by radius, bands by size and colours.
   std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached> _discs;
   std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached> _bands;
-  // Shapes by their size, radius and stroke width, and where they fall within a pixel (in sixteenths).
-  std::map<std::array<int, 6>, Cached> _shapes;
+  // Shapes by their size, radius, stroke width and colour, and where they fall within a pixel (in
+  // sixteenths).
+  std::map<std::array<int, 7>, Cached> _shapes;
   std::int64_t _frame = 0;
   int _texturesMade = 0;
 };

@@ -227,7 +227,7 @@ TEST_F(PainterTest, ShapesAreDrawnFromTexturesMadeOnce) {
   for (int i = 1; i < 10; ++i) frame(i);
   EXPECT_EQ(_painter->TexturesMade(), first);
   _painter->FillRoundedRect({20, 20, 100, 60}, 24, kCoral);
-  EXPECT_EQ(_painter->TexturesMade(), first + 1) << "another radius is another corner texture";
+  EXPECT_EQ(_painter->TexturesMade(), first + 1) << "another radius is another texture";
 }
 
 // An edge between pixels shades the pixel it crosses by how much of it is covered, as the triangles' edge
