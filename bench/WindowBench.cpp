@@ -6,7 +6,7 @@
 //    minimal program's own one-frame run.
 // Every figure is the minimum and median of several runs. A run's start-up and shut-down cancel out of
 // the window figures: each is the difference between a long and a short run of the same program.
-//   plinkora_window_bench [runs]
+//   plinkora_window_bench [runs] [game binary, to compare another build]
 //   plinkora_window_bench --write-channel <data directory> <videos>
 #include <fcntl.h>
 #include <spawn.h>
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
       fs::copy(from, play, fs::copy_options::recursive);
     };
   };
-  const std::string game = PLINKORA_BINARY;
+  const std::string game = argc > 2 ? argv[2] : PLINKORA_BINARY;
   const Program window{{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(three)};
   const Program floor{{PLINKORA_MINIMAL_WINDOW, PLINKORA_CLIP, ""}, 2, nullptr};
   const Program windowStart{

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
@@ -148,6 +149,19 @@ bool Ready(const Texture* pixels) {
 }
 }  // namespace
 
+Renderer::View Renderer::ViewOfOutput(int& width, int& height) const {
+  width = 0;
+  height = 0;
+  SDL_GetRendererOutputSize(_sdl, &width, &height);
+  View view;
+  if (width > 0 && height > 0 && (width != _width || height != _height)) {
+    view.scale = std::min(static_cast<float>(width) / _width, static_cast<float>(height) / _height);
+    view.x = (width - _width * view.scale) / 2;
+    view.y = (height - _height * view.scale) / 2;
+  }
+  return view;
+}
+
 void Renderer::Draw(Scene& scene) {
   // A new scene (a reload): textures cached for the old one's labels and images go with it.
   if (scene.Serial() != _sceneSerial) {
@@ -159,26 +173,144 @@ void Renderer::Draw(Scene& scene) {
   SDL_SetRenderTarget(_sdl, nullptr);
   int outW = 0;
   int outH = 0;
-  SDL_GetRendererOutputSize(_sdl, &outW, &outH);
-  View view;
-  if (outW > 0 && outH > 0 && (outW != _width || outH != _height)) {
-    view.scale = std::min(static_cast<float>(outW) / _width, static_cast<float>(outH) / _height);
-    view.x = (outW - _width * view.scale) / 2;
-    view.y = (outH - _height * view.scale) / 2;
+  const View view = ViewOfOutput(outW, outH);
+  DrawFrame(scene, BuildDrawList(scene), view, outW, outH);
+  _signature = 0;
+  FinishFrame();
+}
+
+bool Renderer::DrawIfChanged(Scene& scene) {
+  SDL_SetRenderTarget(_sdl, nullptr);
+  int outW = 0;
+  int outH = 0;
+  const View view = ViewOfOutput(outW, outH);
+  std::vector<DrawItem> items = BuildDrawList(scene);
+  const std::uint64_t signature = Signature(scene, items, view, outW, outH);
+  if (signature != 0 && signature == _signature && !_settling && scene.Serial() == _sceneSerial &&
+      _lastScene == &scene)
+    return false;
+  if (scene.Serial() != _sceneSerial) {
+    DropSceneCaches();
+    _sceneSerial = scene.Serial();
   }
-  DrawFrame(scene, view, outW, outH);
+  ++_frame;
+  _lastScene = &scene;
+  DrawFrame(scene, std::move(items), view, outW, outH);
+  _signature = signature;
+  FinishFrame();
+  return true;
+}
+
+void Renderer::FinishFrame() {
   _spriteCache.EndFrame();
   _painter.EndFrame();
   Evict();
 }
 
-void Renderer::DrawFrame(Scene& scene, View view, int outputWidth, int outputHeight) {
+namespace {
+// FNV-1a over the values that decide a frame's look, fed one field at a time (no padding bytes).
+struct Hash {
+  std::uint64_t value = 14695981039346656037ull;
+  void Bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      value ^= p[i];
+      value *= 1099511628211ull;
+    }
+  }
+  template <class T>
+  void Add(T v) {
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(const Color& c) { Add(static_cast<std::uint32_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a); }
+  void Add(const RectF& r) {
+    Add(r.x);
+    Add(r.y);
+    Add(r.w);
+    Add(r.h);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+};
+}  // namespace
+
+std::uint64_t Renderer::Signature(const Scene& scene, const std::vector<DrawItem>& items, View view,
+                                  int width, int height) const {
+  Hash h;
+  h.Add(width);
+  h.Add(height);
+  h.Add(view.scale);
+  h.Add(scene.camera.backgroundColor);
+  h.Add(items.size());
+  for (const DrawItem& item : items) {
+    h.Add(item.kind);
+    h.Add(item.component);
+    h.Add(item.rect);
+    h.Add(item.clip);
+    h.Add(item.scale);
+    h.Add(item.alpha);
+    h.Add(item.dimmed);
+    switch (item.kind) {
+      case DrawItem::Kind::Image: {
+        const auto& image = static_cast<const Image&>(*item.component);
+        h.Add(image.sprite);
+        h.Add(image.color);
+        h.Add(image.gradientBottom.has_value());
+        if (image.gradientBottom) h.Add(*image.gradientBottom);
+        h.Add(image.fillAmount);
+        h.Add(image.fillMethod);
+        h.Add(image.cornerRadius);
+        h.Add(image.outlineWidth);
+        h.Add(image.shadow);
+        break;
+      }
+      case DrawItem::Kind::Text: {
+        const auto& label = static_cast<const Text&>(*item.component);
+        h.Add(label.text);
+        h.Add(label.fontSize);
+        h.Add(label.bold);
+        h.Add(label.color);
+        h.Add(label.horizontal);
+        h.Add(label.vertical);
+        h.Add(label.shadow);
+        h.Add(label.wrap);
+        h.Add(label.maxLines);
+        h.Add(label.shrinkToFit);
+        break;
+      }
+      case DrawItem::Kind::RawImage: {
+        const auto& raw = static_cast<const RawImage&>(*item.component);
+        const Texture* pixels = raw.texture.get();
+        h.Add(pixels);
+        if (pixels) {
+          h.Add(pixels->version);
+          h.Add(pixels->width);
+          h.Add(pixels->height);
+          h.Add(pixels->rgba.size());
+          h.Add(pixels->opaque);
+        }
+        h.Add(raw.color);
+        h.Add(raw.fitHeight);
+        break;
+      }
+      case DrawItem::Kind::Particles:
+        return 0;  // in flight: every frame differs
+    }
+  }
+  return h.value == 0 ? 1 : h.value;
+}
+
+void Renderer::DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, int outputWidth,
+                         int outputHeight) {
   _view = view;
+  _settling = false;
   auto toView = [&](RectF r) {
     return RectF{r.x * view.scale + view.x, r.y * view.scale + view.y, r.w * view.scale, r.h * view.scale};
   };
   const RectF screen = toView({0, 0, static_cast<float>(_width), static_cast<float>(_height)});
-  std::vector<DrawItem> items = BuildDrawList(scene);
   for (DrawItem& item : items) {
     item.rect = toView(item.rect);
     item.clip = toView(item.clip);
@@ -338,7 +470,9 @@ bool Renderer::SavePng(const std::string& path, std::string& error) {
       const FrameCounts counts = _counts;
       const View view = _view;
       _capturing = true;
-      DrawFrame(*_lastScene, View{}, _width, _height);
+      const bool settling = _settling;
+      DrawFrame(*_lastScene, BuildDrawList(*_lastScene), View{}, _width, _height);
+      _settling = settling;
       _capturing = false;
       read = SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
       SDL_SetRenderTarget(_sdl, nullptr);
@@ -655,6 +789,7 @@ void Renderer::DrawSprite(const std::string& name, const SvgSprite& sprite, Rect
             static_cast<float>(picture->height)};
     }
   } else {
+    _settling = _settling || owner != nullptr;
     const int longest = LadderSize(std::max(fitted.w, fitted.h));
     picture = width >= height ? _spriteCache.Get(name, longest, std::max(1, height * longest / width))
                               : _spriteCache.Get(name, std::max(1, width * longest / height), longest);

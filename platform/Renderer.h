@@ -49,6 +49,11 @@ class Renderer {
 
   // Draws the scene on the main camera's background colour, at the size of the renderer's output.
   void Draw(Scene& scene);
+  // Draws as Draw does unless the frame would come out as the last one did (the same elements, places,
+  // looks, pictures and output size); false when it drew nothing, so the last frame can stay on show.
+  bool DrawIfChanged(Scene& scene);
+  // The output lost its picture (the window was exposed or resized): the next frame is drawn.
+  void Invalidate() { _signature = 0; }
   // Shows the frame drawn (the window).
   void Present();
   // Writes the last drawn scene as a PNG at the logical size; false with a message on failure. The scene
@@ -110,7 +115,14 @@ class Renderer {
   };
 
   // One frame of the scene at the view, into the current render target of the output's size.
-  void DrawFrame(Scene& scene, View view, int outputWidth, int outputHeight);
+  void DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, int outputWidth, int outputHeight);
+  // Where the logical screen lands on the output of the current render target, and that output's size.
+  View ViewOfOutput(int& width, int& height) const;
+  // A hash of everything that decides how the frame looks; 0 when it must be drawn whatever it is
+  // (particles in flight).
+  std::uint64_t Signature(const Scene& scene, const std::vector<DrawItem>& items, View view, int width,
+                          int height) const;
+  void FinishFrame();
   // Collects the biggest opaque areas of the draw list.
   void FindOccluders(const std::vector<DrawItem>& items);
   // The area an image or raw image paints for sure (opaque, whole pixels), or nothing.
@@ -156,6 +168,9 @@ class Renderer {
   std::size_t _index = 0;
   std::vector<Occluder> _occluders;
   FrameCounts _counts;
+  std::uint64_t _signature = 0;
+  // A picture was drawn from its animation size: the next frame draws it at its own size.
+  bool _settling = false;
   std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;

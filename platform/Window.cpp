@@ -108,8 +108,11 @@ bool Window::PumpEvents(Scene& scene) {
         if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           _hidden = true;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-            e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           _hidden = false;
+          _damaged = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _damaged = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && ToLogical(e.button.x, e.button.y, x, y)) {

@@ -407,3 +407,60 @@ TEST_F(RendererTest, AnOutputOfAnotherSizeGetsTheScreenScaledAndScreenshotsStayL
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+// The window draws a frame only when it would look different from the last one.
+TEST_F(RendererTest, AFrameIsDrawnAgainOnlyWhenSomethingOnItChanged) {
+  LoadTestSprites();
+  GameObject& o = scene.CreateObject("Label");
+  o.transform.sizeDelta = {200, 40};
+  Text& label = o.AddComponent<Text>();
+  label.text = "zażółć";
+  Image& dot = SpriteImage("dot", {40, 40}, Color::Rgb(0xFFFFFF));
+  GameObject& clip = scene.CreateObject("Clip");
+  clip.transform.sizeDelta = {50, 50};
+  RawImage& raw = clip.AddComponent<RawImage>();
+  raw.texture = std::make_shared<Texture>();
+  raw.texture->width = 2;
+  raw.texture->height = 2;
+  raw.texture->rgba.assign(16, 0x80);
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  EXPECT_TRUE(renderer.DrawIfChanged(scene)) << "the first frame";
+  EXPECT_FALSE(renderer.DrawIfChanged(scene)) << "nothing changed";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a label's string", [&] { label.text = "gęślą"; }},
+      {"a label's colour", [&] { label.color = Color::Rgb(0xFF0000); }},
+      {"a picture's tint", [&] { dot.color = Color::Rgb(0x00FF00); }},
+      {"a new picture of a clip", [&] { ++raw.texture->version; }},
+      {"a move", [&] { o.transform.localPosition.x += 1; }},
+      {"a fade", [&] { o.visual.alpha = 0.5f; }},
+      {"an element switched off", [&] { clip.SetActive(false); }},
+      {"the background", [&] { scene.camera.backgroundColor = Color::Rgb(0x0000FF); }},
+      {"the window exposed", [&] { renderer.Invalidate(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(renderer.DrawIfChanged(scene));
+    EXPECT_FALSE(renderer.DrawIfChanged(scene));
+  }
+
+  // A picture that stops growing is drawn once more, at its own size instead of its animation's.
+  dot.Object().transform.sizeDelta = {44, 44};
+  EXPECT_TRUE(renderer.DrawIfChanged(scene));
+  const int ladder = renderer.SpriteRasterisations();
+  EXPECT_TRUE(renderer.DrawIfChanged(scene)) << "settling";
+  EXPECT_EQ(renderer.SpriteRasterisations(), ladder + 1);
+  EXPECT_FALSE(renderer.DrawIfChanged(scene));
+}
+
+}  // namespace
+}  // namespace plk
