@@ -723,6 +723,7 @@ void Renderer::DrawRawImage(const DrawItem& item) {
     entry.width = pixels->width;
     entry.height = pixels->height;
     entry.version = ~0ull;
+    if (entry.texture) SDL_GetTextureScaleMode(entry.texture, &entry.scaled);
   }
   if (!entry.texture) return;
   if (entry.version != pixels->version) {
@@ -738,7 +739,7 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   // Filtered only where it is scaled (in the window a clip is usually shown at its own size).
   const bool ownSize = std::fabs(dst.w - static_cast<float>(pixels->width)) < 0.5f &&
                        std::fabs(dst.h - static_cast<float>(pixels->height)) < 0.5f;
-  SDL_SetTextureScaleMode(entry.texture, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(entry.texture, ownSize ? SDL_ScaleModeNearest : entry.scaled);
   SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
 }
 

@@ -97,6 +97,8 @@ class Renderer {
   struct CachedTexture {
     std::uint64_t version = ~0ull;
     SDL_Texture* texture = nullptr;
+    // How it is filtered when scaled: as SDL's hint said when it was made.
+    SDL_ScaleMode scaled = SDL_ScaleModeNearest;
     int width = 0;
     int height = 0;
     std::int64_t lastUsed = 0;
