@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HttpLeaderboard.h"
 #include "platform/LocalLeaderboard.h"
+#include "platform/Renderer.h"
 #include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
 #include "platform/V4l2Camera.h"
@@ -103,6 +104,7 @@ bool Game::Start(std::string& error) {
 }
 
 void Game::Reload() {
+  if (_capture.renderer) _capture.renderer->ForgetScene();
   _scene = ReloadGameScene(std::move(_scene), _settings, _log, *_prefs);
 }
 

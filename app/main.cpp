@@ -94,8 +94,10 @@ int RunWindow(Game& game) {
     double real = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
     last = now;
     if (!game.Frame(o.dtGiven ? o.dt : real, error)) return Fail(error);
-    renderer.Draw(game.GetScene());
-    renderer.Present();
+    // A frame that would come out as the last one (a still page, the clip between two pictures) is
+    // not drawn again: the window keeps showing it.
+    if (window.TakeDamage()) renderer.Invalidate();
+    if (renderer.DrawIfChanged(game.GetScene())) renderer.Present();
     // Cap at 60 frames per second where the display does not pace presents.
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));

@@ -8,7 +8,8 @@ Offscreen::~Offscreen() {
 }
 
 bool Offscreen::Open(int width, int height, std::string& error) {
-  _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // The pixel layout of SDL's own textures, so pictures blend onto it on SDL's fast paths.
+  _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
   if (!_renderer) {
     error = std::string("cannot create an offscreen renderer: ") + SDL_GetError();

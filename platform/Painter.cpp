@@ -33,6 +33,35 @@ int CircleSegments(float radius) {
   return std::max(ArcSegments(radius, 2 * kPi), 12);
 }
 
+// Textures not drawn for this many frames are given back.
+constexpr std::int64_t kEvictAfterFrames = 120;
+constexpr std::int64_t kEvictEvery = 60;
+// Wider strokes than this are runaway sizes: a texture would take too much memory.
+constexpr float kLargestStroke = 512;
+// Rounded rectangles up to this many pixels come whole from a texture, exact to a sixteenth of a pixel;
+// larger ones are fills with cached corners.
+constexpr float kLargestShape = 600 * 1000;
+
+std::uint32_t Packed(Color c) {
+  return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+         static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+// A shape's rectangle on whole pixels: the edges of plain fills are crisp, and corners meet the sides.
+struct Pixels {
+  int x0, y0, x1, y1;
+};
+Pixels Snapped(RectF r) {
+  return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+          static_cast<int>(std::lround(r.x + r.w)), static_cast<int>(std::lround(r.y + r.h))};
+}
+
+// Whole-pixel rectangles stay inside what the renderer can address.
+bool Addressable(RectF r) {
+  constexpr float kLimit = 1 << 24;
+  return std::fabs(r.x) < kLimit && std::fabs(r.y) < kLimit && r.w < kLimit && r.h < kLimit;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -41,19 +70,111 @@ Painter::Painter(SDL_Renderer* renderer) : _renderer(renderer) {
               (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+Painter::~Painter() {
+  for (auto* cache : {&_discs, &_bands})
+    for (auto& [key, entry] : *cache)
+      if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : _shapes)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+void Painter::Fill(int x0, int y0, int x1, int y1, Color color) {
+  if (x1 <= x0 || y1 <= y0 || color.a == 0 || _renderer == nullptr) return;
+  SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+  // An opaque fill overwrites: the same pixels as blending, without the per-pixel blend.
+  SDL_SetRenderDrawBlendMode(_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(_renderer, &r);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+namespace {
+// How one axis of a rectangle falls on pixels: whole ones from `first` to `last` (exclusive), and a
+// partly covered one on either side, each with its coverage.
+struct Span {
+  int first, last;
+  float before, after;
+};
+Span Covering(float from, float to) {
+  const float start = std::floor(from);
+  const float end = std::floor(to);
+  if (start == end) return {static_cast<int>(start), static_cast<int>(start), 0, to - from};
+  Span s{static_cast<int>(std::ceil(from)), static_cast<int>(end), std::ceil(from) - from, to - end};
+  return s;
+}
+}  // namespace
+
 void Painter::FillRect(RectF rect, Color color) {
-  AppendRoundedRect(rect, 0, color);
-  Flush();
+  if (!Finite(rect) || !(rect.w > 0 && rect.h > 0) || !Addressable(rect) || color.a == 0) return;
+  // Whole pixels plain, the pixels an edge only partly covers at that share of the alpha (as the
+  // triangles' edge ramp would give them).
+  const Span xs = Covering(rect.x, rect.x + rect.w);
+  const Span ys = Covering(rect.y, rect.y + rect.h);
+  auto part = [&](int x0, int x1, float cx, int y0, int y1, float cy) {
+    const float coverage = cx * cy;
+    if (coverage > 1.f / 512) Fill(x0, y0, x1, y1, color.WithAlpha(coverage));
+  };
+  const float columns[] = {xs.before, 1, xs.after};
+  const int xBounds[][2] = {{xs.first - 1, xs.first}, {xs.first, xs.last}, {xs.last, xs.last + 1}};
+  const float rows[] = {ys.before, 1, ys.after};
+  const int yBounds[][2] = {{ys.first - 1, ys.first}, {ys.first, ys.last}, {ys.last, ys.last + 1}};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      part(xBounds[i][0], xBounds[i][1], columns[i], yBounds[j][0], yBounds[j][1], rows[j]);
 }
 
 void Painter::FillRoundedRect(RectF rect, float radius, Color color) {
-  AppendRoundedRect(rect, radius, color);
-  Flush();
+  if (!Finite(rect) || !std::isfinite(radius) || !(rect.w > 0 && rect.h > 0) || !Addressable(rect)) return;
+  if (color.a == 0 || _renderer == nullptr) return;
+  if (radius > 0 && rect.w * rect.h <= kLargestShape) {
+    DrawShape(rect, std::clamp(radius, 0.f, std::min(rect.w, rect.h) / 2), 0, 1, color);
+    return;
+  }
+  // Larger (a sheet, a card): on whole pixels, its corners cut from a disc.
+  const Pixels p = Snapped(rect);
+  const int r = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(p.x1 - p.x0, p.y1 - p.y0) / 2);
+  SDL_Texture* disc = r > 0 ? Disc(r) : nullptr;
+  if (!disc) {
+    Fill(p.x0, p.y0, p.x1, p.y1, color);
+    return;
+  }
+  // The middle column at full height, the two side bands between the corners, then the four corners.
+  Fill(p.x0 + r, p.y0, p.x1 - r, p.y1, color);
+  Fill(p.x0, p.y0 + r, p.x0 + r, p.y1 - r, color);
+  Fill(p.x1 - r, p.y0 + r, p.x1, p.y1 - r, color);
+  SDL_SetTextureColorMod(disc, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(disc, color.a);
+  const SDL_Rect corners[][2] = {{{0, 0, r, r}, {p.x0, p.y0, r, r}},
+                                 {{r, 0, r, r}, {p.x1 - r, p.y0, r, r}},
+                                 {{0, r, r, r}, {p.x0, p.y1 - r, r, r}},
+                                 {{r, r, r, r}, {p.x1 - r, p.y1 - r, r, r}}};
+  for (const auto& [from, to] : corners) SDL_RenderCopy(_renderer, disc, &from, &to);
 }
 
 void Painter::StrokeRoundedRect(RectF rect, float radius, float width, Color color) {
-  AppendRoundedRectStroke(rect, radius, width, color);
-  Flush();
+  if (!Finite(rect) || !std::isfinite(radius) || !std::isfinite(width) || !Addressable(rect)) return;
+  if (!(rect.w > 0 && rect.h > 0 && width > 0 && width < kLargestStroke) || color.a == 0 || !_renderer)
+    return;
+  radius = std::clamp(radius, 0.f, std::min(rect.w, rect.h) / 2);
+  const float half = width / 2;
+  if (std::min(rect.w, rect.h) / 2 <= std::max(half - kFeather, 0.f)) {
+    // The stroke swallows the hole: it is a filled rectangle.
+    AppendRoundedRectStroke(rect, radius, width, color);
+    Flush();
+    return;
+  }
+  DrawShape(rect, radius, width, half + 1, color);
+}
+
+void Painter::DrawShape(RectF rect, float radius, float width, float reach, Color color) {
+  const int left = static_cast<int>(std::floor(rect.x - reach));
+  const int top = static_cast<int>(std::floor(rect.y - reach));
+  const int columns = static_cast<int>(std::ceil(rect.x + rect.w + reach)) - left;
+  const int rows = static_cast<int>(std::ceil(rect.y + rect.h + reach)) - top;
+  SDL_Texture* shape = Shape(rect, radius, width, color, left, top, columns, rows);
+  if (!shape) return;
+  const SDL_Rect to{left, top, columns, rows};
+  SDL_RenderCopy(_renderer, shape, nullptr, &to);
 }
 
 void Painter::FillCircle(Vec2 center, float radius, Color color) {
@@ -62,14 +183,163 @@ void Painter::FillCircle(Vec2 center, float radius, Color color) {
 }
 
 void Painter::VerticalGradient(RectF rect, Color top, Color bottom) {
-  if (!Finite(rect) || !(rect.w > 0 && rect.h > 0) || (top.a == 0 && bottom.a == 0)) return;
-  const int first = AddVertex({rect.x, rect.y}, top);
-  AddVertex({rect.x + rect.w, rect.y}, top);
-  AddVertex({rect.x + rect.w, rect.y + rect.h}, bottom);
-  AddVertex({rect.x, rect.y + rect.h}, bottom);
-  AddTriangle(first, first + 1, first + 2);
-  AddTriangle(first, first + 2, first + 3);
-  Flush();
+  if (!Finite(rect) || !(rect.w > 0 && rect.h > 0) || !Addressable(rect) || (top.a == 0 && bottom.a == 0))
+    return;
+  const Pixels p = Snapped(rect);
+  const int w = p.x1 - p.x0;
+  const int h = p.y1 - p.y0;
+  if (w <= 0 || h <= 0 || _renderer == nullptr) return;
+  const bool sameColour = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b;
+  const Color white{255, 255, 255, 255};
+  // Bands are keyed by their colours, so one whose colours change every frame (a clip's placeholder)
+  // would be made every frame: two opaque ends are a fill of the top colour under a white ramp tinted
+  // with the bottom one. Others keep their colours in the band, which blends without a tint (SDL's
+  // fastest way).
+  SDL_Texture* band = nullptr;
+  Color tint = white;
+  if (top.a == 255 && bottom.a == 255 && !sameColour) {
+    Fill(p.x0, p.y0, p.x1, p.y1, top);
+    band = Band(w, h, white.WithAlpha(0), white);
+    tint = bottom;
+  } else {
+    band = Band(w, h, top, bottom);
+  }
+  if (!band) return;
+  SDL_SetTextureColorMod(band, tint.r, tint.g, tint.b);
+  const SDL_Rect to{p.x0, p.y0, w, h};
+  SDL_RenderCopy(_renderer, band, nullptr, &to);
+}
+
+void Painter::EndFrame() {
+  ++_frame;
+  if (_frame % kEvictEvery != 0) return;
+  auto unused = [&](auto& entry) {
+    if (_frame - entry.second.lastUsed <= kEvictAfterFrames) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  };
+  std::erase_if(_discs, unused);
+  std::erase_if(_bands, unused);
+  std::erase_if(_shapes, unused);
+}
+
+SDL_Texture* Painter::Keep(std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached>& cache,
+                           std::tuple<int, int, std::uint32_t, std::uint32_t> key, SDL_Surface* surface) {
+  Cached& entry = cache[key];
+  entry.lastUsed = _frame;
+  if (surface) {
+    entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      // Always drawn pixel for pixel: filtering would only cost.
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    }
+    ++_texturesMade;
+  }
+  return entry.texture;
+}
+
+SDL_Texture* Painter::Disc(int radius) {
+  const auto key = std::make_tuple(radius, 0, 0u, 0u);
+  if (auto it = _discs.find(key); it != _discs.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.texture;
+  }
+  const int size = 2 * radius;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface) {
+    // Coverage falls from full to none over the pixel around the edge, as the triangles' ramp does.
+    for (int y = 0; y < size; ++y) {
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < size; ++x) {
+        const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
+        const float coverage = std::clamp(radius + kFeather - d, 0.f, 1.f);
+        row[x] = static_cast<std::uint32_t>(std::lround(coverage * 255)) << 24 | 0xFFFFFFu;
+      }
+    }
+  }
+  return Keep(_discs, key, surface);
+}
+
+SDL_Texture* Painter::Shape(RectF rect, float radius, float width, Color color, int left, int top,
+                            int columns, int rows) {
+  auto sixteenths = [](float v) { return static_cast<int>(std::lround(v * 16)); };
+  const std::array<int, 7> key{sixteenths(rect.x - static_cast<float>(left)),
+                               sixteenths(rect.y - static_cast<float>(top)),
+                               sixteenths(rect.w),
+                               sixteenths(rect.h),
+                               sixteenths(radius),
+                               sixteenths(width),
+                               static_cast<int>(Packed(color))};
+  if (auto it = _shapes.find(key); it != _shapes.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.texture;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, columns, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface) {
+    // Distance of each pixel's centre to the outline (negative inside), then coverage of the inside or of
+    // the band of the stroke's width around the outline, ramped over a pixel as the triangles' edges are; a
+    // stroke thinner than a pixel is fainter instead.
+    const Vec2 centre{rect.x - static_cast<float>(left) + rect.w / 2,
+                      rect.y - static_cast<float>(top) + rect.h / 2};
+    const Vec2 inner{rect.w / 2 - radius, rect.h / 2 - radius};
+    const float half = std::max(width, 2 * kFeather) / 2;
+    const float strength = width > 0 ? std::min(width / (2 * kFeather), 1.f) : 1.f;
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>(color.r) << 16 | static_cast<std::uint32_t>(color.g) << 8 | color.b;
+    for (int y = 0; y < rows; ++y) {
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < columns; ++x) {
+        const float qx = std::fabs(x + 0.5f - centre.x) - inner.x;
+        const float qy = std::fabs(y + 0.5f - centre.y) - inner.y;
+        const float d =
+            std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - radius;
+        const float coverage = width > 0 ? std::clamp(half + kFeather - std::fabs(d), 0.f, 1.f) * strength
+                                         : std::clamp(kFeather - d, 0.f, 1.f);
+        row[x] = static_cast<std::uint32_t>(std::lround(coverage * color.a)) << 24 | rgb;
+      }
+    }
+  }
+  Cached& entry = _shapes[key];
+  entry.lastUsed = _frame;
+  if (surface) {
+    entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      // Always drawn pixel for pixel: filtering would only cost.
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    }
+    ++_texturesMade;
+  }
+  return entry.texture;
+}
+
+SDL_Texture* Painter::Band(int width, int height, Color top, Color bottom) {
+  const auto key = std::make_tuple(width, height, Packed(top), Packed(bottom));
+  if (auto it = _bands.find(key); it != _bands.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.texture;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface) {
+    auto lerp = [](std::uint8_t a, std::uint8_t b, float t) {
+      return static_cast<std::uint32_t>(std::lround(a + (static_cast<float>(b) - a) * t));
+    };
+    for (int y = 0; y < height; ++y) {
+      // Each row takes the colour at its centre.
+      const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+      const std::uint32_t pixel = lerp(top.a, bottom.a, t) << 24 | lerp(top.r, bottom.r, t) << 16 |
+                                  lerp(top.g, bottom.g, t) << 8 | lerp(top.b, bottom.b, t);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+      std::fill(row, row + width, pixel);
+    }
+  }
+  return Keep(_bands, key, surface);
 }
 
 int Painter::AddVertex(Vec2 p, Color color) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +24,10 @@ struct Texture;
 
 // Draws a scene's draw list with SDL: sprites (SVG pictures) from textures rasterised once per size,
 // rectangles, circles and gradients through the painter, text through SDL_ttf with one cached texture
-// per label (rebuilt only when its string or look changes), raw images from their pixels. It draws into a
-// logical-size target texture, which the window shows scaled and a screenshot reads back.
+// per label (rebuilt only when its string or look changes), raw images from their pixels. A frame is drawn
+// straight at the output's size (the window's), the logical screen scaled to fit and letterboxed, and
+// nothing that an opaque element above covers is drawn. A screenshot draws the scene again at the logical
+// size into a target texture and reads that.
 class Renderer {
  public:
   struct Fonts {
@@ -37,15 +40,32 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the scene into the target texture, on the main camera's background colour.
+  // What the last frame drew: elements drawn and elements left out because something opaque above
+  // covers them (for tests).
+  struct FrameCounts {
+    int drawn = 0;
+    int hidden = 0;
+    bool background = false;
+  };
+
+  // Draws the scene on the main camera's background colour, at the size of the renderer's output.
   void Draw(Scene& scene);
-  // Copies the target to the current render target (the window), letterboxed.
+  // Draws as Draw does unless the frame would come out as the last one did (the same elements, places,
+  // looks, pictures and output size); false when it drew nothing, so the last frame can stay on show.
+  bool DrawIfChanged(Scene& scene);
+  // The output lost its picture (the window was exposed or resized): the next frame is drawn.
+  void Invalidate() { _signature = 0; }
+  // Shows the frame drawn (the window).
   void Present();
-  // Writes the last drawn frame as a 24-bit RGB PNG, replacing `path` whole; false with a message on
-  // failure (an earlier file stays as it was).
+  // Writes the last drawn scene as a 24-bit RGB PNG at the logical size, replacing `path` whole; false
+  // with a message on failure (an earlier file stays as it was). The scene drawn last must still exist
+  // (see ForgetScene).
   bool SavePng(const std::string& path, std::string& error);
-  // The last drawn frame's pixels.
+  // The last drawn scene's pixels at the logical size.
   bool Grab(Texture& into, std::string& error);
+  // The scene drawn last is about to go (a reload): a screenshot waits for the next frame.
+  void ForgetScene() { _lastScene = nullptr; }
+  const FrameCounts& LastFrame() const { return _counts; }
   // Text textures made since start (for tests of the label cache).
   int TextRasterisations() const { return _rasterisations; }
   // Textures held for the scene's labels and images (for leak checks).
@@ -57,6 +77,9 @@ class Renderer {
   static Fonts FindSystemFonts();
 
  private:
+  // Reads the last drawn scene at the logical size in `format`, drawing it again when the output is a
+  // window or of another size.
+  bool ReadLogicalFrame(std::uint32_t format, void* pixels, int pitch, std::string& error);
   struct CachedText {
     std::string text;
     int pixels = 0;
@@ -81,11 +104,43 @@ class Renderer {
   struct CachedTexture {
     std::uint64_t version = ~0ull;
     SDL_Texture* texture = nullptr;
+    // How it is filtered when scaled: as SDL's hint said when it was made.
+    SDL_ScaleMode scaled = SDL_ScaleModeNearest;
     int width = 0;
     int height = 0;
     std::int64_t lastUsed = 0;
   };
 
+  // Where the logical screen lands on the output: output pixel = logical * scale + offset.
+  struct View {
+    float scale = 1;
+    float x = 0;
+    float y = 0;
+  };
+  // The area of an opaque element, on whole pixels, and its place in the draw list.
+  struct Occluder {
+    std::size_t index;
+    int x0, y0, x1, y1;
+  };
+
+  // One frame of the scene at the view, into the current render target of the output's size.
+  void DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, int outputWidth, int outputHeight);
+  // Where the logical screen lands on the output of the current render target, and that output's size.
+  View ViewOfOutput(int& width, int& height) const;
+  // A hash of everything that decides how the frame looks; 0 when it must be drawn whatever it is
+  // (particles in flight).
+  std::uint64_t Signature(const Scene& scene, const std::vector<DrawItem>& items, View view, int width,
+                          int height) const;
+  void FinishFrame();
+  // Collects the biggest opaque areas of the draw list.
+  void FindOccluders(const std::vector<DrawItem>& items);
+  // The area an image or raw image paints for sure (opaque, whole pixels), or nothing.
+  bool OpaqueArea(const DrawItem& item, RectF& area) const;
+  // Whether what the current element draws in `bounds` (within its clip) is covered by something opaque
+  // drawn after it; counts it as hidden if so.
+  bool Covered(RectF bounds);
+  // The rectangle a raw image's picture is drawn into.
+  static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);
   void DrawText(const DrawItem& item);
   void DrawRawImage(const DrawItem& item);
@@ -112,7 +167,19 @@ class Renderer {
   Fonts _fonts;
   Painter _painter;
   SpriteCache _spriteCache;
+  // The logical-size target that screenshots are drawn into, made at the first.
   SDL_Texture* _target = nullptr;
+  Scene* _lastScene = nullptr;
+  // Drawing for a screenshot: animations are not followed, labels go to their own cache.
+  bool _capturing = false;
+  View _view;
+  const DrawItem* _item = nullptr;
+  std::size_t _index = 0;
+  std::vector<Occluder> _occluders;
+  FrameCounts _counts;
+  std::uint64_t _signature = 0;
+  // A picture was drawn from its animation size: the next frame draws it at its own size.
+  bool _settling = false;
   std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;

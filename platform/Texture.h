@@ -12,6 +12,8 @@ struct Texture {
   int height = 0;
   std::vector<std::uint8_t> rgba;
   std::uint64_t version = 0;
+  // Every pixel's alpha is 255 (a decoded video frame): what lies under the picture need not be drawn.
+  bool opaque = false;
 };
 
 }  // namespace plk

@@ -1,5 +1,7 @@
 #include "platform/V4l2Camera.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -8,7 +10,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version.h>
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
@@ -16,6 +18,28 @@ extern "C" {
 namespace plk {
 
 namespace {
+
+// libavdevice brings some eighty libraries of its own (screen grabbers, sound servers, capture cards), so it
+// is loaded when a camera is first opened rather than at every start. It stays loaded: the input formats
+// it registers live in it.
+bool RegisterDevices(std::string& error) {
+  static std::once_flag once;
+  static std::string failure;
+  std::call_once(once, [] {
+    const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
+    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto registerAll =
+        library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
+    if (!registerAll) {
+      const char* why = dlerror();
+      failure = "cannot load the camera input (" + (why ? std::string(why) : name) + ")";
+      return;
+    }
+    registerAll();
+  });
+  error = failure;
+  return failure.empty();
+}
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -101,8 +125,7 @@ bool V4l2Camera::Open(int width, int height, std::string& error) {
     error = "no camera found";
     return false;
   }
-  static std::once_flag registered;
-  std::call_once(registered, [] { avdevice_register_all(); });
+  if (!RegisterDevices(error)) return false;
   const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
   if (!v4l2) {
     error = "this FFmpeg has no camera input";

@@ -16,6 +16,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -55,6 +56,7 @@ struct VideoPlayer::Decoder {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 plus the scaler's slack
+    bool opaque = false;             // decoded from a format without alpha
   };
 
   Decoder(std::string path, double at) : url(std::move(path)), startAt(at) { ++open; }
@@ -300,8 +302,10 @@ bool VideoPlayer::Decoder::Deliver() {
     spare.push_back(std::move(rgba));
     return false;
   }
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
+  const bool opaque = format && !(format->flags & AV_PIX_FMT_FLAG_ALPHA);
   ready.push_back({time, offset, duration, std::llround(clipTime / duration), picture->width, picture->height,
-                   std::move(rgba)});
+                   std::move(rgba), opaque});
   changed.notify_all();
   return true;
 }
@@ -470,6 +474,7 @@ void VideoPlayer::ShowFront() {
   texture.rgba.swap(frame.rgba);
   texture.width = frame.width;
   texture.height = frame.height;
+  texture.opaque = frame.opaque;
   ++texture.version;
   _frameIndex = frame.index;
   _shownOffset = frame.offset;

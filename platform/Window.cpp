@@ -52,6 +52,10 @@ bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight,
                   int windowHeight, std::string& error) {
   _logicalWidth = logicalWidth;
   _logicalHeight = logicalHeight;
+  // The software renderer shows its frames through the window system's own buffer; otherwise SDL would
+  // set up OpenGL for that (Mesa loaded, a hundred milliseconds and more at start) and draw through it.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!_window) {
@@ -111,8 +115,11 @@ bool Window::PumpEvents(Scene& scene) {
         if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           _hidden = true;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-            e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           _hidden = false;
+          _damaged = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _damaged = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && ToLogical(e.button.x, e.button.y, x, y)) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 namespace plk {
 
@@ -24,6 +25,8 @@ class Window {
   // Handles pending events, passing input to the scene; false once the player closed the window.
   bool PumpEvents(Scene& scene);
   bool Hidden() const { return _hidden; }
+  // The window lost what it showed (uncovered, resized) since the last call: the next frame must be drawn.
+  bool TakeDamage() { return std::exchange(_damaged, false); }
   SDL_Renderer* Renderer() const { return _renderer; }
   // Ctrl+V: the clipboard's text goes to the field being edited as if typed (its rules apply).
   static void Paste(Scene& scene);
@@ -38,6 +41,7 @@ class Window {
   int _logicalHeight = 0;
   bool _hidden = false;
   bool _mouseDown = false;
+  bool _damaged = true;
 };
 
 }  // namespace plk

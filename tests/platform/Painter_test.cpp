@@ -29,6 +29,7 @@ class PainterTest : public ::testing::Test {
     _painter.emplace(_renderer);
   }
   void TearDown() override {
+    _painter.reset();  // its cached textures go before their renderer
     if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
     if (_surface != nullptr) SDL_FreeSurface(_surface);
   }
@@ -154,6 +155,105 @@ TEST_F(PainterTest, DegenerateShapesDrawNothing) {
     c.draw(*_painter);
     EXPECT_EQ(LitPixels(0, 0, kSize, kSize), 0);
   }
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+// Over the black surface: what a gradient row must come out as, for each way the painter draws one.
+TEST_F(PainterTest, GradientsOfEveryKindBlendTheirRowsOverWhatIsBelow) {
+  struct Case {
+    const char* what;
+    Color top;
+    Color bottom;
+    Color atTop;
+    Color atMiddle;
+    Color atBottom;
+  };
+  const Case cases[] = {
+      {"two opaque colours",
+       {255, 0, 0, 255},
+       {0, 0, 255, 255},
+       {255, 0, 0, 255},
+       {127, 0, 128, 255},
+       {0, 0, 255, 255}},
+      {"one colour fading out",
+       {0, 255, 0, 255},
+       {0, 255, 0, 0},
+       {0, 255, 0, 255},
+       {0, 128, 0, 255},
+       {0, 0, 0, 255}},
+      {"one colour fading in",
+       {255, 255, 255, 0},
+       {255, 255, 255, 200},
+       {0, 0, 0, 255},
+       {100, 100, 100, 255},
+       {199, 199, 199, 255}},
+      {"two translucent colours",
+       {255, 0, 0, 128},
+       {0, 0, 255, 128},
+       {128, 0, 0, 255},
+       {64, 0, 64, 255},
+       {0, 0, 128, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    _painter->VerticalGradient({0, 0, 200, 200}, c.top, c.bottom);
+    ExpectPixel(100, 0, c.atTop, 4);
+    ExpectPixel(100, 100, c.atMiddle, 6);
+    ExpectPixel(100, 199, c.atBottom, 4);
+    ExpectPixel(0, 100, c.atMiddle, 6);  // every column alike
+  }
+}
+
+// A frame's shapes come from textures made at the first frame; a gradient whose colours change every
+// frame (a clip's placeholder) makes none after its first.
+TEST_F(PainterTest, ShapesAreDrawnFromTexturesMadeOnce) {
+  auto frame = [&](int i) {
+    _painter->FillRoundedRect({20, 20, 100, 60}, 16, kCoral);
+    _painter->VerticalGradient({0, 100, 200, 100}, Color{0, 0, 0, 200}, Color{0, 0, 0, 0});
+    const auto shade = static_cast<std::uint8_t>(i * 20);
+    _painter->VerticalGradient({0, 0, 200, 100}, Color{shade, 0, 0, 255}, Color{0, shade, 255, 255});
+    _painter->EndFrame();
+  };
+  frame(0);
+  const int first = _painter->TexturesMade();
+  EXPECT_GT(first, 0);
+  for (int i = 1; i < 10; ++i) frame(i);
+  EXPECT_EQ(_painter->TexturesMade(), first);
+  _painter->FillRoundedRect({20, 20, 100, 60}, 24, kCoral);
+  EXPECT_EQ(_painter->TexturesMade(), first + 1) << "another radius is another texture";
+}
+
+// An edge between pixels shades the pixel it crosses by how much of it is covered, as the triangles' edge
+// ramp did; whole pixels are plain.
+TEST_F(PainterTest, FillsShadeThePixelsTheirEdgesPartlyCover) {
+  _painter->FillRect({10.4f, 10.6f, 20.2f, 19.8f}, kWhite);  // 10.4..30.6 x 10.6..30.4
+  const Color sixty{153, 153, 153, 255};
+  const Color forty{102, 102, 102, 255};
+  ExpectPixel(9, 20, kBlack);
+  ExpectPixel(10, 20, sixty);
+  ExpectPixel(11, 20, kWhite);
+  ExpectPixel(29, 20, kWhite);
+  ExpectPixel(30, 20, sixty);
+  ExpectPixel(31, 20, kBlack);
+  ExpectPixel(20, 10, forty);
+  ExpectPixel(20, 11, kWhite);
+  ExpectPixel(20, 30, forty);
+  ExpectPixel(20, 31, kBlack);
+  ExpectPixel(10, 10, Color{61, 61, 61, 255}, 4);  // both edges: 0.6 x 0.4
+  _painter->FillRect({50, 50, 0.5f, 10}, kWhite);  // thinner than a pixel: fainter
+  ExpectPixel(50, 55, Color{128, 128, 128, 255});
+  ExpectPixel(51, 55, kBlack);
+  // Translucent: one blend per pixel, also where a rounded rectangle's bands and corners meet.
+  _painter->FillRoundedRect({100, 100, 80, 60}, 20, Color{255, 255, 255, 128});
+  for (auto [x, y] : {std::pair{140, 130}, {105, 130}, {140, 105}, {125, 125}, {175, 155 - 20}})
+    ExpectPixel(x, y, Color{128, 128, 128, 255});
 }
 
 }  // namespace

@@ -293,3 +293,174 @@ TEST_F(RendererTest, ACentredWrappedLabelHasEvenCentredLinesAndNoLoneLastWord) {
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+// A full-screen gradient under a clip's picture: drawn unless the picture surely covers it.
+TEST_F(RendererTest, WhatAnOpaquePictureCoversIsNotDrawn) {
+  struct Case {
+    const char* what;
+    Vec2 pictureSize;
+    std::uint8_t pictureAlpha;
+    bool opaquePixels;
+    bool masked;  // the picture sits in a mask of the screen's left half
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"covering, opaque", {200, 100}, 255, true, false, true},
+      {"larger than the screen", {400, 200}, 255, true, false, true},
+      {"faded", {200, 100}, 128, true, false, false},
+      {"pixels that may be translucent", {200, 100}, 255, false, false, false},
+      {"covering half the screen", {100, 100}, 255, true, false, false},
+      {"cut to half by a mask", {200, 100}, 255, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene fresh{log, prefs, 1};
+    fresh.screen = scene.screen;
+    fresh.camera.backgroundColor = Color::Rgb(0x0000FF);
+    GameObject& back = fresh.CreateObject("Back");
+    back.transform.sizeDelta = {200, 100};
+    Image& gradient = back.AddComponent<Image>();
+    gradient.color = Color::Rgb(0xFF0000);
+    gradient.gradientBottom = Color::Rgb(0xFFFF00);
+    GameObject& holder = fresh.CreateObject("Holder");
+    holder.transform.sizeDelta = c.masked ? Vec2{100, 100} : Vec2{200, 100};
+    holder.transform.localPosition = c.masked ? Vec3{-50, 0, 0} : Vec3{};
+    if (c.masked) holder.AddComponent<RectMask>();
+    GameObject& clip = holder.CreateChild("Clip");
+    clip.transform.sizeDelta = c.pictureSize;
+    clip.transform.localPosition = c.masked ? Vec3{50, 0, 0} : Vec3{};
+    RawImage& raw = clip.AddComponent<RawImage>();
+    raw.color.a = c.pictureAlpha;
+    raw.texture = std::make_shared<Texture>();
+    raw.texture->width = 4;
+    raw.texture->height = 2;
+    raw.texture->rgba.assign(4 * 2 * 4, 0xFF);  // white
+    raw.texture->version = 1;
+    raw.texture->opaque = c.opaquePixels;
+    // A label's backing above the picture is always drawn.
+    GameObject& badge = fresh.CreateObject("Badge");
+    badge.transform.sizeDelta = {20, 20};
+    badge.AddComponent<Image>().color = Color::Rgb(0x00FF00);
+    fresh.Begin();
+    Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+    renderer.Draw(fresh);
+    EXPECT_EQ(renderer.LastFrame().hidden, c.hidden ? 1 : 0);
+    EXPECT_EQ(renderer.LastFrame().drawn, c.hidden ? 2 : 3);
+    EXPECT_FALSE(renderer.LastFrame().background) << "the opaque gradient covers the screen";
+    EXPECT_EQ(ColorAt(renderer, 100, 50), Color::Rgb(0x00FF00)) << "the badge on top";
+    if (c.pictureAlpha == 255) {
+      EXPECT_EQ(ColorAt(renderer, 60, 50), Color::Rgb(0xFFFFFF)) << "the picture";
+    }
+    if (!c.hidden && c.pictureSize.x < 200) {
+      const Color right = ColorAt(renderer, 180, 50);
+      EXPECT_EQ(right.r, 255) << "the gradient beside the picture";
+      EXPECT_EQ(right.b, 0);
+    }
+  }
+}
+
+// A window of another size than the logical screen: the frame is drawn at the window's size, scaled and
+// letterboxed, and a screenshot still comes out at the logical size.
+TEST_F(RendererTest, AnOutputOfAnotherSizeGetsTheScreenScaledAndScreenshotsStayLogical) {
+  Offscreen window;
+  std::string error;
+  ASSERT_TRUE(window.Open(100, 100, error)) << error;  // half the width: a 100 x 50 screen, bars of 25
+  scene.camera.backgroundColor = Color::Rgb(0x0000FF);
+  GameObject& left = scene.CreateObject("Left");
+  left.transform.sizeDelta = {100, 100};
+  left.transform.localPosition = {-50, 0, 0};
+  left.AddComponent<Image>().color = Color::Rgb(0xFFFFFF);
+  scene.Begin();
+  Renderer renderer(window.Renderer(), 200, 100, sprites, fonts);
+  renderer.Draw(scene);
+  auto output = [&](int x, int y) {
+    Uint8 rgba[4] = {};
+    SDL_Rect pixel{x, y, 1, 1};
+    SDL_RenderReadPixels(window.Renderer(), &pixel, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    return Color{rgba[0], rgba[1], rgba[2], 255};
+  };
+  EXPECT_EQ(output(25, 50), Color::Rgb(0xFFFFFF)) << "the left half of the screen";
+  EXPECT_EQ(output(75, 50), Color::Rgb(0x0000FF)) << "the background";
+  EXPECT_EQ(output(75, 10), Color::Rgb(0x000000)) << "the bar above";
+  EXPECT_EQ(output(75, 90), Color::Rgb(0x000000)) << "the bar below";
+  EXPECT_TRUE(renderer.LastFrame().background);
+
+  const std::string path = folder.File("logical.png");
+  ASSERT_TRUE(renderer.SavePng(path, error)) << error;
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 200);
+  EXPECT_EQ(shot->h, 100);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(ColorAt(renderer, 99, 50), Color::Rgb(0xFFFFFF));
+  EXPECT_EQ(ColorAt(renderer, 101, 50), Color::Rgb(0x0000FF));
+  EXPECT_EQ(ColorAt(renderer, 150, 2), Color::Rgb(0x0000FF)) << "no bars at the logical size";
+  EXPECT_EQ(output(25, 50), Color::Rgb(0xFFFFFF)) << "the window's frame is left as it was";
+
+  renderer.ForgetScene();
+  EXPECT_FALSE(renderer.SavePng(path, error)) << "a scene that went is not drawn again";
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+// The window draws a frame only when it would look different from the last one.
+TEST_F(RendererTest, AFrameIsDrawnAgainOnlyWhenSomethingOnItChanged) {
+  LoadTestSprites();
+  GameObject& o = scene.CreateObject("Label");
+  o.transform.sizeDelta = {200, 40};
+  Text& label = o.AddComponent<Text>();
+  label.text = "zażółć";
+  Image& dot = SpriteImage("dot", {40, 40}, Color::Rgb(0xFFFFFF));
+  GameObject& clip = scene.CreateObject("Clip");
+  clip.transform.sizeDelta = {50, 50};
+  RawImage& raw = clip.AddComponent<RawImage>();
+  raw.texture = std::make_shared<Texture>();
+  raw.texture->width = 2;
+  raw.texture->height = 2;
+  raw.texture->rgba.assign(16, 0x80);
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  EXPECT_TRUE(renderer.DrawIfChanged(scene)) << "the first frame";
+  EXPECT_FALSE(renderer.DrawIfChanged(scene)) << "nothing changed";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a label's string", [&] { label.text = "gęślą"; }},
+      {"a label's colour", [&] { label.color = Color::Rgb(0xFF0000); }},
+      {"a picture's tint", [&] { dot.color = Color::Rgb(0x00FF00); }},
+      {"a new picture of a clip", [&] { ++raw.texture->version; }},
+      {"a move", [&] { o.transform.localPosition.x += 1; }},
+      {"a fade", [&] { o.visual.alpha = 0.5f; }},
+      {"an element switched off", [&] { clip.SetActive(false); }},
+      {"the background", [&] { scene.camera.backgroundColor = Color::Rgb(0x0000FF); }},
+      {"the window exposed", [&] { renderer.Invalidate(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(renderer.DrawIfChanged(scene));
+    EXPECT_FALSE(renderer.DrawIfChanged(scene));
+  }
+
+  // A picture that stops growing is drawn once more, at its own size instead of its animation's.
+  dot.Object().transform.sizeDelta = {44, 44};
+  EXPECT_TRUE(renderer.DrawIfChanged(scene));
+  const int ladder = renderer.SpriteRasterisations();
+  EXPECT_TRUE(renderer.DrawIfChanged(scene)) << "settling";
+  EXPECT_EQ(renderer.SpriteRasterisations(), ladder + 1);
+  EXPECT_FALSE(renderer.DrawIfChanged(scene));
+}
+
+}  // namespace
+}  // namespace plk
