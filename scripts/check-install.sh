@@ -18,9 +18,11 @@ fail() {
   exit 1
 }
 
-# A new player publishes the first video through the composer (its clip comes from the installed
-# assets), then taps it once with a power of 25.
+# A new player, past the privacy window and the first-run guide, publishes the first video through
+# the composer (its clip comes from the installed assets), then taps it once with a power of 25.
 cat >"$work/publish.txt" <<'EOF'
+0 set prefs.PrivacyPolicy 1
+0 set prefs.didTutorial 1
 5 click New
 10 click PublishClip
 40 click Tile
