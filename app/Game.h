@@ -11,12 +11,14 @@
 #include "platform/CurlWebClient.h"
 #include "platform/FontMeasure.h"
 #include "platform/FrameCapture.h"
+#include "platform/HouseAds.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/StandInServices.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemUrlOpener.h"
+#include "platform/TestAds.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 
@@ -77,6 +79,10 @@ class Game {
   StandInServices _standIns;
   // A real camera, when --camera names one or "auto" finds one in the window.
   std::unique_ptr<CameraSource> _camera;
+  // The advertisements, headless and in the window alike: our own spots, or a network that fails on
+  // purpose when --ads asks for one.
+  HouseAds _houseAds;
+  std::unique_ptr<TestAds> _testAds;
   SceneSettings _settings;
   std::unique_ptr<Scene> _scene;
   std::optional<InputScript> _script;

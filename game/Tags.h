@@ -45,6 +45,10 @@ inline constexpr char kCommentsTimer[] = "CommentsTimer";
 inline constexpr char kCommentContent[] = "commentContent";
 inline constexpr char kComment[] = "comment";
 
+// The ad manager (AdManager, AdMobManager) and the reward flows (AdMobManagerExtension).
+inline constexpr char kAdManager[] = "AdManager";
+inline constexpr char kAdManagerExtension[] = "AdManagerExtension";
+
 // Every tag above, for the checks of the built scene.
 inline constexpr std::array kAll{kGameManager,
                                  kPanelHandler,
@@ -68,6 +72,8 @@ inline constexpr std::array kAll{kGameManager,
                                  kCommentsHandler,
                                  kCommentsTimer,
                                  kCommentContent,
-                                 kComment};
+                                 kComment,
+                                 kAdManager,
+                                 kAdManagerExtension};
 
 }  // namespace plk::tags

@@ -2,6 +2,7 @@
 
 namespace plk {
 
+class AdService;
 class AudioOutput;
 class CameraSource;
 class Clock;
@@ -21,6 +22,8 @@ struct Services {
   Clock* clock = nullptr;
   CameraSource* camera = nullptr;
   TextMeasure* text = nullptr;
+  // Rewarded advertisements.
+  AdService* ads = nullptr;
 };
 
 }  // namespace plk

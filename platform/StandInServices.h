@@ -2,6 +2,7 @@
 
 #include "platform/CaptureRecorder.h"
 #include "platform/ManualClock.h"
+#include "platform/ScriptedAds.h"
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
@@ -21,6 +22,7 @@ struct StandInServices {
   ManualClock clock;
   SyntheticCamera camera;
   EstimatedMeasure text;
+  ScriptedAds ads;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -31,6 +33,7 @@ struct StandInServices {
     if (!given.clock) given.clock = &clock;
     if (!given.camera) given.camera = &camera;
     if (!given.text) given.text = &text;
+    if (!given.ads) given.ads = &ads;
     return given;
   }
 };

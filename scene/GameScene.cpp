@@ -59,11 +59,13 @@ void BuildGameScene(Scene& scene, const Content& content) {
   panels.CameraCanvas = &BuildNewVideoPage(ui, canvas, composer, camera);
   panels.CameraCanvas->enabled = false;
   BuildEffects(ui, canvas);
-  BuildBonus(ui, canvas);
-  BuildRevenueWindow(ui, canvas);
-  BuildOfflineEarnings(ui, canvas);
+  AdOffers offers;
+  offers.bonus = BuildBonus(ui, canvas);
+  offers.revenue = BuildRevenueWindow(ui, canvas);
+  offers.offline = BuildOfflineEarnings(ui, canvas);
   BuildCommentsWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
+  BuildAds(ui, canvas, offers);
 
   save.afterLoad = [&save, &texts, &panels, feed = home.feed] {
     feed->AfterLoad();

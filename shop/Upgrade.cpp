@@ -1,5 +1,6 @@
 #include "shop/Upgrade.h"
 
+#include "ads/AdMobManagerExtension.h"
 #include "audio/SoundsManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -26,6 +27,7 @@ void Upgrade::Start() {
   Notification = scene.ComponentWithTag<Image>(tags::kNotificationUpg);
   GameManager = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
   panelHandler = scene.ComponentWithTag<PanelHandler>(tags::kPanelHandler);
+  am = scene.ComponentWithTag<AdMobManagerExtension>(tags::kAdManagerExtension);
   UpdateLanguage();
   level = scene.prefs.GetInt(upgradeName[0], 0);
   ChangeCost();
@@ -84,8 +86,12 @@ void Upgrade::ShowPrice(PriceState state) {
 
 void Upgrade::Buy() {
   if (!GameManager || GameManager->level < requiredLevel) return;
-  // Without the money the row is offered for a rewarded advertisement, which comes with advertising.
-  if (!(GameManager->money >= cost)) return;
+  // Without the money the row is offered for a rewarded advertisement; the purchase then comes, if at
+  // all, through WatchReward.
+  if (!(GameManager->money >= cost)) {
+    if (am) am->FreeUpgrade(b[0], this);
+    return;
+  }
   GameManager->money -= cost;
   Grant();
 }

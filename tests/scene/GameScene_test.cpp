@@ -7,6 +7,9 @@
 #include <optional>
 #include <set>
 
+#include "ads/AdManager.h"
+#include "ads/AdMobManager.h"
+#include "ads/AdMobManagerExtension.h"
 #include "audio/SoundsManager.h"
 #include "audio/Soundtrack.h"
 #include "comments/CommentObject.h"
@@ -124,6 +127,8 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       // Rows exist only once a batch arrives.
       {tags::kComment, Has<CommentObject>},
       {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
+      {tags::kAdManager, [](GameObject& o) { return Has<AdManager>(o) && Has<AdMobManager>(o); }},
+      {tags::kAdManagerExtension, Has<AdMobManagerExtension>},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) covered.insert(c.tag);
