@@ -78,16 +78,16 @@ SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
 
   float bottom = ui.scene().screen.height - ui.scene().screen.safeArea.y - ui.scene().screen.safeArea.h;
   GameObject& card = ui.Node(window, "Card", {0, bottom + 120}, {980, 560}, kBottom, kBottom);
-  Image& logo = ui.Icon(card, "Logo", "", {-380, 440}, 150, ui.C("white"));
+  Image& logo = ui.Icon(card, "Logo", "", {-380, 170}, 150, ui.C("white"));
   player.logo = &logo;
   player.sponsor_text =
-      &ui.Label(card, "Sponsor", {-280, 440}, {700, 60}, 36, true, ui.C("gold"), Text::Align::Start, true);
-  Text& headline = ui.Label(card, "Headline", {0, 260}, {960, 200}, 64, true, ui.C("white"), Text::Align::Center,
+      &ui.Label(card, "Sponsor", {-280, 170}, {700, 60}, 36, true, ui.C("gold"), Text::Align::Start, true);
+  Text& headline = ui.Label(card, "Headline", {0, 10}, {960, 200}, 64, true, ui.C("white"), Text::Align::Center,
                             true);
   headline.wrap = true;
   headline.maxLines = 2;
   player.headline_text = &headline;
-  GameObject& action = ui.Node(card, "CallToAction", {0, 70}, {720, 130});
+  GameObject& action = ui.Node(card, "CallToAction", {0, -170}, {720, 130});
   ui.Fill(action, ui.C("coral"), 65);
   player.callToAction_text = &ui.Label(action, "Text", {0, 0}, {680, 110}, 44, true, ui.C("white"));
   player.callToAction_text->shrinkToFit = true;
