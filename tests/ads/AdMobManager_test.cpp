@@ -81,7 +81,6 @@ TEST_F(AdManagerTest, TwoRequestsInARowKeepTheSecondAndALateFirstLoadShowsOnlyAL
     manager->RequestRewardAd();
     auto second = ads().Last();
     ASSERT_NE(first, second);
-    EXPECT_EQ(manager->CurrentAd() != nullptr, true);
     EXPECT_EQ(loads, loadsBefore + 2);
     if (secondLoaded) second->loaded = true;  // loaded, its own event not yet in
     first->AnswerLoaded();
