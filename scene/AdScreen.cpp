@@ -68,11 +68,11 @@ SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
   ui.Fill(tag, ui.C("gold"), 35);
   ui.Label(tag, "Text", {0, 0}, {150, 60}, 32, true, ui.C("ink")).text = ui.Say("ad_label");
   GameObject& countdown = ui.Node(window, "Countdown", {40, top}, {560, 80}, kCenter, kTop);
-  ui.Fill(countdown, ui.C("panel").WithAlpha(0.85f), 40);
+  ui.Fill(countdown, ui.C("raised").WithAlpha(0.9f), 40);
   player.countdown_text = &ui.Label(countdown, "Text", {0, 0}, {530, 70}, 34, true, ui.C("white"));
   player.countdown_text->shrinkToFit = true;
   GameObject& close = ui.Node(window, "AdClose", {440, top}, {kCloseSize, kCloseSize}, kCenter, kTop);
-  ui.Fill(close, ui.C("panel").WithAlpha(0.85f), kCloseSize / 2);
+  ui.Fill(close, ui.C("raised").WithAlpha(0.9f), kCloseSize / 2);
   ui.Icon(close, "Icon", "close", {0, 0}, 60, ui.C("white"));
   player.closeButton = &ui.Press(close, [&player] { player.Close(); });
 
