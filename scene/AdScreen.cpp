@@ -37,8 +37,8 @@ SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
   const float sizes[] = {420, 300, 240, 180};
   for (int i = 0; i < 4; ++i) {
     float size = sizes[i];
-    Image& disc = ui.Fill(ui.Node(animation, "Shape" + std::to_string(i + 1), {0, 120}, {size, size}), ui.C(colours[i]).WithAlpha(0.55f),
-                          size / 2);
+    Image& disc = ui.Fill(ui.Node(animation, "Shape" + std::to_string(i + 1), {0, 120}, {size, size}),
+                          ui.C(colours[i]).WithAlpha(0.55f), size / 2);
     player.shapes.push_back(&disc);
   }
   player.animation = &animation;
@@ -82,8 +82,8 @@ SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
   player.logo = &logo;
   player.sponsor_text =
       &ui.Label(card, "Sponsor", {-280, 170}, {700, 60}, 36, true, ui.C("gold"), Text::Align::Start, true);
-  Text& headline = ui.Label(card, "Headline", {0, 10}, {960, 200}, 64, true, ui.C("white"), Text::Align::Center,
-                            true);
+  Text& headline =
+      ui.Label(card, "Headline", {0, 10}, {960, 200}, 64, true, ui.C("white"), Text::Align::Center, true);
   headline.wrap = true;
   headline.maxLines = 2;
   player.headline_text = &headline;
@@ -129,9 +129,11 @@ void BuildAds(Ui& ui, GameObject& canvasRoot, const AdOffers& offers) {
   extension.offlineEarnings = offers.offline.handler;
   extension.moreRevenueBtn = offers.revenue.button;
   extension.offlineBtn = offers.offline.button;
-  if (Button* bonus = offers.bonus.button) bonus->AddListener([&extension, bonus] { extension.FreeBonus(bonus); });
+  if (Button* bonus = offers.bonus.button)
+    bonus->AddListener([&extension, bonus] { extension.FreeBonus(bonus); });
   if (offers.revenue.button) offers.revenue.button->AddListener([&extension] { extension.MoreRevenue(); });
-  if (offers.offline.button) offers.offline.button->AddListener([&extension] { extension.OfflineEarnings(); });
+  if (offers.offline.button)
+    offers.offline.button->AddListener([&extension] { extension.OfflineEarnings(); });
 }
 
 }  // namespace plk::sceneui

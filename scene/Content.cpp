@@ -242,7 +242,8 @@ bool LoadAds(Content& content, std::string& error) {
   auto doc = ReadJson(path, error);
   if (!doc) return false;
   auto ids = doc->find("rewardedAdIds");
-  if (ids == doc->end() || !ids->is_object() || !ReadText(*ids, "androidId", content.rewardedAdIds.androidId) ||
+  if (ids == doc->end() || !ids->is_object() ||
+      !ReadText(*ids, "androidId", content.rewardedAdIds.androidId) ||
       !ReadText(*ids, "iosId", content.rewardedAdIds.iosId)) {
     error = path + ": \"rewardedAdIds\" must hold the texts \"androidId\" and \"iosId\"";
     return false;
@@ -262,7 +263,8 @@ bool LoadAds(Content& content, std::string& error) {
         float seconds = 0;
         if (!ReadText(entry, "clip", clip) || !ReadText(entry, "sponsor", sponsor))
           return "needs the texts \"clip\" (\"\" for the drawn animation) and \"sponsor\"";
-        if (!ReadPair(entry, "headline", spot.headline) || !ReadPair(entry, "callToAction", spot.callToAction))
+        if (!ReadPair(entry, "headline", spot.headline) ||
+            !ReadPair(entry, "callToAction", spot.callToAction))
           return "\"headline\" and \"callToAction\" must be pairs [English, Polish]";
         if (!ReadNumber(entry, "seconds", seconds) || !(seconds >= 1 && seconds <= 60))
           return "\"seconds\" must be a number from 1 to 60";
@@ -514,9 +516,8 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       return std::nullopt;
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
-      !LoadAds(content, error) ||
-      !LoadSettings(content, error) || !LoadCameraTexts(content, error) || !LoadSounds(content, error) ||
-      !LoadComments(content, error))
+      !LoadAds(content, error) || !LoadSettings(content, error) || !LoadCameraTexts(content, error) ||
+      !LoadSounds(content, error) || !LoadComments(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

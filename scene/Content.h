@@ -56,7 +56,8 @@ struct Content {
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // sounds.json, comments.json and ads.json from `directory`; on failure `error` names the file and the problem.
+  // sounds.json, comments.json and ads.json from `directory`; on failure `error` names the file and the
+  // problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

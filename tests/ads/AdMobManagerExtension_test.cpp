@@ -52,8 +52,9 @@ class RewardFlowTest : public GameFixture {
     return rows;
   }
   int BuySounds() const {
-    return static_cast<int>(std::count_if(services.audio.played.begin(), services.audio.played.end(),
-                                          [](const std::string& f) { return f.find("buy") != std::string::npos; }));
+    return static_cast<int>(
+        std::count_if(services.audio.played.begin(), services.audio.played.end(),
+                      [](const std::string& f) { return f.find("buy") != std::string::npos; }));
   }
 
   AdMobManagerExtension* flows = nullptr;

@@ -32,7 +32,8 @@ class SpotTest : public GameFixture {
   void SetUp() override {
     // Spots without clips: the drawn animation, so no decoding slows the tests.
     house.loadSeconds = kLoad;
-    house.SetSpots({{"", {"Headline", "Nagłówek"}, {"Act", "Działaj"}, {"Sponsor", "Sponsor"}, "logo_bubblo", kSpot}});
+    house.SetSpots(
+        {{"", {"Headline", "Nagłówek"}, {"Act", "Działaj"}, {"Sponsor", "Sponsor"}, "logo_bubblo", kSpot}});
     settings.services.ads = &house;
     GameFixture::SetUp();
     player = scene->FindObjectOfType<SpotPlayer>();

@@ -85,7 +85,8 @@ TEST_F(Advertisements, TheRevenueWindowPaysFourTimesForASpot) {
   std::string script =
       "5 click New\n10 click PublishClip\n40 click Tile\n42 click Description\n43 text hello world\n"
       "45 click Canvas/Composer/Sheet/Publish\n100 set SaveScript.clickPower 1000\n";
-  for (int f = 110; f < 350; f += 4) script += std::to_string(f) + " tap 540 900\n" + std::to_string(f + 2) + " click Withdraw\n";
+  for (int f = 110; f < 350; f += 4)
+    script += std::to_string(f) + " tap 540 900\n" + std::to_string(f + 2) + " click Withdraw\n";
   auto before = Play(script, 400);
   ASSERT_FALSE(before.is_null());
   ASSERT_EQ(before["windows"]["Canvas/RevenueWindow"], true) << "no withdrawal opened the window";
@@ -93,7 +94,8 @@ TEST_F(Advertisements, TheRevenueWindowPaysFourTimesForASpot) {
   ASSERT_GT(fourTimes, 0);
 
   fs::remove_all(dir / "data");
-  auto after = Play(script + "400 click WithAd\n" + std::to_string(400 + kSpotDone) + " click AdClose\n", 400 + kSpotDone + 30);
+  auto after = Play(script + "400 click WithAd\n" + std::to_string(400 + kSpotDone) + " click AdClose\n",
+                    400 + kSpotDone + 30);
   ASSERT_FALSE(after.is_null());
   EXPECT_NEAR(Money(after) - Money(before), fourTimes, 0.05);
   EXPECT_EQ(after["windows"]["Canvas/RevenueWindow"], false);
@@ -127,8 +129,8 @@ TEST_F(Advertisements, TheBonusWindowPaysFiveTimesForASpot) {
   ASSERT_GT(fiveTimes, 0);
 
   fs::remove_all(dir / "data");
-  auto after = Play(script + std::to_string(catchAt + 3) + " click BonusWithAd\n" + std::to_string(catchAt + 12) +
-                        " click AdClose\n",
+  auto after = Play(script + std::to_string(catchAt + 3) + " click BonusWithAd\n" +
+                        std::to_string(catchAt + 12) + " click AdClose\n",
                     catchAt + 14, "--dt 1");
   ASSERT_FALSE(after.is_null());
   EXPECT_NEAR(Money(after) - Money(before), fiveTimes, 0.05);
@@ -182,17 +184,19 @@ TEST_F(Advertisements, FailingNetworksGiveTheButtonBackAndSaySo) {
     fs::remove_all(dir / "data");
     int after = 20 + c.wait;
     // With money the same button buys: it only can when it was given back.
-    std::string script = std::string(kPressTooDearUpgrade) + std::to_string(after) + " set SaveScript.money 100\n" +
-                         std::to_string(after + 5) + " click Buy\n";
+    std::string script = std::string(kPressTooDearUpgrade) + std::to_string(after) +
+                         " set SaveScript.money 100\n" + std::to_string(after + 5) + " click Buy\n";
     auto state = Play(script, after + 10, std::string("--ads ") + c.ads);
     ASSERT_FALSE(state.is_null());
     EXPECT_EQ(state["SaveScript"]["clickPower"], 11) << "the button came back";
-    EXPECT_TRUE(NoticeSays(state, "No ad available right now")) << state["texts"]["Canvas/AdNotice/Banner/Text"];
+    EXPECT_TRUE(NoticeSays(state, "No ad available right now"))
+        << state["texts"]["Canvas/AdNotice/Banner/Text"];
   }
 }
 
 TEST_F(Advertisements, ABadAdsChoiceIsRefusedWithAMessage) {
-  std::string command = "\"" PLINKORA_BINARY "\" --headless --ads sometimes 2>\"" + (dir / "stderr").string() + "\"";
+  std::string command =
+      "\"" PLINKORA_BINARY "\" --headless --ads sometimes 2>\"" + (dir / "stderr").string() + "\"";
   int status = std::system(command.c_str());
   std::ifstream err(dir / "stderr");
   std::string text(std::istreambuf_iterator<char>(err), {});

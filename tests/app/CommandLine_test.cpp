@@ -73,6 +73,17 @@ TEST(CommandLine, CameraIsAutoTestOrADevice) {
   EXPECT_EQ(ParseCommandLine({}, error)->camera, "auto");
 }
 
+TEST(CommandLine, AdsAreTheHouseSpotsOrANetworkThatFailsOnPurpose) {
+  std::string error;
+  EXPECT_EQ(ParseCommandLine({}, error)->ads, "house");
+  for (const char* which : {"house", "fail", "never", "unshowable"}) {
+    SCOPED_TRACE(which);
+    auto o = ParseCommandLine({"--ads", which}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->ads, which);
+  }
+}
+
 TEST(CommandLine, RejectsBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string> args;
@@ -97,6 +108,8 @@ TEST(CommandLine, RejectsBadArgumentsNamingThem) {
       {{"--time-api", "http://a b/api/ip"}, "a b"},
       {{"--camera"}, "--camera"},
       {{"--camera", "front"}, "front"},
+      {{"--ads"}, "--ads"},
+      {{"--ads", "admob"}, "admob"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

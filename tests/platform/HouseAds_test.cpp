@@ -15,7 +15,9 @@ namespace {
 class FakeHost : public AdHost {
  public:
   void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
-  void After(double seconds, std::function<void()> work) override { timers.emplace_back(seconds, std::move(work)); }
+  void After(double seconds, std::function<void()> work) override {
+    timers.emplace_back(seconds, std::move(work));
+  }
   bool Present(const AdSpot& spot, std::function<void()> done, std::function<void()> close) override {
     if (!canPresent) return false;
     presented.push_back(spot);
@@ -57,7 +59,8 @@ struct Seen {
 
 std::vector<AdSpot> Spots(int n) {
   std::vector<AdSpot> spots;
-  for (int i = 0; i < n; ++i) spots.push_back({"", {"H" + std::to_string(i), "h"}, {"Go", "Idź"}, {"S", "S"}, "", 5});
+  for (int i = 0; i < n; ++i)
+    spots.push_back({"", {"H" + std::to_string(i), "h"}, {"Go", "Idź"}, {"S", "S"}, "", 5});
   return spots;
 }
 
