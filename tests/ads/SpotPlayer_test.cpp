@@ -134,3 +134,29 @@ TEST_F(SpotTest, WhatWouldBeUnfairToMissWaitsWhileASpotPlays) {
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+TEST_F(SpotTest, KeysReachNothingUnderASpotAndEscapeClosesItEarly) {
+  Save().money = 0;
+  OfferRevenue();
+  Seconds(kLoad + 0.1);
+  ASSERT_TRUE(player->IsPlaying());
+  for (const char* key : {"Space", "2", "Down"}) {
+    scene->Key(key);
+    Frames(1);
+  }
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_TRUE(RevenueOpen());
+  EXPECT_FLOAT_EQ(Save().money, 0);
+  scene->Key("Escape");
+  Frames(2);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_TRUE(RevenueOpen()) << "Escape closed the spot, not the window under it";
+  EXPECT_FLOAT_EQ(Save().money, 0) << "closed early: no reward, and no plain amount taken";
+  EXPECT_TRUE(flows->moreRevenueBtn->interactable);
+}
+
+}  // namespace
+}  // namespace plk
