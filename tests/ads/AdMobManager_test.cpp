@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdMobManagerExtension.h"
+#include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "income/RevenueHandler.h"
+#include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/TestAds.h"
 #include "platform/Text.h"
 #include "tests/support/GameFixture.h"
 
@@ -167,6 +171,59 @@ TEST_F(AdManagerTest, AnAdvertisementThatCannotBeShownEndsTheRequest) {
   EXPECT_EQ(earned, 0);
   EXPECT_TRUE(NoticeShown());
   EXPECT_EQ(manager->unavailable_text->text, content->TextPair("ad_unavailable")[1]);
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+// The networks of --ads that go wrong on purpose, behind a real button.
+class FailingNetworkTest : public GameFixture {
+ protected:
+  void Use(TestAds::Mode mode) {
+    network.mode = mode;
+    settings.services.ads = &network;
+    GameFixture::SetUp();
+  }
+  void SetUp() override {}
+  Button& RevenueOffer() {
+    Revenue().UpdateUI(5);
+    Seconds(0.5);
+    return *scene->ComponentWithTag<AdMobManagerExtension>(tags::kAdManagerExtension)->moreRevenueBtn;
+  }
+
+  TestAds network{TestAds::Mode::fail};
+};
+
+TEST_F(FailingNetworkTest, EveryFailureEndsWithTheButtonBackAfterABoundedNumberOfLoads) {
+  struct Case {
+    TestAds::Mode mode;
+    const char* name;
+    double givesUpWithin;  // seconds
+    int loads;
+  };
+  const Case cases[] = {{TestAds::Mode::fail, "fail", 1 + 2 + 4 + 8 + 1, 5},
+                        {TestAds::Mode::never, "never", AdMobManager::kLoadTimeoutSeconds + 0.5, 1},
+                        {TestAds::Mode::unshowable, "unshowable", 0.2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    network.loads = 0;
+    Use(c.mode);
+    float money = Save().money;
+    Button& button = RevenueOffer();
+    button.Click();
+    EXPECT_FALSE(button.interactable);
+    Seconds(c.givesUpWithin);
+    EXPECT_TRUE(button.interactable);
+    Seconds(120);
+    EXPECT_EQ(network.loads, c.loads);
+    EXPECT_FLOAT_EQ(Save().money, money) << "nothing granted";
+    EXPECT_TRUE(scene->FindObjectOfType<RevenueHandler>()->GetComponent<Animator>()->GetBool("isOpened"))
+        << "the offer stays open to take plainly";
+    scene.reset();
+  }
 }
 
 }  // namespace
