@@ -59,7 +59,9 @@ TEST(Content, ShippedCatalogues) {
   bool drawn = false, filmed = false;
   for (const AdSpot& spot : content->adSpots) {
     (spot.clip.empty() ? drawn : filmed) = true;
-    if (!spot.clip.empty()) EXPECT_TRUE(fs::exists(spot.clip)) << spot.clip;
+    if (!spot.clip.empty()) {
+      EXPECT_TRUE(fs::exists(spot.clip)) << spot.clip;
+    }
     EXPECT_FALSE(spot.sponsor[0].empty());
     EXPECT_TRUE(fs::exists(sprites / (spot.logo + ".svg"))) << spot.logo;
   }
