@@ -47,6 +47,11 @@ const char* UsageText() {
          "                      trying the failures: fail (no load succeeds), never (no answer) or\n"
          "                      unshowable (loads, cannot be shown)\n"
          "  --verbose           print every log line (default: only warnings and errors)\n"
+         "  --install-reminders  show the game's reminders while it is closed: a systemd user timer\n"
+         "                      (~/.config/systemd/user), or a log-in entry (~/.config/autostart) where\n"
+         "                      no systemd user manager runs; both run plinkora --deliver-reminders\n"
+         "  --remove-reminders  remove what --install-reminders set up\n"
+         "  --deliver-reminders  show the reminder that fell due, if any (at most one an hour), and exit\n"
          "  --version           print the version\n"
          "  --help              show this text\n";
 }
@@ -143,10 +148,20 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       }
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--deliver-reminders") {
+      o.deliverReminders = true;
+    } else if (arg == "--install-reminders") {
+      o.installReminders = true;
+    } else if (arg == "--remove-reminders") {
+      o.removeReminders = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  if (o.deliverReminders + o.installReminders + o.removeReminders > 1) {
+    error = "--deliver-reminders, --install-reminders and --remove-reminders go one at a time";
+    return std::nullopt;
   }
   return o;
 }

@@ -34,6 +34,10 @@ struct Options {
   std::string ads = "house";
   // Every log line on the console, not only warnings and errors.
   bool verbose = false;
+  // Reminders outside the game: show the due ones and exit, or set up or take down what runs that.
+  bool deliverReminders = false;
+  bool installReminders = false;
+  bool removeReminders = false;
 };
 
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.

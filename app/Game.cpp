@@ -7,6 +7,7 @@
 
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/FileSystem.h"
 #include "platform/SaveTransaction.h"
 #include "platform/Scene.h"
@@ -67,6 +68,8 @@ bool Game::Start(std::string& error) {
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
+    _reminders = std::make_unique<DesktopNotifications>(dataDir, _log);
+    _settings.services.notifications = _reminders.get();
     _settings.services.text = &_fontMeasure;
   }
   // Headless runs use the test picture unless a device is named.

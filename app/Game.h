@@ -24,6 +24,7 @@
 
 namespace plk {
 
+class DesktopNotifications;
 class Renderer;
 class Scene;
 
@@ -74,6 +75,8 @@ class Game {
   SystemUrlOpener _urls;
   CurlWebClient _web;
   SystemClock _clock;
+  // The window's reminders, kept in the data directory for the delivery run.
+  std::unique_ptr<DesktopNotifications> _reminders;
   // Headless too, so a layout that follows a text's width is the same with and without a window.
   FontMeasure _fontMeasure;
   StandInServices _standIns;

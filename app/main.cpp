@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/ReminderCommands.h"
 #include "platform/Offscreen.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     std::fputs(options->version ? VersionText() : UsageText(), stdout);
     return 0;
   }
+  if (options->deliverReminders || options->installReminders || options->removeReminders)
+    return RunReminderCommand(*options);
   if (!options->headless && !HasDisplay())
     return Fail("no display found (set DISPLAY, or run with --headless)");
 

@@ -16,6 +16,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Utf8.h"
+#include "services/NotificationManager.h"
 #include "shop/Upgrade.h"
 
 namespace plk {
@@ -480,6 +481,13 @@ void PlayEffectAtPointer(Scene& scene, std::string_view tag) {
 
 void PlayMoneyBurstAtPointer(Scene& scene) {
   PlayEffectAtPointer(scene, tags::kParticleSystem);
+}
+
+void SaveScript::OnApplicationQuit() {
+  Save();
+  if (GetScene().ReloadRequested()) return;
+  if (auto* reminders = GetScene().ComponentWithTag<NotificationManager>(tags::kGameManager))
+    reminders->SendNotification();
 }
 
 }  // namespace plk

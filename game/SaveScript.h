@@ -107,7 +107,9 @@ class SaveScript : public Component {
   void AddNewVideoPath(const std::string& p);
   std::int32_t TotalVideos() const;
   bool Loaded() const { return _loaded; }
-  void OnApplicationQuit() override { Save(); }
+  // Quitting saves and schedules the reminders; a reload (a change of language) only saves, since the
+  // new scene's start schedules its own.
+  void OnApplicationQuit() override;
 
   // The names of the two files beside the preference store.
   static constexpr const char* kVideoFile = "data";

@@ -6,6 +6,7 @@ class AdService;
 class AudioOutput;
 class CameraSource;
 class Clock;
+class LocalNotifications;
 class ScreenCapture;
 class TextMeasure;
 class UrlOpener;
@@ -24,6 +25,7 @@ struct Services {
   TextMeasure* text = nullptr;
   // Rewarded advertisements.
   AdService* ads = nullptr;
+  LocalNotifications* notifications = nullptr;
 };
 
 }  // namespace plk

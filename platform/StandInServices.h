@@ -3,6 +3,7 @@
 #include "platform/CaptureRecorder.h"
 #include "platform/ManualClock.h"
 #include "platform/ScriptedAds.h"
+#include "platform/NotificationRecorder.h"
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
@@ -23,6 +24,7 @@ struct StandInServices {
   SyntheticCamera camera;
   EstimatedMeasure text;
   ScriptedAds ads;
+  NotificationRecorder notifications;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -34,6 +36,7 @@ struct StandInServices {
     if (!given.camera) given.camera = &camera;
     if (!given.text) given.text = &text;
     if (!given.ads) given.ads = &ads;
+    if (!given.notifications) given.notifications = &notifications;
     return given;
   }
 };

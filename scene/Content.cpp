@@ -323,7 +323,29 @@ bool LoadSettings(Content& content, std::string& error) {
       error = path + ": \"" + key + "\" must be an https:// address or \"\"";
       return false;
     }
+  // Only the connectivity probe asks for this page, and it never shows it.
+  if (!ReadText(*doc, "probeUrl", content.probeUrl) ||
+      !(content.probeUrl.empty() || UrlOpener::IsWebAddress(content.probeUrl))) {
+    error = path + ": \"probeUrl\" must be an http:// or https:// address or \"\"";
+    return false;
+  }
   return true;
+}
+
+// The reminders: both texts of both languages, none empty.
+bool LoadReminders(Content& content, std::string& error) {
+  return ForEachEntry(
+      content, "reminders.json", "reminders", "reminder",
+      [&](const json& entry) -> std::string {
+        Notification n;
+        if (!ReadPair(entry, "title", n.title) || !ReadPair(entry, "notification", n.notification))
+          return "needs the pairs \"title\" and \"notification\" [English, Polish]";
+        for (const LocalizedText* pair : {&n.title, &n.notification})
+          if ((*pair)[0].empty() || (*pair)[1].empty()) return "has an empty text";
+        content.reminders.push_back(std::move(n));
+        return "";
+      },
+      error);
 }
 
 // The category table of the composer; clip and thumbnail paths are relative to the checkout (the parent
@@ -517,7 +539,7 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
       !LoadAds(content, error) || !LoadSettings(content, error) || !LoadCameraTexts(content, error) ||
-      !LoadSounds(content, error) || !LoadComments(content, error))
+      !LoadSounds(content, error) || !LoadComments(content, error) || !LoadReminders(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

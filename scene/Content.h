@@ -15,6 +15,7 @@
 #include "platform/AdService.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
+#include "services/Notification.h"
 #include "shop/Deal.h"
 #include "shop/UpgradeRow.h"
 
@@ -52,12 +53,16 @@ struct Content {
   double adLoadSeconds = 1;
   std::vector<AdSpot> adSpots;
 
+  // The reminders' texts (reminders.json) and the page the connectivity probe asks for.
+  std::vector<Notification> reminders;
+  std::string probeUrl;
+
   const LocalizedText& TextPair(std::string_view key) const;
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // sounds.json, comments.json and ads.json from `directory`; on failure `error` names the file and the
-  // problem.
+  // sounds.json, comments.json, reminders.json and ads.json from `directory`; on failure `error` names
+  // the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

@@ -6,6 +6,8 @@
 #include "game/Tags.h"
 #include "platform/Animator.h"
 #include "scene/Builders.h"
+#include "services/InternetConnection.h"
+#include "services/NotificationManager.h"
 #include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
 #include "ui/TextsHandler.h"
@@ -23,6 +25,9 @@ void BuildGameScene(Scene& scene, const Content& content) {
   manager.SetTag(tags::kGameManager);
   SaveScript& save = manager.AddComponent<SaveScript>();
   TextsHandler& texts = manager.AddComponent<TextsHandler>();
+  manager.AddComponent<NotificationManager>().notifications = content.reminders;
+  // The connectivity probe is ready for a caller; nothing runs it.
+  scene.CreateObject("InternetConnection").AddComponent<InternetConnection>().probeUrl = content.probeUrl;
 
   GameObject& shell = scene.CreateObject("PanelHandler");
   shell.SetTag(tags::kPanelHandler);

@@ -14,6 +14,8 @@ std::unique_ptr<Scene> MakeGameScene(const SceneSettings& settings, Log& log, Pl
 std::unique_ptr<Scene> ReloadGameScene(std::unique_ptr<Scene> old, const SceneSettings& settings, Log& log,
                                        PlayerPrefs& prefs) {
   if (old) {
+    // Marked first, so components can tell this end from the player quitting.
+    old->RequestReload();
     old->Quit();
     old.reset();
   }

@@ -55,6 +55,9 @@ for size in 48 64 96 128 256 512; do
 done
 [ -s "$stage/usr/share/icons/hicolor/scalable/apps/plinkora.svg" ] || fail "no scalable icon"
 [ -s "$stage/usr/share/man/man6/plinkora.6.gz" ] || fail "no manual page"
+for icon in icon_s icon_l; do
+  [ -s "$stage/usr/share/plinkora/assets/notifications/$icon.png" ] || fail "no reminder icon $icon"
+done
 
 [ "${1:-}" = --package ] || exit 0
 

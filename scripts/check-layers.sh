@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks the include rules of the layers: the engine (platform/) includes no game folder, and no game
-# folder includes SDL, FFmpeg or curl, directly or through an engine header it includes.
+# folder includes SDL, FFmpeg, curl or GLib, directly or through an engine header it includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 game_folders=(game feed create shop income comments ads ui audio services scene app)
-backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|libav|libsw|curl/)'
+backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|libav|libsw|curl/|gio/|glib)'
 status=0
 
 game_pattern="$(IFS='|'; echo "${game_folders[*]}")"

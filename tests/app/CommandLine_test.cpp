@@ -84,6 +84,18 @@ TEST(CommandLine, AdsAreTheHouseSpotsOrANetworkThatFailsOnPurpose) {
   }
 }
 
+TEST(CommandLine, ReminderCommandsAreEachTheirOwn) {
+  std::string error;
+  auto deliver = ParseCommandLine({"--deliver-reminders", "--data-dir", "/tmp/d"}, error);
+  auto install = ParseCommandLine({"--install-reminders"}, error);
+  auto remove = ParseCommandLine({"--remove-reminders"}, error);
+  ASSERT_TRUE(deliver && install && remove) << error;
+  EXPECT_TRUE(deliver->deliverReminders && !deliver->installReminders && !deliver->removeReminders);
+  EXPECT_EQ(deliver->dataDir, "/tmp/d");
+  EXPECT_TRUE(install->installReminders && !install->deliverReminders && !install->removeReminders);
+  EXPECT_TRUE(remove->removeReminders && !remove->deliverReminders && !remove->installReminders);
+}
+
 TEST(CommandLine, RejectsBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string> args;
@@ -110,6 +122,8 @@ TEST(CommandLine, RejectsBadArgumentsNamingThem) {
       {{"--camera", "front"}, "front"},
       {{"--ads"}, "--ads"},
       {{"--ads", "admob"}, "admob"},
+      {{"--install-reminders", "--remove-reminders"}, "one at a time"},
+      {{"--deliver-reminders", "--install-reminders"}, "one at a time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

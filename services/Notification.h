@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Localized.h"
+
+namespace plk {
+
+// One reminder's texts in both languages.
+struct Notification {
+  LocalizedText title;
+  LocalizedText notification;
+};
+
+}  // namespace plk
