@@ -2,8 +2,8 @@
 
 #include "platform/CaptureRecorder.h"
 #include "platform/ManualClock.h"
-#include "platform/ScriptedAds.h"
 #include "platform/NotificationRecorder.h"
+#include "platform/ScriptedAds.h"
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
