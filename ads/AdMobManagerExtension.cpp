@@ -54,6 +54,10 @@ void AdMobManagerExtension::RequestRewardedAd(Button* buttonClicked, std::functi
   manager->RequestRewardAd();
 }
 
+bool AdMobManagerExtension::Awaits(const Button* button) const {
+  return button && _flow && !_flow->ended && _flow->button == button;
+}
+
 void AdMobManagerExtension::FreeUpgrade(Button* pickedBtn, Upgrade* pickedUpgrade) {
   RequestRewardedAd(pickedBtn, [pickedUpgrade] {
     if (pickedUpgrade) pickedUpgrade->WatchReward();

@@ -32,6 +32,8 @@ class AdMobManagerExtension : public Component {
   void FreeBonus(Button* bonusBtn);
   void MoreRevenue();
   void OfflineEarnings();
+  // The button's advertisement is under way (it stays disabled until it closes).
+  bool Awaits(const Button* button) const;
 
   void Start() override;
 

@@ -64,7 +64,8 @@ void Upgrade::CheckAfford() {
   if (!GameManager) return;
   bool unlocked = GameManager->level >= requiredLevel;
   bool affordable = GameManager->money >= cost;
-  if (b[0]) b[0]->interactable = unlocked;
+  // A row whose advertisement is under way keeps its button disabled until the advertisement closes.
+  if (b[0]) b[0]->interactable = unlocked && !(am && am->Awaits(b[0]));
   if (lockIcon) lockIcon->SetActive(!unlocked);
   if (!unlocked) {
     SetText(upgradeCostText, Localize(lockedText, GetScene().prefs));

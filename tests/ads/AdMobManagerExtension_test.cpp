@@ -171,6 +171,18 @@ TEST_F(RewardFlowTest, AnUpgradeThePlayerCannotPayIsGivenForAnAdvertisement) {
   EXPECT_EQ(BuySounds(), sounds + 1);
 }
 
+TEST_F(RewardFlowTest, ARowWaitingForItsAdvertisementStaysDisabledWhenTheMoneyChanges) {
+  ASSERT_FALSE(UnlockedRows().empty());
+  Upgrade& row = *UnlockedRows().front();
+  Save().money = 0;
+  row.Buy();
+  Save().money = 0.5f;  // still too dear; every row is checked again
+  Frames(2);
+  EXPECT_FALSE(row.b[0]->interactable);
+  Watch(false);
+  EXPECT_TRUE(row.b[0]->interactable);
+}
+
 TEST_F(RewardFlowTest, TheFreeUpgradeGoesToTheVeryRowPressed) {
   std::vector<Upgrade*> rows = UnlockedRows();
   ASSERT_GE(rows.size(), 2u);
