@@ -48,6 +48,9 @@ struct Channel {
     PlayerPrefs prefs((dir / "prefs").string());
     prefs.SetInt("videos", 3);
     prefs.SetInt("tookMoney", 1);
+    // Past the privacy window and the first-run guide.
+    prefs.SetInt("PrivacyPolicy", 1);
+    prefs.SetInt("didTutorial", 1);
     prefs.SetFloat("clickPowerPerSec", 3);
     prefs.Flush();
   }

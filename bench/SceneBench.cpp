@@ -48,6 +48,9 @@ struct World {
     prefs = std::make_unique<PlayerPrefs>((dir / "prefs").string());
     prefs->SetInt("videos", videos);
     prefs->SetInt("tookMoney", 1);
+    // Past the privacy window and the first-run guide.
+    prefs->SetInt("PrivacyPolicy", 1);
+    prefs->SetInt("didTutorial", 1);
     prefs->SetFloat("clickPowerPerSec", 3);
     SceneSettings settings;
     settings.content = &content;

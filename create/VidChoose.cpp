@@ -1,5 +1,7 @@
 #include "create/VidChoose.h"
 
+#include "ui/tutorial.h"
+
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -37,6 +39,9 @@ void VidChoose::Select() {
   if (background) background->color = c[1];
   for (VidChoose* other : GetScene().FindObjectsOfType<VidChoose>())
     if (other->type != type) other->Deselect();
+  // The first-run guide waits for a category at its step 6.
+  if (auto* guide = GetScene().FindObjectOfType<tutorial>(); guide && guide->popUpIndex == 6)
+    guide->ClickButton(7);
 }
 
 void VidChoose::Deselect() {

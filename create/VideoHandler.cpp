@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/Utf8.h"
 #include "ui/PanelHandler.h"
+#include "ui/tutorial.h"
 
 namespace plk {
 
@@ -96,6 +97,12 @@ void VideoHandler::Update() {
   // The threshold follows the price, so the button's state matches what publishing accepts.
   cost_publish = Cost();
   if (inputfield_counter) inputfield_counter->text = NumOfChars();
+  // The guide hears once that the description is long enough, whichever step it is at.
+  if (!did && inptf && Utf8Length(inptf->text) >= kShortestDescription)
+    if (auto* guide = GetScene().FindObjectOfType<tutorial>()) {
+      did = true;
+      guide->ClickButton(6);
+    }
   publishButton();
 }
 

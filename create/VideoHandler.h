@@ -60,7 +60,7 @@ class VideoHandler : public Component {
   SaveScript* GameManager = nullptr;
   GameObject* imagePublishDisabler = nullptr;
   ParticleSystem* publishPS = nullptr;
-  // Whether the first-run guide was already told about the description (the guide arrives later).
+  // Whether the first-run guide was already told about the description (once per run).
   bool did = false;
 
   void SetLanguage();

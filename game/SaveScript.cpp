@@ -50,6 +50,7 @@ void SaveScript::Start() {
 }
 
 void SaveScript::Update() {
+  if (_background && _background->job->Done()) FinishBackgroundSave(true);
   UpdateLevel();
   Status();
   ProgressBarUpdate();
@@ -208,10 +209,10 @@ bool Cap(std::string& text, std::size_t limit) {
 }
 
 template <typename T>
-using Decoder = std::optional<T> (*)(const Bytes&, std::string&);
+using Decoder = std::optional<T> (*)(std::span<const std::uint8_t>, std::string&);
 
-Bytes ToBytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
+std::span<const std::uint8_t> ToBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 std::string FromBytes(const Bytes& bytes) {
@@ -396,13 +397,8 @@ void SaveScript::ShowSaveNotice(bool show) {
   if (saveNotice && saveNotice->ActiveSelf() != show) saveNotice->SetActive(show);
 }
 
-bool SaveScript::Save() {
+std::optional<PlayerPrefs::Snapshot> SaveScript::TakeSnapshot() {
   Scene& scene = GetScene();
-  if (!_loaded) {
-    if (!_refusalLogged) scene.log.Warning("Not saved: the saved game was not loaded");
-    _refusalLogged = true;
-    return false;
-  }
   PlayerPrefs& prefs = scene.prefs;
   for (const SavedField& f : SavedFields()) {
     std::visit(
@@ -419,27 +415,97 @@ bool SaveScript::Save() {
         f.member);
   }
   prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
+  PlayerPrefs::Snapshot snapshot = prefs.TakeSnapshot();
   if (HasFiles()) {
-    auto videoBytes = videofile::EncodeVideos(videos, _videoNames);
+    std::string videoBytes;
+    const bool encoded = videofile::EncodeVideos(videos, _videoNames, videoBytes);
     auto clipBytes = videofile::EncodePaths(videoPaths);
     // An empty encoding means memory ran out: keep the last whole save rather than write nothing over it.
-    if (videoBytes.empty() || clipBytes.empty()) {
+    if (!encoded || clipBytes.empty()) {
       scene.log.Error("Not saved: out of memory while encoding the videos");
       ShowSaveNotice(true);
-      return false;
+      return std::nullopt;
     }
-    prefs.SetFile(kVideoFile, FromBytes(videoBytes));
-    prefs.SetFile(kClipsFile, FromBytes(clipBytes));
+    snapshot.files.emplace(kVideoFile, std::move(videoBytes));
+    snapshot.files.emplace(kClipsFile, FromBytes(clipBytes));
   }
-  // One commit: the count, the videos, the money and every other key land together or not at all.
-  bool saved = prefs.Flush(&scene.log);
+  return snapshot;
+}
+
+void SaveScript::ReportSave(bool saved, const std::string& error) {
+  if (!saved) GetScene().log.Error("Progress not saved: " + error);
   ShowSaveNotice(!saved);
+}
+
+bool SaveScript::Save() {
+  Scene& scene = GetScene();
+  if (!_loaded) {
+    if (!_refusalLogged) scene.log.Warning("Not saved: the saved game was not loaded");
+    _refusalLogged = true;
+    return false;
+  }
+  if (_background) FinishBackgroundSave(false);
+  _saveAgain = false;  // this save writes the newest state
+  auto snapshot = TakeSnapshot();
+  if (!snapshot) return false;
+  // One commit: the count, the videos, the money and every other key land together or not at all.
+  std::string error;
+  bool saved = scene.prefs.Commit(*snapshot, error);
+  if (saved) scene.prefs.Adopt(std::move(*snapshot));
+  ReportSave(saved, error);
   return saved;
+}
+
+void SaveScript::StartBackgroundSave() {
+  auto snapshot = TakeSnapshot();
+  if (!snapshot) return;
+  auto write = std::make_unique<BackgroundSave>();
+  write->snapshot = std::move(*snapshot);
+  PlayerPrefs* prefs = &GetScene().prefs;
+  BackgroundSave* w = write.get();
+  std::function<void()> pause = beforeBackgroundCommit;
+  try {
+    w->job = std::make_unique<ThreadJob>([w, prefs, pause] {
+      if (pause) pause();
+      w->saved = prefs->Commit(w->snapshot, w->error);
+    });
+  } catch (const std::exception&) {
+    // No thread to be had: this save is written here and now instead.
+    std::string error;
+    bool saved = prefs->Commit(w->snapshot, error);
+    if (saved) prefs->Adopt(std::move(w->snapshot));
+    ReportSave(saved, error);
+    return;
+  }
+  _background = std::move(write);
+  if (!GetScene().realTime) FinishBackgroundSave(false);
+}
+
+void SaveScript::FinishBackgroundSave(bool next) {
+  std::unique_ptr<BackgroundSave> done = std::move(_background);
+  done->job->Wait();
+  if (done->saved) GetScene().prefs.Adopt(std::move(done->snapshot));
+  ReportSave(done->saved, done->error);
+  if (next && _saveAgain) {
+    _saveAgain = false;
+    StartBackgroundSave();
+  }
+}
+
+SaveScript::~SaveScript() {
+  // A scene torn down without quitting still lets its last write finish before the store can go.
+  if (_background) _background->job->Wait();
 }
 
 void SaveScript::AutoSave() {
   GetScene().log.Info("Save");
-  Save();
+  if (!_loaded) {
+    Save();  // refused, and logged once, as any save before loading
+  } else if (_background) {
+    _saveAgain = true;
+  } else {
+    StartBackgroundSave();
+  }
   Invoke("AutoSave", timeToNextAutoSave, [this] { AutoSave(); });
 }
 

@@ -13,7 +13,9 @@
 #include "game/VideoFile.h"
 #include "platform/Component.h"
 #include "platform/Localized.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/ThreadJob.h"
 
 namespace plk {
 
@@ -98,18 +100,27 @@ class SaveScript : public Component {
   // crash at any moment leaves a whole earlier or later save. Nothing is saved before the saved game
   // was loaded (or a new one begun): a quit during start-up must not write defaults over progress.
   void Load();
-  // False (and the notice shown) when the save was refused or the disk refused it.
+  // Saves now, on this thread, after the background write in flight (if any) has finished. False (and
+  // the notice shown) when the save was refused or the disk refused it.
   bool Save();
+  // The timer's save: the state is taken now, on the main thread, and written on a worker thread (in
+  // real time; otherwise the frame waits for it, so a run is the same on every machine). At most one
+  // write is in flight; asked again meanwhile, the next write starts when it ends, with the state of then.
   void AutoSave();
+  // True while a background write is in flight.
+  bool Saving() const { return _background != nullptr; }
+  // Runs on the writer's thread just before each background commit (tests hold a write in flight).
+  std::function<void()> beforeBackgroundCommit;
   // The clip list goes to disk with everything else (a clip path must survive a quit).
   void SaveRecordedVideos() { Save(); }
   void LoadRecordedVideos();
   void AddNewVideoPath(const std::string& p);
   std::int32_t TotalVideos() const;
   bool Loaded() const { return _loaded; }
-  // Quitting saves and schedules the reminders; a reload (a change of language) only saves, since the
-  // new scene's start schedules its own.
+  // Quitting waits for the write in flight, saves the final state and schedules the reminders; a
+  // reload (a change of language) only saves, since the new scene's start schedules its own.
   void OnApplicationQuit() override;
+  ~SaveScript() override;
 
   // The names of the two files beside the preference store.
   static constexpr const char* kVideoFile = "data";
@@ -150,6 +161,24 @@ class SaveScript : public Component {
   bool ReadClips();
   void SanitizeVideo(Video& v, std::size_t index);
   void ShowSaveNotice(bool show);
+  // Everything a save writes, taken in one place on the main thread: the saved fields into the store,
+  // then the store's entries and both files encoded. nullopt (logged, the notice shown) when memory ran
+  // out while encoding.
+  std::optional<PlayerPrefs::Snapshot> TakeSnapshot();
+  void ReportSave(bool saved, const std::string& error);
+  void StartBackgroundSave();
+  // Waits for the write in flight and reports it; `next` starts the save asked for meanwhile.
+  void FinishBackgroundSave(bool next);
+
+  // A write on the worker: its snapshot, and what the commit said (read once the job is done).
+  struct BackgroundSave {
+    PlayerPrefs::Snapshot snapshot;
+    bool saved = false;
+    std::string error;
+    std::unique_ptr<ThreadJob> job;  // last: joined before the rest goes
+  };
+  std::unique_ptr<BackgroundSave> _background;
+  bool _saveAgain = false;
 
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;

@@ -48,6 +48,9 @@ inline constexpr char kComment[] = "comment";
 // The ad manager (AdManager, AdMobManager) and the reward flows (AdMobManagerExtension).
 inline constexpr char kAdManager[] = "AdManager";
 inline constexpr char kAdManagerExtension[] = "AdManagerExtension";
+// The profile editor and the profile picture it sets.
+inline constexpr char kProfileEditor[] = "ProfileEditor";
+inline constexpr char kAvatar[] = "avatar";
 
 // Every tag above, for the checks of the built scene.
 inline constexpr std::array kAll{kGameManager,
@@ -74,6 +77,9 @@ inline constexpr std::array kAll{kGameManager,
                                  kCommentContent,
                                  kComment,
                                  kAdManager,
-                                 kAdManagerExtension};
+                                 kAdManagerExtension,
+
+                                 kProfileEditor,
+                                 kAvatar};
 
 }  // namespace plk::tags

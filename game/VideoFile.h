@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,42 @@ struct VideoList {
   VideoNames names;
 };
 
-// Empty only when memory ran out: there is nothing to write then.
+// Videos are written and read directly in the layout below (the bytes the general record-stream encoder
+// makes of such a list, in one pass and without building a value graph); the general decoder reads any
+// other stream (a peer's shared texts, other member types or order) and refuses what is not a list of
+// videos. Empty only when memory ran out: there is nothing to write then.
 std::vector<std::uint8_t> EncodeVideos(const std::vector<Video*>& videos, const VideoNames& names = {});
+// The same bytes into a string; false (and `out` empty) when memory ran out.
+bool EncodeVideos(const std::vector<Video*>& videos, const VideoNames& names, std::string& out);
 // The records and names of a stream; nullopt with a message when it is not a list of videos we can read.
-std::optional<VideoList> DecodeVideoList(const std::vector<std::uint8_t>& bytes, std::string& error);
+std::optional<VideoList> DecodeVideoList(std::span<const std::uint8_t> bytes, std::string& error);
 // The records alone.
-std::optional<std::vector<Video>> DecodeVideos(const std::vector<std::uint8_t>& bytes, std::string& error);
+std::optional<std::vector<Video>> DecodeVideos(std::span<const std::uint8_t> bytes, std::string& error);
+inline std::optional<VideoList> DecodeVideoList(const std::vector<std::uint8_t>& bytes, std::string& error) {
+  return DecodeVideoList(std::span<const std::uint8_t>(bytes), error);
+}
+inline std::optional<std::vector<Video>> DecodeVideos(const std::vector<std::uint8_t>& bytes,
+                                                      std::string& error) {
+  return DecodeVideos(std::span<const std::uint8_t>(bytes), error);
+}
+
+// The two paths on their own, for the tests and the fuzzer that hold one to the other. The direct reader
+// gives nullopt, without a message, for a stream that is not in the game's own layout (or with one when
+// memory ran out); the general encoder builds the value graph and writes it.
+std::optional<VideoList> DecodeVideoListDirect(std::span<const std::uint8_t> bytes, std::string& error);
+std::optional<VideoList> DecodeVideoListGeneral(std::span<const std::uint8_t> bytes, std::string& error);
+std::vector<std::uint8_t> EncodeVideosGeneral(const std::vector<Video*>& videos,
+                                              const VideoNames& names = {});
 
 // A null entry (a path that was never written) stays distinct from an empty string. Empty only when
 // memory ran out.
 std::vector<std::uint8_t> EncodePaths(const std::vector<std::optional<std::string>>& paths);
-std::optional<std::vector<std::optional<std::string>>> DecodePaths(const std::vector<std::uint8_t>& bytes,
+std::optional<std::vector<std::optional<std::string>>> DecodePaths(std::span<const std::uint8_t> bytes,
                                                                    std::string& error);
+inline std::optional<std::vector<std::optional<std::string>>> DecodePaths(
+    const std::vector<std::uint8_t>& bytes, std::string& error) {
+  return DecodePaths(std::span<const std::uint8_t>(bytes), error);
+}
 
 }  // namespace videofile
 }  // namespace plk

@@ -59,4 +59,13 @@ void BonusHandler::CloseUI() {
     animator->SetBool("isOpened", false);
 }
 
+void BonusHandler::OnApplicationQuit() {
+  auto* animator = GetScene().ComponentWithTag<Animator>(tags::kBonusUi);
+  if (!animator || !animator->GetBool("isOpened") || !GameManager) return;
+  GameManager->money += newBonus;
+  newBonus = 0;
+  CloseUI();
+  GameManager->Save();
+}
+
 }  // namespace plk

@@ -41,6 +41,8 @@ class BonusHandler : public Component {
   void CloseUI();
 
   void Start() override;
+  // A caught bonus whose window is still open is paid (its plain sum) and saved at quitting or a reload.
+  void OnApplicationQuit() override;
 
  private:
   void ScheduleNext();

@@ -48,4 +48,13 @@ void RevenueHandler::AfterAD() {
   CloseUI();
 }
 
+void RevenueHandler::OnApplicationQuit() {
+  auto* animator = GetComponent<Animator>();
+  if (!animator || !animator->GetBool("isOpened") || !GameManager) return;
+  GameManager->money += salary;
+  salary = 0;
+  CloseUI();
+  GameManager->Save();
+}
+
 }  // namespace plk

@@ -32,6 +32,9 @@ class RevenueHandler : public Component {
   void AfterAD();
 
   void Start() override;
+  // The views behind an open window are already cleared: quitting (or a reload) pays its plain amount
+  // and saves again, so nothing shown is lost.
+  void OnApplicationQuit() override;
 };
 
 }  // namespace plk

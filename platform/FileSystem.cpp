@@ -82,9 +82,17 @@ ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& 
   out.clear();
   out.resize(static_cast<std::size_t>(info.st_size));
   std::size_t got = 0;
+  // Read the size the file had, then ask for more only to see whether it grew meanwhile; the buffer
+  // grows only then, so a whole read costs no extra copy.
   for (;;) {
-    if (got == out.size()) out.resize(out.size() + 4096);
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    ssize_t n = 0;
+    if (got < out.size()) {
+      n = ::read(fd, out.data() + got, out.size() - got);
+    } else {
+      char more[4096];
+      n = ::read(fd, more, sizeof more);
+      if (n > 0) out.append(more, static_cast<std::size_t>(n));
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = "cannot read " + path + ": " + std::strerror(errno);

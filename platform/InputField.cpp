@@ -62,6 +62,16 @@ void InputField::EndEdit() {
   if (onEndEdit) onEndEdit(text);
 }
 
+void InputField::Submit() {
+  EndEdit();
+  if (onSubmit) onSubmit();
+}
+
+void InputField::Cancel() {
+  EndEdit();
+  if (onCancel) onCancel();
+}
+
 bool InputField::IsFocused() const {
   return GetScene().FocusedInput() == this;
 }

@@ -23,11 +23,16 @@ class InputField : public Component {
   Text* placeholder = nullptr;    // shown while `text` is empty
   std::function<void(const std::string&)> onValueChanged;
   std::function<void(const std::string&)> onEndEdit;
+  // Return and Escape while the field is edited: the edit ends, then these run (when set).
+  std::function<void()> onSubmit;
+  std::function<void()> onCancel;
 
   void SetText(std::string value);
   void Insert(std::string_view utf8);
   void Backspace();
   void EndEdit();
+  void Submit();
+  void Cancel();
   bool IsFocused() const;
 
   bool HandlesClick() const override { return true; }

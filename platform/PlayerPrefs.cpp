@@ -251,6 +251,34 @@ void PlayerPrefs::SetFile(std::string_view name, std::string bytes) {
     it->second = std::move(bytes);
 }
 
+bool PlayerPrefs::CommitLocked(const SaveTransaction::View& all, std::uint64_t serial, std::string& error) {
+  if (serial <= _committed) return true;  // a newer save is on disk already
+  if (!_saves->Commit(all, error)) return false;
+  _committed = serial;
+  _oldLayout = false;
+  return true;
+}
+
+PlayerPrefs::Snapshot PlayerPrefs::TakeSnapshot() {
+  return {++_taken, Serialize(), {}};
+}
+
+bool PlayerPrefs::Commit(const Snapshot& snapshot, std::string& error) {
+  if (_path.empty()) return true;
+  const std::string own = OwnName();
+  SaveTransaction::View all{{own, snapshot.entries}};
+  for (const auto& [name, bytes] : snapshot.files)
+    if (name != own) all.emplace_back(name, bytes);
+  std::lock_guard lock(_commitLock);
+  return CommitLocked(all, snapshot.serial, error);
+}
+
+void PlayerPrefs::Adopt(Snapshot&& snapshot) {
+  if (snapshot.serial < _adopted) return;
+  _adopted = snapshot.serial;
+  for (auto& [name, bytes] : snapshot.files) SetFile(name, std::move(bytes));
+}
+
 bool PlayerPrefs::Flush(Log* log) {
   if (_path.empty()) return true;
   const std::string own = OwnName();
@@ -259,10 +287,8 @@ bool PlayerPrefs::Flush(Log* log) {
   for (const auto& [name, bytes] : _files)
     if (name != own) all.emplace_back(name, bytes);
   std::string error;
-  if (_saves->Commit(all, error)) {
-    _oldLayout = false;
-    return true;
-  }
+  std::lock_guard lock(_commitLock);
+  if (CommitLocked(all, ++_taken, error)) return true;
   if (log) log->Error("Progress not saved: " + error);
   return false;
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "platform/SaveTransaction.h"
+
 namespace plk {
 
 class Log;
-class SaveTransaction;
 
 // The key-value preference store: 32-bit integers, single-precision floats and strings under string
 // keys. A read of an absent key, or of a key that holds another type, gives the caller's default.
@@ -45,6 +48,21 @@ class PlayerPrefs {
   // file system refuses; the previous save then stays whole.
   bool Flush(Log* log = nullptr);
 
+  // Saving off the main thread. TakeSnapshot (main thread) copies the entries as they are now; the
+  // caller adds the companion files; Commit writes it all as one save, from any thread, while the main
+  // thread goes on reading and setting entries. Commits (and Flush) run one at a time, and a snapshot
+  // older than one already committed is dropped (Commit still says true: a newer state is on disk), so an
+  // older state never lands after a newer one. Once a commit is done, Adopt (main thread) makes its files
+  // the companions that File() gives and the next Flush writes.
+  struct Snapshot {
+    std::uint64_t serial = 0;
+    std::string entries;
+    std::map<std::string, std::string, std::less<>> files;
+  };
+  Snapshot TakeSnapshot();
+  bool Commit(const Snapshot& snapshot, std::string& error);
+  void Adopt(Snapshot&& snapshot);
+
   // A companion file saved together with the store under `name` in its directory: what the last Load
   // found (nullptr when the save had none), and what the next Flush writes.
   const std::string* File(std::string_view name) const;
@@ -52,7 +70,7 @@ class PlayerPrefs {
   // True when Load found the layout from before transactions (a single "prefs" file, companions beside
   // it, no manifest) or nothing at all: the companions are then to be read from their own files. A store
   // kept in memory holds its companions itself.
-  bool OldLayout() const { return _oldLayout && !_path.empty(); }
+  bool OldLayout() const { return _oldLayout.load() && !_path.empty(); }
 
   const std::map<std::string, Value, std::less<>>& Entries() const { return _values; }
   const std::string& Path() const { return _path; }
@@ -72,8 +90,15 @@ class PlayerPrefs {
   std::string _path;
   std::map<std::string, Value, std::less<>> _values;
   std::map<std::string, std::string, std::less<>> _files;
+  bool CommitLocked(const SaveTransaction::View& all, std::uint64_t serial, std::string& error);
+
   std::unique_ptr<SaveTransaction> _saves;
-  bool _oldLayout = true;
+  std::atomic<bool> _oldLayout{true};
+  // Held while a commit writes; guards _saves and _committed.
+  std::mutex _commitLock;
+  std::uint64_t _committed = 0;  // the newest snapshot on disk
+  std::uint64_t _taken = 0;      // the newest snapshot taken (main thread)
+  std::uint64_t _adopted = 0;    // the newest snapshot whose files are the companions (main thread)
 };
 
 }  // namespace plk

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -22,16 +23,21 @@ constexpr std::string_view kHeader = "plinkora-save 1\n";
 constexpr std::string_view kManifest = "manifest";
 constexpr int kOldBackups = 3;
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: table k gives the CRC of a byte followed by
+// k zero bytes, so eight look-ups fold in eight bytes at once.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t t = 1; t < 8; ++t)
+    for (std::uint32_t i = 0; i < 256; ++i)
+      tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+  return tables;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr auto kCrcTables = MakeCrcTables();
 
 std::string Hex(std::uint32_t v) {
   char out[9];
@@ -70,26 +76,64 @@ bool ListDirectory(const std::string& dir, std::vector<std::string>& names, std:
   return true;
 }
 
-bool WriteSynced(const std::string& path, std::string_view bytes, std::string& error) {
+// Writes a whole file and keeps it open for the sync that makes the generation durable; -1 with the reason
+// (and nothing left behind) when the file system refuses.
+int WriteOpen(const std::string& path, std::string_view bytes, std::string& error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
+    return -1;
   }
-  bool ok = true;
-  while (ok && !bytes.empty()) {
+  while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      ::unlink(path.c_str());
+      return -1;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  ok = ok && ::fsync(fd) == 0;
-  int saved = errno;
-  ::close(fd);
-  if (!ok) {
-    error = "cannot write " + path + ": " + std::strerror(saved);
-    ::unlink(path.c_str());
+  // Start the write-back now, so the disk works on every file of the generation while the rest is written.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return fd;
+}
+
+// One open file of a generation being made durable.
+struct Pending {
+  std::string path;
+  int fd = -1;
+};
+
+// Syncs every file (and the directory, given as one of them) together and closes them: the syncs run at
+// once, so the file system can make them durable in one journal commit instead of one commit each.
+// False with the first reason when any sync fails.
+bool SyncAll(std::vector<Pending>& pending, std::string& error) {
+  std::vector<int> status(pending.size(), 0);
+  const auto sync = [&pending, &status](std::size_t i) {
+    status[i] = ::fsync(pending[i].fd) == 0 ? 0 : errno;
+  };
+  std::vector<std::thread> helpers;
+  std::size_t started = 1;
+  try {
+    helpers.reserve(pending.size());
+    for (; started < pending.size(); ++started) helpers.emplace_back(sync, started);
+  } catch (const std::exception&) {
+    // No thread to spare: the rest are synced here, one after another.
   }
+  for (std::size_t i = started; i < pending.size(); ++i) sync(i);
+  if (!pending.empty()) sync(0);
+  for (std::thread& helper : helpers) helper.join();
+  bool ok = true;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    ::close(pending[i].fd);
+    if (status[i] != 0 && ok) {
+      error = "cannot write " + pending[i].path + ": " + std::strerror(status[i]);
+      ok = false;
+    }
+  }
+  pending.clear();
   return ok;
 }
 
@@ -100,8 +144,17 @@ bool IsRegular(const std::string& path) {
 }  // namespace
 
 std::uint32_t SaveTransaction::Crc32(std::string_view bytes) {
+  const auto& t = kCrcTables;
   std::uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t low = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                   std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^ t[3][p[4]] ^
+        t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -270,7 +323,9 @@ bool SaveTransaction::Commit(const View& contents, std::string& error) {
   _highest = g;
   std::vector<Entry> entries;
   std::vector<std::string> written;
+  std::vector<Pending> pending;
   auto undo = [&] {
+    for (const Pending& p : pending) ::close(p.fd);
     for (const std::string& path : written) ::unlink(path.c_str());
     return false;
   };
@@ -284,14 +339,31 @@ bool SaveTransaction::Commit(const View& contents, std::string& error) {
     } else {
       e.file = FileName(name, g);
       std::string path = files::Join(_dir, e.file);
-      if (!WriteSynced(path, bytes, error)) return undo();
+      int fd = WriteOpen(path, bytes, error);
+      if (fd < 0) return undo();
       written.push_back(path);
+      pending.push_back({path, fd});
     }
     entries.push_back(std::move(e));
   }
-  // The manifest last: until its rename the new files are unreferenced and the old save stands.
-  if (!files::WriteAtomic(files::Join(_dir, ManifestName(g)), FormatManifest(g, entries), error))
+  // The manifest last, whole under a temporary name and then renamed, so a process that dies at any moment
+  // leaves either no manifest of this generation or a whole one. One sync of everything follows: until
+  // it returns, a lost power may leave the new manifest pointing at files the disk never got, which their
+  // sizes and checksums show, and the loader then takes the generation before, which stays untouched.
+  const std::string manifest = files::Join(_dir, ManifestName(g));
+  const std::string temporary = manifest + ".tmp";
+  int fd = WriteOpen(temporary, FormatManifest(g, entries), error);
+  if (fd < 0) return undo();
+  pending.push_back({manifest, fd});
+  if (::rename(temporary.c_str(), manifest.c_str()) != 0) {
+    error = "cannot replace " + manifest + ": " + std::strerror(errno);
+    written.push_back(temporary);
     return undo();
+  }
+  written.push_back(manifest);
+  int dir = ::open(_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) pending.push_back({_dir, dir});
+  if (!SyncAll(pending, error)) return undo();
   _generation = g;
   _entries = std::move(entries);
   if (_oldLayout) RemoveOldLayout(contents);

@@ -480,8 +480,10 @@ void Scene::HandleInput(const InputEvent& e) {
       }
       if (e.text == "Backspace")
         _focused->Backspace();
-      else if (e.text == "Return" || e.text == "Enter" || e.text == "Escape")
-        _focused->EndEdit();
+      else if (e.text == "Return" || e.text == "Enter")
+        _focused->Submit();
+      else if (e.text == "Escape")
+        _focused->Cancel();
       break;
   }
 }

@@ -1,5 +1,8 @@
 #include "platform/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace plk {
 
 namespace {
@@ -35,6 +38,15 @@ void Utf8PopBack(std::string& text) {
 
 bool Utf8Valid(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Plain ASCII, eight bytes at a time: the usual text of a save file.
+    std::uint64_t word = 0;
+    if (text.size() - i >= sizeof word) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     unsigned char c = static_cast<unsigned char>(text[i]);
     std::size_t extra = 0;
     if (c >= 0xC2 && c <= 0xDF)

@@ -92,6 +92,13 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void Window::Paste(Scene& scene) {
+  if (!scene.FocusedInput() || !SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (text && *text) scene.TypeText(text);
+  SDL_free(text);
+}
+
 bool Window::PumpEvents(Scene& scene) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -125,6 +132,8 @@ bool Window::PumpEvents(Scene& scene) {
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11)
           ToggleFullscreen();
+        else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) != 0)
+          Paste(scene);
         else if (e.key.keysym.sym == SDLK_BACKSPACE)
           scene.Key("Backspace");
         else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)

@@ -25,6 +25,8 @@ class Window {
   bool PumpEvents(Scene& scene);
   bool Hidden() const { return _hidden; }
   SDL_Renderer* Renderer() const { return _renderer; }
+  // Ctrl+V: the clipboard's text goes to the field being edited as if typed (its rules apply).
+  static void Paste(Scene& scene);
 
  private:
   bool ToLogical(int x, int y, float& lx, float& ly) const;

@@ -7,12 +7,15 @@ class BonusHandler;
 class OfflineEarnings;
 class RevenueHandler;
 class PanelHandler;
+class ProfileEditor;
 class SaveScript;
+class SettingsHandler;
 class TextsHandler;
 class TopHandler;
 class VideoHandler;
 class VideoSwipe;
 class WebCam;
+class tutorial;
 }  // namespace plk
 
 // The pages, bars and windows of the game scene, a file each; `BuildGameScene` puts them together.
@@ -87,5 +90,15 @@ Prefab CommentRowPrefab(Ui& ui);
 
 // The effects player and the background music (tag "AudioManager").
 void BuildAudioPlayers(Ui& ui);
+
+// The profile editor's overview and field editor (tag "ProfileEditor"), the edit and social buttons of
+// the profile page.
+ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler& panels);
+// The settings window and the gear on the profile page that opens it.
+SettingsHandler& BuildSettingsWindow(Ui& ui, GameObject& canvasRoot, PanelHandler& panels);
+// The privacy window of the first runs.
+void BuildPrivacyWindow(Ui& ui, GameObject& canvasRoot);
+// The first-run guide: the language window, the pop-ups, and the controls that move it on.
+tutorial& BuildTutorial(Ui& ui, GameObject& canvasRoot, VideoHandler& composer);
 
 }  // namespace plk::sceneui

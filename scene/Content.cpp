@@ -329,7 +329,25 @@ bool LoadSettings(Content& content, std::string& error) {
     error = path + ": \"probeUrl\" must be an http:// or https:// address or \"\"";
     return false;
   }
-  return true;
+  // Optional: absent keeps the default.
+  auto optional = [&](const char* key, std::string& url, auto&& valid, const char* what) {
+    if (!doc->contains(key)) return true;
+    if (ReadText(*doc, key, url) && valid(url)) return true;
+    error = path + ": \"" + key + "\" must be " + what;
+    return false;
+  };
+  auto policy = [](const std::string& url) {
+    return url.empty() || (LinkOrNone(url) && url.ends_with("/privacy.html"));
+  };
+  auto origin = [](const std::string& url) {
+    return !url.empty() && LinkOrNone(url) && url.find('/', 8) == std::string::npos &&
+           url.find_first_of("?#", 8) == std::string::npos;
+  };
+  return optional("privacyPolicyUrl", content.privacyPolicyUrl, policy,
+                  "an https:// address ending in /privacy.html, or \"\"") &&
+         optional("makerPageUrl", content.makerPageUrl, LinkOrNone, "an https:// address or \"\"") &&
+         optional("instagramUrl", content.instagramUrl, origin, "an https:// origin without a path") &&
+         optional("youtubeUrl", content.youtubeUrl, origin, "an https:// origin without a path");
 }
 
 // The reminders: both texts of both languages, none empty.

@@ -38,6 +38,12 @@ struct Content {
   std::string clipCreditsUrl;
   // Where the credits of a clip the player recorded point: the game's own store page.
   std::string storePageUrl;
+  // The privacy policy (its path "/privacy.html") and the maker's page; "" shows no link.
+  std::string privacyPolicyUrl;
+  std::string makerPageUrl;
+  // The origins of the player's own social pages.
+  std::string instagramUrl = "https://www.instagram.com";
+  std::string youtubeUrl = "https://www.youtube.com";
   // The effects and the music tracks (sounds.json), clips as paths of files; and which controls
   // play which effect, by the control's object name or "Parent/Name".
   std::vector<Sound> effects;

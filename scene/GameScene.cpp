@@ -10,6 +10,7 @@
 #include "services/NotificationManager.h"
 #include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
+#include "ui/ProfileEditor.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
 
@@ -55,8 +56,6 @@ void BuildGameScene(Scene& scene, const Content& content) {
   NavigationBar navigation = BuildNavigationBar(ui, *top.bottomPanel, panels);
   BuildUpgradesPage(ui, panels, save, *navigation.upgradesDot);
   BuildDealsPage(ui, panels.InboxCanvas->Object(), panels);
-  // The profile button also refreshes the totals the profile shows.
-  navigation.you->AddListener([&save] { save.UpdateFollowsAndLikes(); });
 
   // The new-video page and the windows, above everything.
   VideoHandler& composer = BuildComposer(ui, canvas);
@@ -69,17 +68,17 @@ void BuildGameScene(Scene& scene, const Content& content) {
   offers.revenue = BuildRevenueWindow(ui, canvas);
   offers.offline = BuildOfflineEarnings(ui, canvas);
   BuildCommentsWindow(ui, canvas);
+  ProfileEditor& editor = BuildProfileWindows(ui, canvas, panels);
+  BuildSettingsWindow(ui, canvas, panels);
+  BuildTutorial(ui, canvas, composer);
+  BuildPrivacyWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
   BuildAds(ui, canvas, offers);
 
-  save.afterLoad = [&save, &texts, &panels, feed = home.feed] {
+  // The profile editor ends loading on the home page.
+  save.afterLoad = [&editor, feed = home.feed] {
     feed->AfterLoad();
-    if (texts.NameTexts.size() >= 2) {
-      texts.NameTexts[0]->text = save.PlayerName;
-      texts.NameTexts[1]->text = "@" + save.PlayerName;
-    }
-    if (texts.BioTexts) texts.BioTexts->text = save.PlayerBio;
-    panels.ClickHome();
+    editor.AfterLoad();
   };
   // Publishing leaves the new-video page for the feed, where the new video is now on top.
   composer.PublishButton->AddListener([&panels, &composer] {

@@ -78,7 +78,9 @@ void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save, GameObjec
   for (const UpgradeRow& data : ui.content().upgrades)
     save.upgrades.push_back(&BuildRow(ui, list, data, effect));
   list.transform.sizeDelta = {0, grid.PreferredHeight()};
-  AffordWatch& watch = view.AddComponent<AffordWatch>();
+  // On the always-active game manager: the list's own object is hidden on other pages, and the dot must
+  // follow the money from every page.
+  AffordWatch& watch = save.Object().AddComponent<AffordWatch>();
   watch.save = &save;
   watch.dot = &upgradesDot;
 }

@@ -8,6 +8,7 @@
 #include "platform/VideoPlayer.h"
 #include "scene/Builders.h"
 #include "scene/GameScene.h"
+#include "ui/tutorial.h"
 
 namespace plk {
 
@@ -53,6 +54,8 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   ui.Press(clip, [&video] {
       video.Click();
       video.ClickParticles();
+      // Tapping the first video is a lesson of the first-run guide.
+      if (auto* guide = video.GetScene().FindObjectOfType<tutorial>()) guide->ClickButton(9);
     }).pressFeedback = false;
   GameObject& surface = ui.Node(clip, "Video", {0, 0}, {1080, 1920});
   RawImage& raw = surface.AddComponent<RawImage>();

@@ -1,4 +1,5 @@
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "scene/Builders.h"
 #include "ui/PanelHandler.h"
 #include "ui/TextsHandler.h"
@@ -13,7 +14,7 @@ Canvas& BuildYouPage(Ui& ui, GameObject& parent, SaveScript& save, TextsHandler&
   GameObject& card = ui.Node(page, "Profile", {0, 180}, {960, 640});
   ui.Fill(card, ui.C("panel"), 32);
   panels.cProfile = &card;
-  ui.Icon(card, "Avatar", "avatar", {0, 170}, 220, ui.C("white"));
+  ui.Icon(card, "Avatar", "avatar", {0, 170}, 220, ui.C("white")).Object().SetTag(tags::kAvatar);
   texts.NameTexts.push_back(&ui.Label(card, "Name", {0, 20}, {900, 64}, 48, true, ui.C("white")));
   texts.NameTexts.push_back(&ui.Label(card, "Handle", {0, -40}, {900, 44}, 32, false, ui.C("sky")));
   texts.BioTexts = &ui.Label(card, "Bio", {0, -100}, {860, 60}, 30, false, ui.C("muted"));

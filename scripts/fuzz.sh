@@ -2,14 +2,15 @@
 # Builds the fuzzers with clang (the code under test instrumented too) and runs each for RUNS inputs
 # (default 100000; CI uses fewer) in JOBS parallel processes (default 1), starting from the corpora kept
 # in fuzz/corpus, the fuzz seeds and the save files of tests/data/nrbf. New inputs go to build/fuzz/corpus.
+# Targets: nrbf (the record-stream decoder), videos (the video file's direct reader against it), prefs.
 #   scripts/fuzz.sh [RUNS [JOBS]]
 #   scripts/fuzz.sh merge    folds what build/fuzz/corpus found into fuzz/corpus, minimized
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target plinkora_fuzz_nrbf plinkora_fuzz_prefs plinkora_fuzz_seeds
+cmake --build --preset fuzz --target plinkora_fuzz_nrbf plinkora_fuzz_videos plinkora_fuzz_prefs plinkora_fuzz_seeds
 work="build/fuzz/corpus"
-targets=(nrbf prefs)
+targets=(nrbf videos prefs)
 
 if [ "${1:-}" = "merge" ]; then
   for target in "${targets[@]}"; do
@@ -29,10 +30,13 @@ fi
 
 runs="${1:-100000}"
 jobs="${2:-1}"
-mkdir -p "$work/nrbf" "$work/prefs"
+mkdir -p "$work/nrbf" "$work/videos" "$work/prefs"
 cp fuzz/corpus/nrbf/* tests/data/nrbf/*.bin "$work/nrbf/"
 cp fuzz/corpus/prefs/* "$work/prefs/"
 build/fuzz/plinkora_fuzz_seeds "$work/nrbf" "$work/prefs"
+# The video file's reader starts from its own corpus and every seed of the decoder's.
+cp "$work/nrbf"/* "$work/videos/"
+cp fuzz/corpus/videos/* "$work/videos/"
 for target in "${targets[@]}"; do
   echo "fuzzing $target for $runs inputs in each of $jobs processes"
   logs="build/fuzz/logs-$target"

@@ -15,6 +15,10 @@
 #include "platform/Canvas.h"
 #include "platform/Scene.h"
 #include "ui/PanelHandler.h"
+#include "ui/PrivacyPolicyUI.h"
+#include "ui/ProfileEditor.h"
+#include "ui/SettingsHandler.h"
+#include "ui/tutorial.h"
 
 namespace plk {
 
@@ -35,6 +39,8 @@ void KeyboardControls::OnKey(std::string_view key) {
     if (key == "Escape" && ads->screen) ads->screen->Close();
     return;
   }
+  // The privacy window and the guide's language window wait for their answer; no key goes past them.
+  if (AwaitsAnswer()) return;
   if (key == "Up" || key == "PageUp") {
     Swipe(+1);
   } else if (key == "Down" || key == "PageDown") {
@@ -85,10 +91,24 @@ void KeyboardControls::PickPage(int n) {
     if (button->interactable) button->Click();
 }
 
+bool KeyboardControls::AwaitsAnswer() const {
+  Scene& scene = GetScene();
+  if (auto* privacy = scene.FindObjectOfType<PrivacyPolicyUI>(); privacy && privacy->IsOpen()) return true;
+  auto* guide = scene.FindObjectOfType<tutorial>();
+  GameObject* start = guide ? guide->startTut : nullptr;
+  auto* window = start && start->ActiveInHierarchy() ? start->GetComponent<Animator>() : nullptr;
+  return window && window->GetFloat("isOpened") > 0.5f;
+}
+
 bool KeyboardControls::FeedInView() const {
   if (!panels || panels->p != PanelHandler::panel::home) return false;
   if (panels->CameraCanvas && panels->CameraCanvas->enabled) return false;
   Scene& scene = GetScene();
+  if (auto* editor = scene.ComponentWithTag<ProfileEditor>(tags::kProfileEditor);
+      editor && (editor->EditorOpen() || editor->OverviewOpen()))
+    return false;
+  if (auto* settings = scene.FindObjectOfType<SettingsHandler>(); settings && settings->IsOpen())
+    return false;
   auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue);
   auto* offline = scene.FindObjectOfType<OfflineEarnings>();
   return !IsOpen(revenue ? revenue->GetComponent<Animator>() : nullptr) &&
@@ -100,6 +120,22 @@ bool KeyboardControls::CloseTopWindow() {
   // Top-most first. A reward window closes the way its outlined button does, paying the plain
   // amount, so leaving by key never loses what it shows.
   Scene& scene = GetScene();
+  // The shell's windows: the field editor (without saving), the profile overview, the settings. The
+  // privacy window and the guide's language window stay until answered.
+  if (auto* editor = scene.ComponentWithTag<ProfileEditor>(tags::kProfileEditor)) {
+    if (editor->EditorOpen()) {
+      editor->Cancel();
+      return true;
+    }
+    if (editor->OverviewOpen()) {
+      editor->EditOut();
+      return true;
+    }
+  }
+  if (auto* settings = scene.FindObjectOfType<SettingsHandler>(); settings && settings->IsOpen()) {
+    settings->CloseUI();
+    return true;
+  }
   if (auto* offline = scene.FindObjectOfType<OfflineEarnings>();
       offline && IsOpen(offline->OfflineEarningsUI)) {
     if (offline->GameManager) offline->GameManager->WithdrawMoney(1);

@@ -32,6 +32,7 @@ class KeyboardControls : public Component {
  private:
   // True while the feed is what the player sees: home, no new-video page, no window.
   bool FeedInView() const;
+  bool AwaitsAnswer() const;
   bool CloseTopWindow();
 
   // A wheel sends many notches per flick; one move per glide reads as one swipe.

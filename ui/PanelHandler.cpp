@@ -1,5 +1,6 @@
 #include "ui/PanelHandler.h"
 
+#include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "platform/Animator.h"
 #include "platform/Canvas.h"
@@ -93,6 +94,8 @@ void PanelHandler::ClickInfo() {
   ShowProfileObjects(true);
   // Looked up only now: the captions' object may sit under the profile objects just shown.
   if (auto* you = GetScene().FindObjectOfType<YouHandler>()) you->SetLanguage();
+  // Whichever way the page opens (the bar's button or a panel's user name), it shows fresh totals.
+  if (auto* save = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager)) save->UpdateFollowsAndLikes();
   p = panel::you;
   PlayButton(4, "infoClick");
   SetBackgroundFrom(kPanelBackground);

@@ -26,7 +26,8 @@ class Advertisements : public ::testing::Test {
   // Runs the game headless on `script` for `frames` frames; the final state, or null with a failure.
   nlohmann::json Play(const std::string& script, long frames, const std::string& more = "",
                       const std::string& data = "data") {
-    std::ofstream(dir / "script.txt") << script;
+    // A player past the privacy window and the first-run guide.
+    std::ofstream(dir / "script.txt") << "0 set prefs.PrivacyPolicy 1\n0 set prefs.didTutorial 1\n" << script;
     std::string command = "\"" PLINKORA_BINARY "\" --headless --data-dir " + (dir / data).string() +
                           " --input " + (dir / "script.txt").string() + " --frames " +
                           std::to_string(frames) + " --dump-state " + (dir / "state.json").string() + " " +
@@ -89,15 +90,16 @@ TEST_F(Advertisements, TheRevenueWindowPaysFourTimesForASpot) {
     script += std::to_string(f) + " tap 540 900\n" + std::to_string(f + 2) + " click Withdraw\n";
   auto before = Play(script, 400);
   ASSERT_FALSE(before.is_null());
-  ASSERT_EQ(before["windows"]["Canvas/RevenueWindow"], true) << "no withdrawal opened the window";
   double fourTimes = Amount(before["texts"]["Canvas/RevenueWindow/Sheet/AmountWithAd"]);
-  ASSERT_GT(fourTimes, 0);
+  ASSERT_GT(fourTimes, 0) << "no withdrawal opened the window";
+  // Quitting with the window open paid its plain amount; without that, this is the money at the offer.
+  double atTheOffer = Money(before) - Amount(before["texts"]["Canvas/RevenueWindow/Sheet/Amount"]);
 
   fs::remove_all(dir / "data");
   auto after = Play(script + "400 click WithAd\n" + std::to_string(400 + kSpotDone) + " click AdClose\n",
                     400 + kSpotDone + 30);
   ASSERT_FALSE(after.is_null());
-  EXPECT_NEAR(Money(after) - Money(before), fourTimes, 0.05);
+  EXPECT_NEAR(Money(after) - atTheOffer, fourTimes, 0.05);
   EXPECT_EQ(after["windows"]["Canvas/RevenueWindow"], false);
 }
 
@@ -124,16 +126,17 @@ TEST_F(Advertisements, TheBonusWindowPaysFiveTimesForASpot) {
   std::string script = setup + std::to_string(catchAt) + " click BonusIcon\n";
   auto before = Play(script, catchAt + 3, "--dt 1");
   ASSERT_FALSE(before.is_null());
-  ASSERT_EQ(before["windows"]["Canvas/BonusWindow"], true);
   double fiveTimes = Amount(before["texts"]["Canvas/BonusWindow/Sheet/AmountWithAd"]);
-  ASSERT_GT(fiveTimes, 0);
+  ASSERT_GT(fiveTimes, 0) << "the icon was not caught";
+  // Quitting with the window open paid the plain sum.
+  double atTheOffer = Money(before) - Amount(before["texts"]["Canvas/BonusWindow/Sheet/Amount"]);
 
   fs::remove_all(dir / "data");
   auto after = Play(script + std::to_string(catchAt + 3) + " click BonusWithAd\n" +
                         std::to_string(catchAt + 12) + " click AdClose\n",
                     catchAt + 14, "--dt 1");
   ASSERT_FALSE(after.is_null());
-  EXPECT_NEAR(Money(after) - Money(before), fiveTimes, 0.05);
+  EXPECT_NEAR(Money(after) - atTheOffer, fiveTimes, 0.05);
   EXPECT_EQ(after["windows"]["Canvas/BonusWindow"], false);
 }
 

@@ -39,8 +39,11 @@ class Headless : public ::testing::Test {
   std::string stderrText;
 };
 
-// A new player publishes the first video through the interface, as a player would.
+// A new player, past the privacy window and the first-run guide, publishes the first video through
+// the interface, as a player would.
 constexpr const char* kPublishFirstVideo =
+    "0 set prefs.PrivacyPolicy 1\n"
+    "0 set prefs.didTutorial 1\n"
     "5 click New\n"
     "10 click PublishClip\n"
     "40 click Tile\n"
@@ -98,6 +101,66 @@ TEST_F(Headless, HeatDrainsThreeSecondsAfterTheLastTap) {
   auto state = Dump();
   EXPECT_NEAR(state["SaveScript"]["eCPM"].get<double>(), 0.5, 1e-6);
   EXPECT_EQ(state["eCPM"]["toNext"], 20);
+}
+
+// A new player from the first start: the privacy window, the language, every step of the guide
+// through the game's own controls, and the first video.
+TEST_F(Headless, AFirstRunGoesFromConsentThroughTheWholeGuideToTheFirstVideo) {
+  const std::string bar = "Canvas/Hud/BottomPanel/BottomBar/";
+  Write("first.txt",
+        "10 click Accept\n"
+        "50 click Polski\n"
+        "70 click " +
+            bar +
+            "Upgrades\n"
+            "90 click " +
+            bar +
+            "Deals\n"
+            "110 click " +
+            bar +
+            "You\n"
+            "130 click " +
+            bar +
+            "New\n"
+            "150 click PublishClip\n"
+            "190 click Description\n"
+            "192 text hello world\n"
+            "200 click Tile\n"
+            "220 click Canvas/Composer/Sheet/Publish\n"
+            "260 tap 540 900\n"
+            "300 click Withdraw\n"
+            "700 click Canvas/Tutorial/Tip12/Card/Done\n");
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("first.txt") +
+                " --frames 720 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  auto pref = [&](const char* key) { return state["prefs"][key]["value"]; };
+  EXPECT_EQ(pref("PrivacyPolicy"), 1);
+  EXPECT_EQ(pref("pickedLanguage"), 1);
+  EXPECT_EQ(pref("language"), 1);
+  EXPECT_EQ(pref("didTutorial"), 1);
+  ASSERT_EQ(state["videos"].size(), 1u);
+  EXPECT_EQ(state["videos"][0]["Description"], "hello world");
+}
+
+TEST_F(Headless, TheLanguageSwitchInSettingsKeepsTheProgressOfTheMoment) {
+  Write("switch.txt", std::string(kPublishFirstVideo) +
+                          "100 set SaveScript.clickPower 25\n"
+                          "101 tap 540 900\n"
+                          "102 set SaveScript.money 500\n"
+                          "103 key 5\n"
+                          "110 click Settings\n"
+                          "140 click Canvas/SettingsWindow/Sheet/Language\n");
+  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("switch.txt") +
+                " --frames 150 --dump-state " + Path("state.json")),
+            0)
+      << stderrText;
+  auto state = Dump();
+  EXPECT_EQ(state["prefs"]["language"]["value"], 1);
+  EXPECT_EQ(state["videos"][0]["Views"], 25);
+  EXPECT_EQ(state["SaveScript"]["money"], 500);
+  EXPECT_EQ(state["frame"], 9) << "the new scene has run the frames after the reload";
 }
 
 TEST_F(Headless, AScriptedReloadKeepsTheProgressOfTheMomentAndClosesTheWindows) {

@@ -36,7 +36,9 @@ TEST_F(AudioChainTest, APurchaseReachesTheSoundDevice) {
     const std::string out = temp.File(std::string(c.name) + ".raw");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // At the driver's own, real-time pace: a faster one writes megabytes a second for as long as
+    // the scene takes to build, which a loaded machine stretches without bound.
+    ::unsetenv("SDL_DISKAUDIODELAY");
     float length = 0;
     {
       AudioDevice device;
@@ -53,12 +55,15 @@ TEST_F(AudioChainTest, APurchaseReachesTheSoundDevice) {
       length = device.Length(buy.clip);
       // The scene stands still (its carrier lives on) while the device plays in real time; the bound
       // only guards against a device that never finishes.
-      for (int i = 0; i < 5000 && player.g && buy.source->isPlaying(); ++i) SDL_Delay(1);
+      const Uint64 end = SDL_GetTicks64() + 5000;
+      while (player.g && buy.source->isPlaying() && SDL_GetTicks64() < end) SDL_Delay(1);
       SDL_Delay(50);
       scene.reset();  // its sources go before the device does
     }
-    std::ifstream in(out, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(out, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::size_t samples = bytes.size() / 2, loud = 0, first = 0, last = 0;
     for (std::size_t i = 0; i < samples; ++i) {
       std::int16_t s;

@@ -159,5 +159,25 @@ TEST_F(ComposerTest, WindowHidesTwoSecondsAfterStartAndHalfASecondAfterClosing) 
   EXPECT_FALSE(Composer().Object().ActiveSelf());
 }
 
+// The composer on a channel that keeps its files, as after a kill right after publishing.
+class ComposerOnDiskTest : public ComposerTest {
+ protected:
+  ComposerOnDiskTest() { saveFiles = true; }
+};
+
+TEST_F(ComposerOnDiskTest, PublishingStoresTheVideoAndThePaidPriceTogether) {
+  Save().AddVideo(Video(0, 0, 0, 0, 0, "first", false, 0));
+  Save().money = 1000;
+  ASSERT_TRUE(Save().Save());
+  Open();
+  Composer().choosed_type = 0;
+  Composer().inptf->SetText("second one");
+  Composer().Publish();
+  ASSERT_EQ(Save().videos.size(), 2u);
+  // The store holds what the last save wrote (a kill now saves nothing more): the price is in it.
+  EXPECT_FLOAT_EQ(prefs.GetFloat("money"), 700) << "the price of the second video is saved too";
+  EXPECT_EQ(prefs.GetInt("videos"), 2);
+}
+
 }  // namespace
 }  // namespace plk

@@ -4,10 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
+#include <thread>
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
@@ -40,13 +44,16 @@ class SaveFiles : public ::testing::Test {
   struct Session {
     Log log;
     PlayerPrefs prefs;
+    SceneSettings settings;
     std::unique_ptr<Scene> scene;
-    Session(const fs::path& dir, const Content& content) : prefs((dir / "prefs").string()) {
+    // `realTime`: as in the window, where the auto-save writes in the background.
+    Session(const fs::path& dir, const Content& content, bool realTime = false)
+        : prefs((dir / "prefs").string()) {
       std::string error;
       EXPECT_TRUE(prefs.Load(log, error)) << error;
-      SceneSettings settings;
       settings.content = &content;
       settings.dataDirectory = dir.string();
+      settings.realTime = realTime;
       scene = MakeGameScene(settings, log, prefs);
       scene->Step(1.0 / 60);
       // A channel needs a first video for most of these cases; publish one on an empty start.
@@ -54,9 +61,9 @@ class SaveFiles : public ::testing::Test {
     }
     SaveScript& Save() { return *scene->FindObjectOfType<SaveScript>(); }
   };
-  Session& Start() {
+  Session& Start(bool realTime = false) {
     session.reset();
-    session = std::make_unique<Session>(dir, *content);
+    session = std::make_unique<Session>(dir, *content, realTime);
     return *session;
   }
   std::string File(const std::string& name) const { return (dir / name).string(); }
@@ -181,6 +188,135 @@ TEST_F(SaveFiles, QuittingSaves) {
   run.scene->Quit();
   EXPECT_FLOAT_EQ(Start().Save().money, 321);
   EXPECT_EQ(session->log.Count("Save"), 0) << "the auto-save line is the timer's alone";
+}
+
+// Holds background writes on the worker until the test opens it; opens by itself when the test ends
+// early, so no write is left waiting.
+struct Gate {
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::atomic<int> passed{0};
+  bool isOpen = false;
+
+  std::function<void()> Hold() {
+    return [this] {
+      ++passed;
+      opened.wait();
+    };
+  }
+  void Open() {
+    if (!isOpen) open.set_value();
+    isOpen = true;
+  }
+  void WaitForWriter(int writes) const {
+    for (int i = 0; i < 5000 && passed < writes; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(passed, writes) << "the writer never started";
+  }
+  ~Gate() { Open(); }
+};
+
+// Frames until the background write in flight (and any that follows it) has ended.
+void StepUntilWritten(Scene& scene, SaveScript& s) {
+  for (int i = 0; i < 5000 && s.Saving(); ++i) {
+    scene.Step(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(s.Saving()) << "the background write never ended";
+}
+
+// In the window the auto-save writes on a worker: frames go on while the disk works, saves asked for
+// meanwhile become one write of the state of their own time, and the disk only ever moves forward.
+TEST_F(SaveFiles, BackgroundAutoSavesWriteInOrderAndMergeWhatIsAskedMeanwhile) {
+  Session& run = Start(true);
+  SaveScript& s = run.Save();
+  auto gate = std::make_shared<Gate>();
+  s.beforeBackgroundCommit = gate->Hold();
+  s.money = 1;
+  s.AutoSave();
+  ASSERT_TRUE(s.Saving());
+  gate->WaitForWriter(1);
+  run.scene->Step(1.0 / 60);
+  EXPECT_TRUE(s.Saving()) << "a frame does not wait for the write";
+  EXPECT_NE(Disk()->GetFloat("money"), 1) << "held before it commits";
+  s.money = 2;
+  s.AutoSave();
+  s.money = 3;
+  s.videos[0]->Views = 33;
+  s.AutoSave();
+  EXPECT_EQ(gate->passed, 1) << "one write in flight at most";
+  gate->Open();
+  StepUntilWritten(*run.scene, s);
+  EXPECT_EQ(gate->passed, 2) << "the two saves asked meanwhile were one write";
+  auto disk = Disk();
+  EXPECT_FLOAT_EQ(disk->GetFloat("money"), 3) << "the newest state, not the one asked for first";
+  std::string error;
+  auto records = videofile::DecodeVideos({disk->File("data")->begin(), disk->File("data")->end()}, error);
+  ASSERT_TRUE(records) << error;
+  EXPECT_FLOAT_EQ(records->at(0).Views, 33);
+  EXPECT_FALSE(s.saveNotice->ActiveSelf());
+}
+
+// Quitting or reloading the scene while a background write is in flight waits for it, then writes the
+// final state, which is what the next start (or the reloaded scene) finds.
+TEST_F(SaveFiles, QuitOrReloadDuringABackgroundWriteWaitsForItThenSavesTheFinalState) {
+  for (bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "reload" : "quit");
+    Session& run = Start(true);
+    SaveScript& s = run.Save();
+    auto gate = std::make_shared<Gate>();
+    s.beforeBackgroundCommit = gate->Hold();
+    s.money = 5;
+    s.AutoSave();
+    gate->WaitForWriter(1);
+    s.money = 6;
+    s.videos[0]->Views = 66;
+    std::thread opener([gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      gate->Open();
+    });
+    if (reload) {
+      run.scene = ReloadGameScene(std::move(run.scene), run.settings, run.log, run.prefs);
+      run.scene->Step(1.0 / 60);
+      SaveScript& next = run.Save();
+      EXPECT_FLOAT_EQ(next.money, 6);
+      ASSERT_FALSE(next.videos.empty());
+      EXPECT_FLOAT_EQ(next.videos[0]->Views, 66) << "the reloaded scene reads the final save's video file";
+    } else {
+      run.scene->Quit();
+      EXPECT_FALSE(s.Saving()) << "no write left in flight";
+    }
+    opener.join();
+    EXPECT_EQ(gate->passed, 1);
+    EXPECT_FLOAT_EQ(Disk()->GetFloat("money"), 6);
+    for (const auto& line : run.log.Lines()) EXPECT_NE(line.level, Log::Level::Error) << line.text;
+  }
+}
+
+// A background write the disk refuses reports as a refused save does: the log line and the notice,
+// which the next good save hides again.
+TEST_F(SaveFiles, AFailedBackgroundWriteShowsTheNoticeAsAFailedSaveDoes) {
+  Session& run = Start(true);
+  SaveScript& s = run.Save();
+  ASSERT_TRUE(s.Save());
+  std::string newest = Newest("manifest");
+  const std::string blocked =
+      File("data.g" + std::to_string(std::stoull(newest.substr(newest.rfind(".g") + 2)) + 1));
+  fs::create_directory(blocked);
+  s.money = 75;
+  s.videos[0]->Views = 7;
+  s.AutoSave();
+  StepUntilWritten(*run.scene, s);
+  EXPECT_TRUE(s.saveNotice->ActiveSelf());
+  EXPECT_TRUE(std::any_of(run.log.Lines().begin(), run.log.Lines().end(), [](const Log::Line& l) {
+    return l.level == Log::Level::Error && l.text.starts_with("Progress not saved: cannot write");
+  }));
+  EXPECT_NE(Disk()->GetFloat("money"), 75);
+  fs::remove(blocked);
+  s.AutoSave();
+  StepUntilWritten(*run.scene, s);
+  EXPECT_FALSE(s.saveNotice->ActiveSelf());
+  EXPECT_FLOAT_EQ(Disk()->GetFloat("money"), 75);
 }
 
 TEST_F(SaveFiles, ExtraRecordsAreIgnoredAndMissingOnesLeaveNoEmptySlot) {

@@ -157,6 +157,161 @@ TEST(VideoFile, AFileKeepsTheNamesItWasReadWith) {
   EXPECT_EQ(list->names, videofile::VideoNames{});
 }
 
+// The direct writer makes exactly the bytes the general encoder makes of the same list, and the direct
+// reader gives back exactly what the general decoder gives, names included.
+void ExpectSameList(const videofile::VideoList& a, const videofile::VideoList& b) {
+  EXPECT_EQ(a.names, b.names);
+  ASSERT_EQ(a.videos.size(), b.videos.size());
+  for (std::size_t i = 0; i < a.videos.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSame(a.videos[i], b.videos[i]);
+  }
+}
+
+std::vector<Video> Numbered(std::size_t count) {
+  std::vector<Video> out;
+  for (std::size_t i = 0; i < count; ++i)
+    out.emplace_back(static_cast<std::int32_t>(i % 12 + (i % 5 == 0 ? 1000 : 0)), i * 0.5f, i * 0.25f,
+                     1.f / (i + 1), i * 10.f, "clip " + std::to_string(i), i % 3 == 0, i * 2.f);
+  return out;
+}
+
+TEST(VideoFile, TheDirectWriterAndReaderMatchTheGeneralOnes) {
+  struct Case {
+    const char* name;
+    std::vector<Video> videos;
+    videofile::VideoNames names;
+  };
+  const videofile::VideoNames peer{"Video", kPeerLibrary};
+  std::vector<Case> cases = {
+      {"empty", {}, {}},
+      {"one", {Video(3, 1, 2, 3, 4, "jeden", true, 5)}, {}},
+      {"four, a full array", Numbered(4), {}},
+      {"five, three nulls of padding", Numbered(5), {}},
+      {"300, a short null run", Numbered(300), {}},
+      {"600, a long null run", Numbered(600), {}},
+      {"odd texts",
+       {Video(0, 0, 0, 0, 0, "", false, 0), Video(1, 0, 0, 0, 0, std::string(127, 'a'), false, 0),
+        Video(2, 0, 0, 0, 0, std::string(128, 'b'), true, 0),
+        Video(3, 0, 0, 0, 0, std::string(16384, 'c'), false, 0),
+        Video(4, 0, 0, 0, 0, std::string("nul\0inside\nand a newline", 24), false, 0)},
+       {}},
+      {"multi-byte text",
+       {Video(5, 1, 1, 1, 1, "zażółć gęślą jaźń", false, 1),
+        Video(6, 1, 1, 1, 1, "日本語のテキスト", true, 1), Video(7, 1, 1, 1, 1, "🎬🎥 emoji", false, 1)},
+       {}},
+      {"odd numbers",
+       {Video(-5, -0.0f, NAN, INFINITY, -INFINITY, "x", true, std::bit_cast<float>(0x7FC01234u)),
+        Video(2147483647, 1e-45f, 3.4e38f, 0, 0, "y", false, -1)},
+       {}},
+      {"a peer's names", Numbered(9), peer},
+      {"names in other scripts", Numbered(2), {"Gra.Wideo", "Biblioteka ŁĘ, Version=1.0.0.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Video> videos = c.videos;
+    const auto pointers = Pointers(videos);
+    const auto general = videofile::EncodeVideosGeneral(pointers, c.names);
+    ASSERT_FALSE(general.empty());
+    EXPECT_EQ(videofile::EncodeVideos(pointers, c.names), general);
+    std::string text;
+    ASSERT_TRUE(videofile::EncodeVideos(pointers, c.names, text));
+    EXPECT_EQ(text, std::string(general.begin(), general.end()));
+    std::string error;
+    auto direct = videofile::DecodeVideoListDirect(general, error);
+    ASSERT_TRUE(direct) << "the game's own layout is read directly";
+    auto slow = videofile::DecodeVideoListGeneral(general, error);
+    ASSERT_TRUE(slow) << error;
+    ExpectSameList(*direct, *slow);
+    EXPECT_EQ(direct->names, c.names);
+    ASSERT_EQ(direct->videos.size(), videos.size());
+    for (std::size_t i = 0; i < videos.size(); ++i) ExpectSame(direct->videos[i], videos[i]);
+  }
+}
+
+// A channel of 300,000 videos is past what the general decoder's value graph may take (it refuses such a
+// file); the direct reader builds only the records, so the game still loads its own save.
+TEST(VideoFile, AChannelTooLongForTheGeneralDecoderStillLoads) {
+  std::vector<Video> videos = Numbered(300000);
+  const auto bytes = videofile::EncodeVideos(Pointers(videos));
+  std::string error;
+  auto list = videofile::DecodeVideoList(bytes, error);
+  ASSERT_TRUE(list) << error;
+  ASSERT_EQ(list->videos.size(), videos.size());
+  ExpectSame(list->videos.back(), videos.back());
+  ExpectSame(list->videos[123456], videos[123456]);
+}
+
+// Streams the general decoder reads that are not in the game's layout (a peer's shared texts and null
+// descriptions, a record class with one more member, an array of exactly the list's size, a stray library
+// record): the direct reader passes them on and the file still reads as before.
+TEST(VideoFile, StreamsInAnotherLayoutStillReadTheGeneralWay) {
+  std::vector<Video> videos = Numbered(6);
+  const auto own = nrbf::Decode(videofile::EncodeVideosGeneral(Pointers(videos)));
+  ASSERT_TRUE(own.Ok()) << own.error;
+  const auto list = nrbf::ReadList(own.root);
+  ASSERT_TRUE(list.Ok()) << list.error;
+  const auto exact = nrbf::Encode(nrbf::MakeList(list.element, list.items, nrbf::ListCapacity::Exact));
+  ASSERT_TRUE(exact.Ok()) << exact.error;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"shared texts and nulls", PeerFile("peer-videos.bin")},
+      {"a longer record class", PeerFile("peer-chain-back.bin")},
+      {"records defined ahead", PeerFile("peer-chain-forward.bin")},
+      {"an exact array", exact.bytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto slow = videofile::DecodeVideoListGeneral(c.bytes, error);
+    ASSERT_TRUE(slow) << error;
+    auto read = videofile::DecodeVideoList(c.bytes, error);
+    ASSERT_TRUE(read) << error;
+    ExpectSameList(*read, *slow);
+    if (auto direct = videofile::DecodeVideoListDirect(c.bytes, error)) ExpectSameList(*direct, *slow);
+  }
+}
+
+// Every single flipped bit of a small file: what the direct reader still takes, the general decoder
+// takes too, with the same records; what it passes on is read or refused the general way, with a message.
+TEST(VideoFile, TheDirectReaderNeverTakesWhatTheGeneralOneRefuses) {
+  std::vector<Video> videos = {Video(1, 2, 3, 4, 5, "opis", true, 6), Video(2, 7, 8, 9, 10, "ż", false, 11),
+                               Video(3, 0, 0, 0, 0, "", false, 0), Video(4, 1, 1, 1, 1, "x", true, 1),
+                               Video(5, 1, 1, 1, 1, "y", false, 1)};
+  const auto bytes = videofile::EncodeVideos(Pointers(videos));
+  int taken = 0, passedOn = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE(testing::Message() << "byte " << at << " bit " << bit);
+      auto flipped = bytes;
+      flipped[at] ^= static_cast<std::uint8_t>(1u << bit);
+      std::string error;
+      auto direct = videofile::DecodeVideoListDirect(flipped, error);
+      EXPECT_TRUE(error.empty()) << error;
+      auto slow = videofile::DecodeVideoListGeneral(flipped, error);
+      auto read = videofile::DecodeVideoList(flipped, error);
+      if (direct) {
+        ++taken;
+        ASSERT_TRUE(slow) << error;
+        ExpectSameList(*direct, *slow);
+      } else {
+        ++passedOn;
+        ASSERT_EQ(read.has_value(), slow.has_value());
+        if (!read) {
+          EXPECT_FALSE(error.empty());
+        }
+      }
+      if (read && slow) ExpectSameList(*read, *slow);
+    }
+  }
+  // Flips inside numbers and texts still read; flips of the structure do not.
+  EXPECT_GT(taken, 100);
+  EXPECT_GT(passedOn, 100);
+}
+
 // One record referenced from every slot of the list is a few bytes a slot but a whole video (and its
 // description) each once read: refused past what a file of that size may expand to.
 TEST(VideoFile, BoundsWhatSharedRecordsExpandTo) {
@@ -196,24 +351,35 @@ TEST(VideoFile, RunningOutOfMemoryIsACleanRefusal) {
     const char* name;
     std::function<std::optional<std::size_t>(std::string&)> run;  // the entries read, or nullopt
     std::size_t entries;
+    // Allocations that can fail at all: the direct writer makes only a few.
+    int refusals = 10;
   };
   const auto count = [](const auto& read) -> std::optional<std::size_t> {
     if (!read) return std::nullopt;
     return read->size();
   };
+  const auto writing = [&](auto encode) {
+    return [&, encode](std::string& e) -> std::optional<std::size_t> {
+      auto bytes = encode(pointers, names);
+      test::AllocationFailed();  // only the write may fail
+      if (bytes.empty()) {
+        e = "out of memory";
+        return std::nullopt;
+      }
+      return count(videofile::DecodeVideos(bytes, e));
+    };
+  };
   const Case cases[] = {
       {"reading videos", [&](std::string& e) { return count(videofile::DecodeVideos(videos, e)); }, 5},
       {"reading paths", [&](std::string& e) { return count(videofile::DecodePaths(paths, e)); }, 5},
-      {"writing videos",
-       [&](std::string& e) -> std::optional<std::size_t> {
-         auto bytes = videofile::EncodeVideos(pointers, names);
-         test::AllocationFailed();  // only the write may fail
-         if (bytes.empty()) {
-           e = "out of memory";
-           return std::nullopt;
-         }
-         return count(videofile::DecodeVideos(bytes, e));
-       },
+      {"writing videos", writing([](const std::vector<Video*>& v, const videofile::VideoNames& n) {
+         return videofile::EncodeVideos(v, n);
+       }),
+       5, 2},
+      {"writing videos the general way",
+       writing([](const std::vector<Video*>& v, const videofile::VideoNames& n) {
+         return videofile::EncodeVideosGeneral(v, n);
+       }),
        5},
   };
   for (const Case& c : cases) {
@@ -233,7 +399,7 @@ TEST(VideoFile, RunningOutOfMemoryIsACleanRefusal) {
       }
       if (!failed) break;
     }
-    EXPECT_GT(refused, 10);
+    EXPECT_GT(refused, c.refusals);
   }
 }
 

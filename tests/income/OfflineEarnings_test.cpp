@@ -424,7 +424,9 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
     std::ifstream in(temp.File("state.json"));
     return nlohmann::json::parse(in);
   };
-  std::ofstream(temp.File("publish.txt")) << "5 click New\n10 click PublishClip\n40 click Tile\n"
+  // A player past the privacy window and the first-run guide.
+  std::ofstream(temp.File("publish.txt")) << "0 set prefs.PrivacyPolicy 1\n0 set prefs.didTutorial 1\n"
+                                             "5 click New\n10 click PublishClip\n40 click Tile\n"
                                              "42 click Description\n43 text hello world\n"
                                              "45 click Canvas/Composer/Sheet/Publish\n";
   ASSERT_EQ(run("--input \"" + temp.File("publish.txt") + "\" --frames 80"), 0);

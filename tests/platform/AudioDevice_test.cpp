@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ClipLength.h"
@@ -39,6 +41,35 @@ void WriteTone(const std::string& path) {
   for (std::uint32_t i = 0; i < kToneFrames; ++i)
     u16(static_cast<std::uint16_t>((i % 100 < 50) ? 8000 : -8000));
 }
+
+// Points SDL at its disk driver writing to `file` for one scope, then puts the environment back,
+// so the tests after it (or a repeated run) open the driver they expect.
+class DiskDriver {
+ public:
+  explicit DiskDriver(const std::string& file) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      _saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // The driver's own pace is real time; a faster one writes megabytes a second for as long as the
+    // device stays open, which a loaded machine stretches without bound.
+    ::unsetenv("SDL_DISKAUDIODELAY");
+  }
+  ~DiskDriver() {
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+      if (_saved[i])
+        ::setenv(kNames[i], _saved[i]->c_str(), 1);
+      else
+        ::unsetenv(kNames[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"};
+  std::vector<std::optional<std::string>> _saved;
+};
 
 // SDL's dummy sound driver opens like a real device on machines without sound.
 TEST(AudioDevice, PlaysFilesItCanReadAndRefusesTheRest) {
@@ -77,9 +108,17 @@ struct Recording {
   std::size_t loud = 0;  // samples that are not zero
   std::size_t first = 0, last = 0;
 };
+// A guard against a device that never plays, not a measure of time.
+void WaitWhilePlaying(AudioDevice& audio, int voice) {
+  const Uint64 end = SDL_GetTicks64() + 5000;
+  while (audio.IsPlaying(voice) && SDL_GetTicks64() < end) SDL_Delay(1);
+}
+
 Recording Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::vector<char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   Recording r;
   r.samples = bytes.size() / 2;
   for (std::size_t i = 0; i < r.samples; ++i) {
@@ -112,17 +151,14 @@ TEST(AudioDevice, WritesWhatItPlaysToTheDevice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = temp.File("out.raw");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
     {
+      DiskDriver disk(out);
       AudioDevice audio;
       std::string error;
       ASSERT_TRUE(audio.Open(error)) << error;
       int voice = audio.Start(temp.File("tone.wav"), c.volume, c.pitch, false);
       ASSERT_NE(voice, 0);
-      // A guard against a device that never plays, not a measure of time.
-      for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+      WaitWhilePlaying(audio, voice);
       EXPECT_FALSE(audio.IsPlaying(voice));
       SDL_Delay(50);
     }
@@ -146,11 +182,9 @@ TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
   TempDir temp("plk-pause");
   WriteTone(temp.File("tone.wav"));
   const std::string out = temp.File("out.raw");
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
   Recording held, whole;
   {
+    DiskDriver disk(out);
     AudioDevice audio;
     std::string error;
     ASSERT_TRUE(audio.Open(error)) << error;
@@ -161,7 +195,7 @@ TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
     EXPECT_TRUE(audio.IsPlaying(voice)) << "held, not over";
     held = Read(out);
     audio.SetPaused(false);
-    for (int i = 0; i < 5000 && audio.IsPlaying(voice); ++i) SDL_Delay(1);
+    WaitWhilePlaying(audio, voice);
     SDL_Delay(50);
   }
   whole = Read(out);

@@ -173,6 +173,37 @@ TEST_F(InputFieldTest, EditingEndsByReturnOrATapElsewhere) {
   }
 }
 
+TEST_F(InputFieldTest, ReturnSubmitsEscapeCancelsAndATapDoesNeither) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"Return", [&] { Press("Return"); }, "submit"},
+      {"Enter", [&] { Press("Enter"); }, "submit"},
+      {"Escape", [&] { Press("Escape"); }, "cancel"},
+      {"tap elsewhere", [&] { TapAndStep(kEmpty); }, ""},
+  };
+  std::string heard;
+  field->onSubmit = [&] {
+    EXPECT_FALSE(field->IsFocused()) << "the edit ends first";
+    heard += "submit";
+  };
+  field->onCancel = [&] { heard += "cancel"; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    TapAndStep(kOnField);
+    Type("Ala");
+    c.end();
+    EXPECT_EQ(heard, c.heard);
+  }
+  heard.clear();
+  Press("Return");
+  EXPECT_EQ(heard, "") << "keys while nothing is edited go elsewhere";
+}
+
 TEST_F(InputFieldTest, BackspaceRemovesAWholeCharacter) {
   TapAndStep(kOnField);
   Type("aż🎉");

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -197,6 +198,59 @@ TEST_F(PlayerPrefsFile, FlushKeepsAFewGenerationsWithTheirFilesAndNoTemporary) {
   EXPECT_EQ(loaded.File("other"), nullptr);
   EXPECT_FALSE(loaded.OldLayout());
   EXPECT_TRUE(log.Lines().empty());
+}
+
+// A snapshot committed late (a slow writer overtaken by a later save) is dropped: the disk keeps the
+// newer state, and handing the late one's files back does not undo the newer ones either.
+TEST_F(PlayerPrefsFile, AnOlderSnapshotNeverLandsAfterANewerOne) {
+  PlayerPrefs prefs(path);
+  prefs.SetFloat("money", 1);
+  auto older = prefs.TakeSnapshot();
+  older.files["videos"] = "older";
+  prefs.SetFloat("money", 2);
+  auto newer = prefs.TakeSnapshot();
+  newer.files["videos"] = "newer";
+  std::string error;
+  ASSERT_TRUE(prefs.Commit(newer, error)) << error;
+  const auto written = Files();
+  EXPECT_TRUE(prefs.Commit(older, error)) << "not a failure: a newer save is on disk";
+  EXPECT_EQ(Files(), written) << "nothing written for the older one";
+  prefs.Adopt(std::move(newer));
+  prefs.Adopt(std::move(older));
+  ASSERT_NE(prefs.File("videos"), nullptr);
+  EXPECT_EQ(*prefs.File("videos"), "newer");
+  // A plain flush after them is newer still, and writes the companions adopted.
+  prefs.SetFloat("money", 3);
+  ASSERT_TRUE(prefs.Flush(&log));
+  PlayerPrefs loaded(path);
+  ASSERT_TRUE(loaded.Load(log, error)) << error;
+  EXPECT_EQ(loaded.GetFloat("money"), 3);
+  ASSERT_NE(loaded.File("videos"), nullptr);
+  EXPECT_EQ(*loaded.File("videos"), "newer");
+}
+
+// A snapshot is committed on another thread while the main thread goes on with the store: the disk gets
+// the entries as they were when it was taken (a sanitizer run sees any shared state touched unguarded).
+TEST_F(PlayerPrefsFile, ASnapshotCommitsOnAnotherThreadWhileTheStoreChanges) {
+  PlayerPrefs prefs(path);
+  prefs.SetInt("level", 4);
+  auto snapshot = prefs.TakeSnapshot();
+  snapshot.files["videos"] = std::string(1 << 20, 'v');
+  bool saved = false;
+  std::string error;
+  std::thread writer([&] { saved = prefs.Commit(snapshot, error); });
+  for (int i = 0; i < 2000; ++i) {
+    prefs.SetInt("level", 5 + i);
+    EXPECT_EQ(prefs.GetInt("level"), 5 + i);
+  }
+  writer.join();
+  ASSERT_TRUE(saved) << error;
+  EXPECT_FALSE(prefs.OldLayout());
+  PlayerPrefs loaded(path);
+  ASSERT_TRUE(loaded.Load(log, error)) << error;
+  EXPECT_EQ(loaded.GetInt("level"), 4);
+  ASSERT_NE(loaded.File("videos"), nullptr);
+  EXPECT_EQ(loaded.File("videos")->size(), std::size_t{1} << 20);
 }
 
 TEST_F(PlayerPrefsFile, AMissingFileIsAnEmptyStore) {

@@ -110,3 +110,44 @@ TEST_F(SaveTransactionFiles, AMissingFileOfTheNewestSaveFallsBackAndNothingWhole
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+// The bit-by-bit definition of the checksum, to hold the fast one to.
+std::uint32_t SlowCrc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+// Saves already on disk carry these checksums: a checksum that changed would make every one of them look
+// damaged.
+TEST(SaveTransactionChecksum, MatchesTheStandardCrc32AtEveryLengthAndAlignment) {
+  struct Case {
+    const char* text;
+    std::uint32_t crc;
+  };
+  const Case known[] = {{"", 0},
+                        {"a", 0xE8B7BE43u},
+                        {"123456789", 0xCBF43926u},
+                        {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+  for (const Case& c : known) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SaveTransaction::Crc32(c.text), c.crc);
+  }
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>((i * 7919) >> 3);
+  for (std::size_t start = 0; start < 9; ++start)
+    for (std::size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 255, 290}) {
+      SCOPED_TRACE(testing::Message() << "from " << start << ", " << length << " bytes");
+      const std::string_view part = std::string_view(bytes).substr(start, length);
+      EXPECT_EQ(SaveTransaction::Crc32(part), SlowCrc32(part));
+    }
+}
+
+}  // namespace
+}  // namespace plk

@@ -37,6 +37,7 @@
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
 #include "ui/PanelHandler.h"
+#include "ui/ProfileEditor.h"
 
 namespace plk {
 namespace {
@@ -129,6 +130,8 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
       {tags::kAdManager, [](GameObject& o) { return Has<AdManager>(o) && Has<AdMobManager>(o); }},
       {tags::kAdManagerExtension, Has<AdMobManagerExtension>},
+      {tags::kProfileEditor, [](GameObject& o) { return Has<ProfileEditor>(o) && Has<Animator>(o); }},
+      {tags::kAvatar, Has<Image>},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) covered.insert(c.tag);

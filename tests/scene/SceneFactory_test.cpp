@@ -7,8 +7,10 @@
 
 #include "app/StateDump.h"
 #include "game/SaveScript.h"
+#include "income/BonusHandler.h"
 #include "income/RevenueHandler.h"
 #include "income/eCPM.h"
+#include "platform/Animator.h"
 #include "platform/FileSystem.h"
 #include "platform/Offscreen.h"
 #include "platform/Renderer.h"
@@ -17,6 +19,7 @@
 #include "shop/DealsContainer.h"
 #include "shop/Upgrade.h"
 #include "tests/support/GameFixture.h"
+#include "ui/tutorial.h"
 
 namespace plk {
 namespace {
@@ -145,6 +148,33 @@ TEST_F(ReloadTest, TheSceneAsksAndTheGameSavesFirst) {
   EXPECT_FLOAT_EQ(prefs.GetFloat("money"), 77);
 }
 
+TEST_F(ReloadTest, AnOpenRewardWindowPaysItsPlainAmountBeforeTheSceneEnds) {
+  struct Case {
+    const char* name;
+    void (*open)(Scene&, float amount);
+  };
+  const Case cases[] = {
+      {"the revenue window",
+       [](Scene& s, float amount) { s.ComponentWithTag<RevenueHandler>("Revenue")->UpdateUI(amount); }},
+      {"the bonus window",
+       [](Scene& s, float amount) {
+         s.FindObjectOfType<BonusHandler>()->UpdateUI(amount);
+         s.ComponentWithTag<Animator>("bonus_UI")->SetBool("isOpened", true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Save().money = 100;
+    ASSERT_TRUE(Save().Save());
+    c.open(*scene, 40);
+    Frames(1);
+    Reload();
+    EXPECT_FLOAT_EQ(Save().money, 140) << "paid and saved, not lost";
+    Reload();
+    EXPECT_FLOAT_EQ(Save().money, 140) << "paid once";
+  }
+}
+
 int Threads() {
   int count = 0;
   for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
@@ -166,34 +196,56 @@ void PrintTo(const Census& c, std::ostream* out) {
 class ReloadLeakTest : public ReloadTest {
  protected:
   ReloadLeakTest() { playClips = true; }
+
+  // Reloads fifty times and checks every count against the one after the first reload.
+  void FiftyReloads() {
+    ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
+    std::string error;
+    Offscreen target;
+    ASSERT_TRUE(target.Open(scene->screen.width, scene->screen.height, error)) << error;
+    SpriteLibrary sprites;
+    ASSERT_TRUE(sprites.LoadFolder(files::Join(PLINKORA_CONTENT_DIR, "../assets/sprites"), error)) << error;
+    Renderer renderer(target.Renderer(), scene->screen.width, scene->screen.height, sprites,
+                      Renderer::FindSystemFonts());
+    auto census = [&] {
+      Frames(5);
+      renderer.Draw(*scene);
+      return Census{GameObject::LiveCount(),     Component::LiveCount(),
+                    Routine::LiveCount(),        scene->RunningRoutines(),
+                    scene->PendingTimers(),      renderer.SceneTextures(),
+                    VideoPlayer::OpenDecoders(), Threads()};
+    };
+    Reload();
+    Census first = census();
+    ASSERT_GT(first.decoders, 0) << "the panel plays its clip";
+    ASSERT_GT(first.textures, 0);
+    for (int i = 0; i < 50; ++i) {
+      SCOPED_TRACE(i);
+      Reload();
+      ASSERT_EQ(census(), first);
+    }
+  }
 };
 
 TEST_F(ReloadLeakTest, FiftyReloadsLeaveNothingBehind) {
-  ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
-  std::string error;
-  Offscreen target;
-  ASSERT_TRUE(target.Open(scene->screen.width, scene->screen.height, error)) << error;
-  SpriteLibrary sprites;
-  ASSERT_TRUE(sprites.LoadFolder(files::Join(PLINKORA_CONTENT_DIR, "../assets/sprites"), error)) << error;
-  Renderer renderer(target.Renderer(), scene->screen.width, scene->screen.height, sprites,
-                    Renderer::FindSystemFonts());
-  auto census = [&] {
-    Frames(5);
-    renderer.Draw(*scene);
-    return Census{GameObject::LiveCount(),     Component::LiveCount(),
-                  Routine::LiveCount(),        scene->RunningRoutines(),
-                  scene->PendingTimers(),      renderer.SceneTextures(),
-                  VideoPlayer::OpenDecoders(), Threads()};
-  };
-  Reload();
-  Census first = census();
-  ASSERT_GT(first.decoders, 0) << "the panel plays its clip";
-  ASSERT_GT(first.textures, 0);
-  for (int i = 0; i < 50; ++i) {
-    SCOPED_TRACE(i);
-    Reload();
-    ASSERT_EQ(census(), first);
+  FiftyReloads();
+}
+
+// A first run keeps the guide and its timers, the privacy window and the avatar grid of the profile
+// editor in every scene.
+class FirstRunReloadLeakTest : public ReloadLeakTest {
+ protected:
+  FirstRunReloadLeakTest() {
+    firstRun = true;
+    prefs.SetInt("PrivacyPolicy", 1);
+    prefs.SetInt("pickedLanguage", 1);
   }
+};
+
+TEST_F(FirstRunReloadLeakTest, FiftyReloadsWithTheGuideRunningLeaveNothingBehind) {
+  ASSERT_NE(scene->FindObjectOfType<tutorial>(), nullptr);
+  FiftyReloads();
+  EXPECT_EQ(scene->FindObjectOfType<tutorial>()->popUpIndex, 1);
 }
 
 }  // namespace

@@ -16,6 +16,23 @@ GameObject* FindNamed(GameObject& root, const std::string& name) {
   }
   return nullptr;
 }
+
+// "A/B/C": the active object C under B under A under the root.
+GameObject* FindPath(GameObject& root, const std::string& path) {
+  GameObject* at = &root;
+  std::size_t from = 0;
+  while (at && from <= path.size()) {
+    std::size_t to = path.find('/', from);
+    std::string name = path.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    GameObject* next = nullptr;
+    for (const auto& child : at->Children())
+      if (child->name == name && child->ActiveInHierarchy()) next = child.get();
+    at = next;
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  return at;
+}
 }  // namespace
 
 void GameFixture::SetUp() {
@@ -28,6 +45,10 @@ void GameFixture::SetUp() {
   if (saveFiles) {
     dataDir.emplace("plk-game");
     settings.dataDirectory = dataDir->path.string();
+  }
+  if (!firstRun) {
+    prefs.SetInt("PrivacyPolicy", 1);
+    prefs.SetInt("didTutorial", 1);
   }
   services.web.forward = &loopback;
   settings.content = &*content;
@@ -62,7 +83,8 @@ void GameFixture::TapVideo(int times) {
 }
 
 void GameFixture::Click(const std::string& objectName) {
-  GameObject* target = FindNamed(scene->Root(), objectName);
+  GameObject* target = objectName.find('/') == std::string::npos ? FindNamed(scene->Root(), objectName)
+                                                                 : FindPath(scene->Root(), objectName);
   ASSERT_NE(target, nullptr) << "no object " << objectName;
   scene->Tap(ScreenRectOf(*scene, *target).Center());
   Frames(1);

@@ -30,6 +30,9 @@ class GameFixture : public ::testing::Test {
   void SetUp() override;
   // The fixture publishes one video at the start unless a test suite wants an empty channel.
   bool startWithVideo = true;
+  // A player who accepted the privacy policy and finished the first-run guide long ago, unless a suite
+  // is about the first run itself.
+  bool firstRun = false;
   // Clips decode only for suites about playback; elsewhere panels keep their placeholder.
   bool playClips = false;
   // The videos go to files of a fresh data directory (so that a reload finds them), not only to memory.
@@ -42,7 +45,8 @@ class GameFixture : public ::testing::Test {
   void Seconds(double seconds);
   // A tap on the video area, one frame each.
   void TapVideo(int times = 1);
-  // A tap on the centre of a named object (as a player would), then one frame.
+  // A tap on the centre of a named object, or of the object at a path from the root ("A/B/C"), as a
+  // player would, then one frame.
   void Click(const std::string& objectName);
 
   SaveScript& Save();

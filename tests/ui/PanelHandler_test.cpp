@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "game/SaveScript.h"
+#include "game/Video.h"
 #include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -13,6 +15,8 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "shop/Upgrade.h"
+#include "tests/support/GameFixture.h"
 #include "ui/YouHandler.h"
 
 namespace plk {
@@ -358,6 +362,59 @@ TEST(PanelHandlerTest, MissingReferencesAndShortArraysAreSkipped) {
   EXPECT_EQ(icons[0]->color, kOther);
   EXPECT_EQ(icons[1]->color, kSelected);
   EXPECT_EQ(icons[2]->color, kOther);
+}
+
+// The shell in the real scene.
+class ShellInSceneTest : public GameFixture {
+ protected:
+  PanelHandler& Panels() { return *scene->FindObjectOfType<PanelHandler>(); }
+};
+
+TEST_F(ShellInSceneTest, TheProfileShowsTheSameTotalsWhicheverWayItOpens) {
+  struct Case {
+    const char* name;
+    const char* control;
+  };
+  const Case cases[] = {{"the bottom bar", "Canvas/Hud/BottomPanel/BottomBar/You"},
+                        {"a panel's user name", "B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panels().ClickHome();
+    Frames(1);
+    SaveScript& s = Save();
+    s.followers += 1234;
+    s.videos.front()->Likes += 56;
+    Click(c.control);
+    ASSERT_EQ(Panels().p, PanelHandler::panel::you);
+    EXPECT_EQ(s.followers_text->text, SaveScript::WordNotation(s.followers, false));
+    EXPECT_EQ(s.likes_text->text, SaveScript::WordNotation(s.CountAllVideoLikes(), false));
+    EXPECT_NE(s.likes_text->text, "0");
+  }
+}
+
+TEST_F(ShellInSceneTest, TheUpgradesDotFollowsTheMoneyAfterAnyPageWasVisited) {
+  struct Case {
+    const char* name;
+    void (PanelHandler::*visit)();
+  };
+  const Case cases[] = {{"the inbox", &PanelHandler::ClickDeals},
+                        {"the profile", &PanelHandler::ClickInfo},
+                        {"the upgrades page", &PanelHandler::ClickUpgrades}};
+  GameObject* dot = Panels().Notification2 ? &Panels().Notification2->Object() : nullptr;
+  ASSERT_NE(dot, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (Panels().*c.visit)();
+    Frames(1);
+    Panels().ClickHome();
+    Save().money = 0;
+    Frames(1);
+    for (Upgrade* row : Save().upgrades) row->seen = false;
+    dot->SetActive(false);
+    Save().money = 1e9f;
+    Frames(1);
+    EXPECT_TRUE(dot->ActiveSelf()) << "the rows saw the money from home";
+  }
 }
 
 }  // namespace

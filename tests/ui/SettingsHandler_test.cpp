@@ -1,0 +1,115 @@
+#include "ui/SettingsHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "feed/VideoObject.h"
+#include "game/SaveScript.h"
+#include "platform/Text.h"
+#include "tests/support/GameFixture.h"
+#include "ui/PanelHandler.h"
+
+namespace plk {
+namespace {
+
+class SettingsTest : public GameFixture {
+ protected:
+  SettingsTest() { saveFiles = true; }
+  SettingsHandler& Settings() { return *scene->FindObjectOfType<SettingsHandler>(); }
+  void OpenSettings() {
+    scene->FindObjectOfType<PanelHandler>()->ClickInfo();
+    Frames(1);
+    Click("Settings");
+    Seconds(0.4);
+  }
+  std::string Said(const char* key) { return content->TextPair(key)[LanguageIndex(prefs)]; }
+};
+
+TEST_F(SettingsTest, AFirstRunShowsBothSwitchesOnAndTheNameOfEnglish) {
+  OpenSettings();
+  ASSERT_TRUE(Settings().IsOpen());
+  EXPECT_EQ(Settings().music_t->text, "On");
+  EXPECT_EQ(Settings().sounds_t->text, "On");
+  EXPECT_EQ(Settings().language_t->text, "English");
+  EXPECT_EQ(Settings().language_text->text, "Language");
+  EXPECT_NE(Settings().keys_text->text.find("Escape"), std::string::npos) << "the keys are listed";
+}
+
+TEST_F(SettingsTest, TheSwitchesWriteOnlyTheirOwnKeyAndRelabel) {
+  struct Case {
+    const char* row;
+    const char* key;
+    Text* SettingsHandler::*label;
+  };
+  const Case cases[] = {{"Music", "Music", &SettingsHandler::music_t},
+                        {"Sound", "Sound", &SettingsHandler::sounds_t}};
+  OpenSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Click(std::string("Canvas/SettingsWindow/Sheet/") + c.row);
+    EXPECT_EQ(prefs.GetInt(c.key, 1), 0);
+    EXPECT_EQ((Settings().*c.label)->text, "Off");
+    Click(std::string("Canvas/SettingsWindow/Sheet/") + c.row);
+    EXPECT_EQ(prefs.GetInt(c.key, 0), 1);
+    EXPECT_EQ((Settings().*c.label)->text, "On");
+  }
+  EXPECT_EQ(prefs.GetInt("language", 0), 0);
+  EXPECT_FALSE(scene->ReloadRequested()) << "sound and music need no reload";
+}
+
+TEST_F(SettingsTest, SwitchingLanguageMidGameKeepsEveryViewAndSwitchingBackReturns) {
+  // Progress of the last seconds, after the last auto-save.
+  Seconds(11);
+  TapVideo(7);
+  SaveScript& s = Save();
+  s.money = 321.5f;
+  float views = s.videos.front()->Views;
+  float unwithdrawn = s.videos.front()->ViewsUnWithdrawed;
+  ASSERT_EQ(views, 7) << "seven taps since the last auto-save";
+  OpenSettings();
+  Click("Canvas/SettingsWindow/Sheet/Language");
+  EXPECT_EQ(Settings().language_t->text, "Polski") << "the new language's name before the reload";
+  EXPECT_EQ(prefs.GetInt("language", 0), 1);
+  ASSERT_TRUE(scene->ReloadRequested());
+  Reload();
+  EXPECT_FLOAT_EQ(Save().money, 321.5f);
+  // The new scene's first frame ran one per-second step, which adds nothing without per-second power.
+  EXPECT_FLOAT_EQ(Save().videos.front()->Views, views);
+  EXPECT_FLOAT_EQ(Save().videos.front()->ViewsUnWithdrawed, unwithdrawn);
+  EXPECT_EQ(Settings().language_t->text, "Polski");
+  EXPECT_EQ(Settings().music_text->text, "Muzyka");
+  EXPECT_FALSE(Settings().IsOpen()) << "the reload closed the window";
+
+  OpenSettings();
+  Click("Canvas/SettingsWindow/Sheet/Language");
+  Reload();
+  EXPECT_EQ(prefs.GetInt("language", 1), 0);
+  EXPECT_EQ(Settings().language_t->text, "English");
+  EXPECT_FLOAT_EQ(Save().money, 321.5f);
+}
+
+TEST_F(SettingsTest, ASecondTapBeforeTheReloadDoesNotSwitchBack) {
+  Settings().LanguageSwitch();
+  Settings().LanguageSwitch();
+  EXPECT_EQ(prefs.GetInt("language", 0), 1);
+}
+
+TEST_F(SettingsTest, ThePolicyLinkOpensTheConfiguredAddressAndFollowUsNeedsOne) {
+  OpenSettings();
+  Click("Canvas/SettingsWindow/Sheet/PrivacyPolicy");
+  EXPECT_EQ(services.urls.opened, std::vector<std::string>{content->privacyPolicyUrl});
+  EXPECT_TRUE(content->makerPageUrl.empty());
+  GameObject* follow = Settings().facebook_t->Object().Parent();
+  EXPECT_FALSE(follow->ActiveSelf()) << "no address, no button";
+  Settings().Facebook();
+  EXPECT_EQ(services.urls.opened.size(), 1u);
+}
+
+TEST_F(SettingsTest, EscapeClosesTheSettings) {
+  OpenSettings();
+  scene->Key("Escape");
+  Frames(1);
+  EXPECT_FALSE(Settings().IsOpen());
+}
+
+}  // namespace
+}  // namespace plk
