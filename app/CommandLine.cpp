@@ -45,6 +45,9 @@ const char* UsageText() {
          "                      default: the \"leaderboardUrl\" setting; \"\" keeps it on this computer)\n"
          "  --camera WHICH      the camera screen's camera: auto (a real one if found, else the test\n"
          "                      picture), test, or a device such as /dev/video0\n"
+         "  --ads WHICH         the rewarded advertisements: house (our own spots, the default), or for\n"
+         "                      trying the failures: fail (no load succeeds), never (no answer) or\n"
+         "                      unshowable (loads, cannot be shown)\n"
          "  --verbose           print every log line (default: only warnings and errors)\n"
          "  --install-reminders  show the game's reminders while it is closed: a systemd user timer\n"
          "                      (~/.config/systemd/user), or a log-in entry (~/.config/autostart) where\n"
@@ -150,6 +153,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(o.camera)) return std::nullopt;
       if (o.camera != "auto" && o.camera != "test" && o.camera.rfind("/dev/", 0) != 0) {
         error = "--camera needs auto, test or a device path such as /dev/video0, not \"" + o.camera + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--ads") {
+      if (!value(o.ads)) return std::nullopt;
+      if (o.ads != "house" && o.ads != "fail" && o.ads != "never" && o.ads != "unshowable") {
+        error = "--ads needs house, fail, never or unshowable, not \"" + o.ads + "\"";
         return std::nullopt;
       }
     } else if (arg == "--verbose") {

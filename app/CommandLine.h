@@ -31,6 +31,9 @@ struct Options {
   std::optional<std::string> leaderboardUrl;
   // The camera: "auto" (a real one when there is one), "test" (the drawn test picture) or a device path.
   std::string camera = "auto";
+  // The rewarded-advertisement network: "house" (our own spots), or "fail", "never" or
+  // "unshowable", which go wrong on purpose.
+  std::string ads = "house";
   // Every log line on the console, not only warnings and errors.
   bool verbose = false;
   // Reminders outside the game: show the due ones and exit, or set up or take down what runs that.

@@ -99,6 +99,16 @@ bool Game::Start(std::string& error) {
     _camera = std::make_unique<V4l2Camera>();
   }
   _settings.services.camera = _camera ? _camera.get() : &_standIns.camera;
+  if (_options.ads == "house") {
+    _houseAds.SetSpots(_content->adSpots);
+    _houseAds.loadSeconds = _content->adLoadSeconds;
+    _settings.services.ads = &_houseAds;
+  } else {
+    _testAds = std::make_unique<TestAds>(_options.ads == "fail"    ? TestAds::Mode::fail
+                                         : _options.ads == "never" ? TestAds::Mode::never
+                                                                   : TestAds::Mode::unshowable);
+    _settings.services.ads = _testAds.get();
+  }
   _scene = MakeGameScene(_settings, _log, *_prefs);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/FontMeasure.h"
 #include "platform/FrameCapture.h"
 #include "platform/GameServices.h"
+#include "platform/HouseAds.h"
 #include "platform/Log.h"
 #include "platform/OffscreenCapture.h"
 #include "platform/PlayerPrefs.h"
@@ -20,6 +21,7 @@
 #include "platform/StandInServices.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemUrlOpener.h"
+#include "platform/TestAds.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 
@@ -88,6 +90,10 @@ class Game {
   StandInServices _standIns;
   // A real camera, when --camera names one or "auto" finds one in the window.
   std::unique_ptr<CameraSource> _camera;
+  // The advertisements, headless and in the window alike: our own spots, or a network that fails on
+  // purpose when --ads asks for one.
+  HouseAds _houseAds;
+  std::unique_ptr<TestAds> _testAds;
   SceneSettings _settings;
   std::unique_ptr<Scene> _scene;
   std::optional<InputScript> _script;

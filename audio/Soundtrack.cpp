@@ -43,11 +43,17 @@ void Soundtrack::GetRandomClip() {
   const Sound& track =
       sounds[static_cast<std::size_t>(_random.Range(0, static_cast<int>(sounds.size()) - 1))];
   a->clip = track.clip;
-  a->volume = track.volume;
+  _trackVolume = track.volume;
+  a->volume = track.volume * _duck;
   a->pitch = track.pitch;
   a->loop = track.loop;
   a->Play();
   GetScene().log.Warning("random clip");
+}
+
+void Soundtrack::Duck(float share) {
+  _duck = share;
+  if (a && !a->clip.empty()) a->SetVolume(_trackVolume * _duck);
 }
 
 void Soundtrack::Play(std::string_view name) {

@@ -31,10 +31,15 @@ class Soundtrack : public Component {
   void GetRandomClip();
   void Play(std::string_view name);
   void Stop(std::string_view name);
+  // Plays the music at this share of its own volume (1: as it is), also a track that starts later.
+  void Duck(float share);
+  float DuckShare() const { return _duck; }
 
  private:
   // A stream of its own, so the music never shifts the game's draws.
   Random _random;
+  float _duck = 1;
+  float _trackVolume = 1;
 };
 
 }  // namespace plk

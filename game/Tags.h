@@ -45,6 +45,9 @@ inline constexpr char kCommentsTimer[] = "CommentsTimer";
 inline constexpr char kCommentContent[] = "commentContent";
 inline constexpr char kComment[] = "comment";
 
+// The ad manager (AdManager, AdMobManager) and the reward flows (AdMobManagerExtension).
+inline constexpr char kAdManager[] = "AdManager";
+inline constexpr char kAdManagerExtension[] = "AdManagerExtension";
 // The profile editor and the profile picture it sets.
 inline constexpr char kProfileEditor[] = "ProfileEditor";
 inline constexpr char kAvatar[] = "avatar";
@@ -73,6 +76,8 @@ inline constexpr std::array kAll{kGameManager,
                                  kCommentsTimer,
                                  kCommentContent,
                                  kComment,
+                                 kAdManager,
+                                 kAdManagerExtension,
 
                                  kProfileEditor,
                                  kAvatar};

@@ -144,6 +144,13 @@ bool AudioDevice::IsPlaying(int voice) const {
   return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
+void AudioDevice::SetVolume(int voice, float volume) {
+  int level = static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+  for (Waiting& w : _waiting)
+    if (w.voice == voice) w.volume = volume;
+  if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, level);
+}
+
 float AudioDevice::Length(const std::string& file) {
   const Clip* clip = _open ? Find(file, 1) : nullptr;
   if (!clip) return 0;

@@ -28,6 +28,7 @@ class AudioDevice : public AudioOutput {
   int Start(const std::string& file, float volume, float pitch, bool loop) override;
   void Stop(int voice) override;
   bool IsPlaying(int voice) const override;
+  void SetVolume(int voice, float volume) override;
   float Length(const std::string& file) override;
   void SetPaused(bool paused) override;
 

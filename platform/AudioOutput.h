@@ -16,6 +16,8 @@ class AudioOutput {
   virtual int Start(const std::string& file, float volume, float pitch, bool loop) = 0;
   virtual void Stop(int voice) = 0;
   virtual bool IsPlaying(int voice) const = 0;
+  // Changes how loud a voice that is already sounding plays.
+  virtual void SetVolume(int voice, float volume) = 0;
   // Seconds the file lasts at its own rate; 0 when it cannot be read.
   virtual float Length(const std::string& file) = 0;
   // Holds every voice where it is (the window is hidden) or lets them go on.

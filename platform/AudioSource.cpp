@@ -17,6 +17,11 @@ void AudioSource::Stop() {
   _voice = 0;
 }
 
+void AudioSource::SetVolume(float value) {
+  volume = value;
+  if (_voice != 0) GetScene().services.audio->SetVolume(_voice, value);
+}
+
 bool AudioSource::isPlaying() const {
   return _voice != 0 && GetScene().services.audio->IsPlaying(_voice);
 }

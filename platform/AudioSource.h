@@ -19,6 +19,8 @@ class AudioSource : public Component {
   void Play();
   void Stop();
   bool isPlaying() const;
+  // Sets `volume`, also for the voice that sounds now.
+  void SetVolume(float value);
   // Seconds the clip lasts at its own rate.
   float ClipLength() const;
 

@@ -2,6 +2,7 @@
 
 namespace plk {
 
+class AdService;
 class AudioOutput;
 class CameraSource;
 class Clipboard;
@@ -26,6 +27,8 @@ struct Services {
   TextMeasure* text = nullptr;
   Clipboard* clipboard = nullptr;
   GameServices* games = nullptr;
+  // Rewarded advertisements.
+  AdService* ads = nullptr;
   LocalNotifications* notifications = nullptr;
 };
 

@@ -32,6 +32,9 @@ class SilentAudio : public AudioOutput {
   bool IsPlaying(int voice) const override {
     return voice > 0 && voice <= static_cast<int>(voices.size()) && !voices[voice - 1].stopped;
   }
+  void SetVolume(int voice, float volume) override {
+    if (voice > 0 && voice <= static_cast<int>(voices.size())) voices[voice - 1].volume = volume;
+  }
   float Length(const std::string& file) override { return ClipLength(file); }
   void SetPaused(bool on) override { paused = on; }
 

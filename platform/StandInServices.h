@@ -5,6 +5,7 @@
 #include "platform/GameServicesRecorder.h"
 #include "platform/ManualClock.h"
 #include "platform/NotificationRecorder.h"
+#include "platform/ScriptedAds.h"
 #include "platform/ScriptedWeb.h"
 #include "platform/Services.h"
 #include "platform/SilentAudio.h"
@@ -26,6 +27,7 @@ struct StandInServices {
   EstimatedMeasure text;
   ClipboardRecorder clipboard;
   GameServicesRecorder games;
+  ScriptedAds ads;
   NotificationRecorder notifications;
 
   // The services as a scene takes them; entries already set in `given` stay.
@@ -39,6 +41,7 @@ struct StandInServices {
     if (!given.text) given.text = &text;
     if (!given.clipboard) given.clipboard = &clipboard;
     if (!given.games) given.games = &games;
+    if (!given.ads) given.ads = &ads;
     if (!given.notifications) given.notifications = &notifications;
     return given;
   }

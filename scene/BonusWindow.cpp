@@ -47,7 +47,7 @@ Prefab BonusIconPrefab(Scene& scene, const Content& content) {
 
 }  // namespace
 
-void BuildBonus(Ui& ui, GameObject& canvasRoot) {
+AdOffer<BonusHandler> BuildBonus(Ui& ui, GameObject& canvasRoot) {
   GameObject& spawner = ui.Stretched(canvasRoot, "BonusSpawner");
   spawner.AddComponent<Canvas>().sortingOrder = kBonusLayer;
   spawner.transform.localScale = {kSpawnerScale, kSpawnerScale, 1};
@@ -67,6 +67,7 @@ void BuildBonus(Ui& ui, GameObject& canvasRoot) {
   handler.earn_ad_text = window.amountWithAd;
   handler.get_text = window.takeCaption;
   handler.button_upper_text = window.withAdCaption;
+  return {&handler, window.withAd};
 }
 
 }  // namespace plk::sceneui

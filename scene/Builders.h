@@ -3,6 +3,9 @@
 #include "scene/SceneUi.h"
 
 namespace plk {
+class BonusHandler;
+class OfflineEarnings;
+class RevenueHandler;
 class PanelHandler;
 class PlayGamesController;
 class ProfileEditor;
@@ -55,12 +58,27 @@ Canvas& BuildNewVideoPage(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
 
 // The effects layer: the parent of effect copies, the money and heart bursts.
 void BuildEffects(Ui& ui, GameObject& canvasRoot);
+// A window's offer for watching an advertisement: the component its reward goes to and its button.
+template <typename Handler>
+struct AdOffer {
+  Handler* handler = nullptr;
+  Button* button = nullptr;
+};
 // The salary window that a withdrawal sometimes opens (tag "Revenue").
-void BuildRevenueWindow(Ui& ui, GameObject& canvasRoot);
+AdOffer<RevenueHandler> BuildRevenueWindow(Ui& ui, GameObject& canvasRoot);
 // The flying bonus spawner and its window (tag "bonus_UI").
-void BuildBonus(Ui& ui, GameObject& canvasRoot);
+AdOffer<BonusHandler> BuildBonus(Ui& ui, GameObject& canvasRoot);
 // The offline earnings component and its window.
-void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
+AdOffer<OfflineEarnings> BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot);
+// The ad manager (tag "AdManager"), the reward flows (tag "AdManagerExtension") bound to the three
+// windows' offers, the full-screen spot window above everything and the line that says when no
+// advertisement could be had.
+struct AdOffers {
+  AdOffer<BonusHandler> bonus;
+  AdOffer<RevenueHandler> revenue;
+  AdOffer<OfflineEarnings> offline;
+};
+void BuildAds(Ui& ui, GameObject& canvasRoot, const AdOffers& offers);
 // The notice that progress could not be saved, shown and hidden by `save`.
 void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save);
 // The one line that says why a control cannot act right now (`ShortNotice`).

@@ -74,7 +74,12 @@ constexpr std::array kRequiredTexts{"upgrade_level",
                                     "feed_newest_title",
                                     "feed_newest_hint",
                                     "feed_oldest_title",
-                                    "feed_oldest_hint"};
+                                    "feed_oldest_hint",
+
+                                    "ad_label",
+                                    "ad_reward_in",
+                                    "ad_reward_earned",
+                                    "ad_unavailable"};
 constexpr std::array kRequiredColors{"ink",  "panel", "raised", "coral",    "sky",     "gold",
                                      "mint", "muted", "white",  "heartOff", "backdrop"};
 
@@ -235,6 +240,56 @@ bool LoadSponsors(Content& content, std::string& error) {
         if (!sprites->count(deal.logo))
           return "the logo names the sprite \"" + deal.logo + "\", which does not exist";
         content.deals.push_back(std::move(deal));
+        return "";
+      },
+      error);
+}
+
+// The house spots; each names a sponsor of the deals by its English name and plays a clip of the
+// checkout or, with "clip" "", the drawn animation.
+bool LoadAds(Content& content, std::string& error) {
+  const char* file = "ads.json";
+  std::string path = files::Join(content.directory, file);
+  auto doc = ReadJson(path, error);
+  if (!doc) return false;
+  auto ids = doc->find("rewardedAdIds");
+  if (ids == doc->end() || !ids->is_object() ||
+      !ReadText(*ids, "androidId", content.rewardedAdIds.androidId) ||
+      !ReadText(*ids, "iosId", content.rewardedAdIds.iosId)) {
+    error = path + ": \"rewardedAdIds\" must hold the texts \"androidId\" and \"iosId\"";
+    return false;
+  }
+  float load = 0;
+  if (!ReadNumber(*doc, "loadSeconds", load) || !(load >= 0 && load <= 60)) {
+    error = path + ": \"loadSeconds\" must be a number from 0 to 60";
+    return false;
+  }
+  content.adLoadSeconds = load;
+  std::string root = files::Join(content.directory, "..");
+  return ForEachEntry(
+      content, file, "spots", "spot",
+      [&](const json& entry) -> std::string {
+        AdSpot spot;
+        std::string clip, sponsor;
+        float seconds = 0;
+        if (!ReadText(entry, "clip", clip) || !ReadText(entry, "sponsor", sponsor))
+          return "needs the texts \"clip\" (\"\" for the drawn animation) and \"sponsor\"";
+        if (!ReadPair(entry, "headline", spot.headline) ||
+            !ReadPair(entry, "callToAction", spot.callToAction))
+          return "\"headline\" and \"callToAction\" must be pairs [English, Polish]";
+        if (!ReadNumber(entry, "seconds", seconds) || !(seconds >= 1 && seconds <= 60))
+          return "\"seconds\" must be a number from 1 to 60";
+        spot.seconds = seconds;
+        auto deal = std::find_if(content.deals.begin(), content.deals.end(),
+                                 [&](const Deal& d) { return d.name[0] == sponsor; });
+        if (deal == content.deals.end()) return "the sponsor \"" + sponsor + "\" is not one of sponsors.json";
+        spot.sponsor = deal->name;
+        spot.logo = deal->logo;
+        if (!clip.empty()) {
+          spot.clip = files::Join(root, clip);
+          if (!files::IsFile(spot.clip)) return "missing clip " + spot.clip;
+        }
+        content.adSpots.push_back(std::move(spot));
         return "";
       },
       error);
@@ -554,8 +609,9 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       return std::nullopt;
     }
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
-      !LoadSettings(content, error) || !LoadCameraTexts(content, error) || !LoadSocialTexts(content, error) ||
-      !LoadSounds(content, error) || !LoadComments(content, error) || !LoadReminders(content, error))
+      !LoadAds(content, error) || !LoadSettings(content, error) || !LoadCameraTexts(content, error) ||
+      !LoadSocialTexts(content, error) || !LoadSounds(content, error) || !LoadComments(content, error) ||
+      !LoadReminders(content, error))
     return std::nullopt;
   auto palette = theme->find("clipPalette");
   if (palette == theme->end() || !palette->is_array() || palette->size() < 2) {

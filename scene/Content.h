@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "audio/Sound.h"
 #include "comments/Comment.h"
 #include "comments/User.h"
 
 #include "create/VideoToChoose.h"
+#include "platform/AdService.h"
 #include "platform/Localized.h"
 #include "platform/Math.h"
 #include "services/Notification.h"
@@ -57,6 +59,11 @@ struct Content {
   LocalizedText commentsHeader;
   std::vector<User> commenters;
   std::vector<Comment> commentTexts;
+  // Our own rewarded spots (ads.json): the slot's identifiers, how long a spot takes to load, the spots
+  // with their clips as paths of files and their sponsors' names and logos from the deals.
+  AdMobAdId rewardedAdIds;
+  double adLoadSeconds = 1;
+  std::vector<AdSpot> adSpots;
 
   // The reminders' texts (reminders.json) and the page the connectivity probe asks for.
   std::vector<Notification> reminders;
@@ -66,8 +73,8 @@ struct Content {
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // camera.json, social.json, sounds.json, comments.json and reminders.json from `directory`; on failure
-  // `error` names the file and the problem.
+  // camera.json, social.json, sounds.json, comments.json, reminders.json and ads.json from `directory`;
+  // on failure `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

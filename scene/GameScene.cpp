@@ -64,9 +64,10 @@ void BuildGameScene(Scene& scene, const Content& content) {
   panels.CameraCanvas = &BuildNewVideoPage(ui, canvas, composer, camera);
   panels.CameraCanvas->enabled = false;
   BuildEffects(ui, canvas);
-  BuildBonus(ui, canvas);
-  BuildRevenueWindow(ui, canvas);
-  BuildOfflineEarnings(ui, canvas);
+  AdOffers offers;
+  offers.bonus = BuildBonus(ui, canvas);
+  offers.revenue = BuildRevenueWindow(ui, canvas);
+  offers.offline = BuildOfflineEarnings(ui, canvas);
   BuildCommentsWindow(ui, canvas);
   ProfileEditor& editor = BuildProfileWindows(ui, canvas, panels);
   BuildSettingsWindow(ui, canvas, panels);
@@ -80,6 +81,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   ui.HitArea(*top.bLeaderboard_click);
   ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
   BuildShortNotice(ui, canvas);
+  BuildAds(ui, canvas, offers);
 
   // The profile editor ends loading on the home page.
   save.afterLoad = [&editor, feed = home.feed] {

@@ -5,7 +5,7 @@
 
 namespace plk::sceneui {
 
-void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
+AdOffer<OfflineEarnings> BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
   // The component lives apart from its window, so hiding the window can never stop its stamps.
   OfflineEarnings& offline =
       ui.Node(canvasRoot, "OfflineEarnings", {0, 0}, {0, 0}).AddComponent<OfflineEarnings>();
@@ -32,6 +32,7 @@ void BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
   offline.SalaryWithAD_text = window.amountWithAd;
   offline.WithAD_text = window.withAdCaption;
   window.takeCaption->text = ui.Say("offline_take");
+  return {&offline, window.withAd};
 }
 
 }  // namespace plk::sceneui

@@ -4,7 +4,7 @@
 
 namespace plk::sceneui {
 
-void BuildRevenueWindow(Ui& ui, GameObject& canvasRoot) {
+AdOffer<RevenueHandler> BuildRevenueWindow(Ui& ui, GameObject& canvasRoot) {
   RewardWindow window = BuildRewardWindow(ui, canvasRoot,
                                           {.name = "RevenueWindow",
                                            .buttonPrefix = "",
@@ -23,6 +23,7 @@ void BuildRevenueWindow(Ui& ui, GameObject& canvasRoot) {
   window.take->AddListener([&revenue] { revenue.BackAndTakeWithoutAD(); });
   revenue.get_text = window.takeCaption;
   revenue.withAD_text = window.withAdCaption;
+  return {&revenue, window.withAd};
 }
 
 }  // namespace plk::sceneui

@@ -122,9 +122,9 @@ RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& loo
   parts.takeCaption = &ui.Label(take, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
 
   GameObject& withAd = ui.Node(sheet, look.buttonPrefix + "WithAd", {230, -250}, {400, 120});
-  ui.Fill(withAd, ui.C("coral"), 60);
-  // Advertisements arrive with the advertising feature; the button shows its offer but waits until then.
-  ui.Press(withAd, [] {}).interactable = false;
+  ui.Fill(withAd, ui.C("coral"), 60).raycastTarget = true;
+  parts.withAd = &withAd.AddComponent<Button>();
+  ui.AddControlSound(withAd, *parts.withAd);
   parts.withAdCaption = &ui.Label(withAd, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
   return parts;
 }

@@ -214,6 +214,8 @@ struct RewardWindow {
   // Its caller binds what taking does.
   Button* take = nullptr;
   Text* takeCaption = nullptr;
+  // Its caller binds it to the window's advertisement offer.
+  Button* withAd = nullptr;
   Text* withAdCaption = nullptr;
 };
 RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& look);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdMobManager.h"
 #include "platform/Format.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
@@ -33,7 +34,8 @@ void DealsContainer::CheckTime() {
     timer_text->Object().SetActive(true);
     timer_text->text = Localize(timer, GetScene().prefs) + FormatGeneral(RoundHalfEven(timeInSec)) + "s";
   }
-  timeInSec -= static_cast<float>(GetScene().DeltaTime());
+  // No offer arrives behind an advertisement.
+  if (!AdvertisementShowing(GetScene())) timeInSec -= static_cast<float>(GetScene().DeltaTime());
 }
 
 void DealsContainer::AddDeal() {

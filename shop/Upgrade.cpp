@@ -1,5 +1,6 @@
 #include "shop/Upgrade.h"
 
+#include "ads/AdMobManagerExtension.h"
 #include "audio/SoundsManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -26,6 +27,7 @@ void Upgrade::Start() {
   Notification = scene.ComponentWithTag<Image>(tags::kNotificationUpg);
   GameManager = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
   panelHandler = scene.ComponentWithTag<PanelHandler>(tags::kPanelHandler);
+  am = scene.ComponentWithTag<AdMobManagerExtension>(tags::kAdManagerExtension);
   UpdateLanguage();
   level = scene.prefs.GetInt(upgradeName[0], 0);
   ChangeCost();
@@ -62,7 +64,8 @@ void Upgrade::CheckAfford() {
   if (!GameManager) return;
   bool unlocked = GameManager->level >= requiredLevel;
   bool affordable = GameManager->money >= cost;
-  if (b[0]) b[0]->interactable = unlocked;
+  // A row whose advertisement is under way keeps its button disabled until the advertisement closes.
+  if (b[0]) b[0]->interactable = unlocked && !(am && am->Awaits(b[0]));
   if (lockIcon) lockIcon->SetActive(!unlocked);
   if (!unlocked) {
     SetText(upgradeCostText, Localize(lockedText, GetScene().prefs));
@@ -84,8 +87,12 @@ void Upgrade::ShowPrice(PriceState state) {
 
 void Upgrade::Buy() {
   if (!GameManager || GameManager->level < requiredLevel) return;
-  // Without the money the row is offered for a rewarded advertisement, which comes with advertising.
-  if (!(GameManager->money >= cost)) return;
+  // Without the money the row is offered for a rewarded advertisement; the purchase then comes, if at
+  // all, through WatchReward.
+  if (!(GameManager->money >= cost)) {
+    if (am) am->FreeUpgrade(b[0], this);
+    return;
+  }
   GameManager->money -= cost;
   Grant();
 }

@@ -11,6 +11,7 @@
 
 namespace plk {
 
+class AdMobManagerExtension;
 class Button;
 class Image;
 class PanelHandler;
@@ -42,6 +43,8 @@ class Upgrade : public Component {
   WhatUpgrade upg = WhatUpgrade::perClick;
   float minCost = 0;
   PanelHandler* panelHandler = nullptr;
+  // The reward flows, for a row the player cannot pay.
+  AdMobManagerExtension* am = nullptr;
   // The dot was raised for this row since its last purchase.
   bool seen = false;
   Prefab prefabParticle;

@@ -1,5 +1,7 @@
 #include "ui/KeyboardControls.h"
 
+#include "ads/AdMobManager.h"
+#include "ads/SpotPlayer.h"
 #include "create/VideoHandler.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
@@ -35,6 +37,11 @@ void KeyboardControls::Start() {
 }
 
 void KeyboardControls::OnKey(std::string_view key) {
+  // A spot covers the game: nothing under it answers, and Escape closes it as its close control does.
+  if (auto* ads = GetScene().ComponentWithTag<AdMobManager>(tags::kAdManager); ads && ads->IsShowing()) {
+    if (key == "Escape" && ads->screen) ads->screen->Close();
+    return;
+  }
   // The privacy window and the guide's language window wait for their answer; no key goes past them.
   if (AwaitsAnswer()) return;
   if (key == "Up" || key == "PageUp") {

@@ -94,6 +94,17 @@ TEST(CommandLine, CameraIsAutoTestOrADevice) {
   EXPECT_EQ(ParseCommandLine({}, error)->camera, "auto");
 }
 
+TEST(CommandLine, AdsAreTheHouseSpotsOrANetworkThatFailsOnPurpose) {
+  std::string error;
+  EXPECT_EQ(ParseCommandLine({}, error)->ads, "house");
+  for (const char* which : {"house", "fail", "never", "unshowable"}) {
+    SCOPED_TRACE(which);
+    auto o = ParseCommandLine({"--ads", which}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->ads, which);
+  }
+}
+
 TEST(CommandLine, ReminderCommandsAreEachTheirOwn) {
   std::string error;
   auto deliver = ParseCommandLine({"--deliver-reminders", "--data-dir", "/tmp/d"}, error);
@@ -133,6 +144,8 @@ TEST(CommandLine, RejectsBadArgumentsNamingThem) {
       {{"--leaderboard-url"}, "--leaderboard-url"},
       {{"--leaderboard-url", "file:///tmp/board"}, "file:///tmp/board"},
       {{"--leaderboard-url", "scores.example.org"}, "scores.example.org"},
+      {{"--ads"}, "--ads"},
+      {{"--ads", "video"}, "video"},
       {{"--install-reminders", "--remove-reminders"}, "one at a time"},
       {{"--deliver-reminders", "--install-reminders"}, "one at a time"},
   };

@@ -58,6 +58,17 @@ TEST(Content, ShippedCatalogues) {
   // Every stock clip's panel can wait for its first picture in that picture's colours.
   for (const VideoToChoose& category : content->categories)
     EXPECT_TRUE(category.hasFirstFrame) << category.video;
+  ASSERT_GE(content->adSpots.size(), 4u);
+  bool drawn = false, filmed = false;
+  for (const AdSpot& spot : content->adSpots) {
+    (spot.clip.empty() ? drawn : filmed) = true;
+    if (!spot.clip.empty()) {
+      EXPECT_TRUE(fs::exists(spot.clip)) << spot.clip;
+    }
+    EXPECT_FALSE(spot.sponsor[0].empty());
+    EXPECT_TRUE(fs::exists(sprites / (spot.logo + ".svg"))) << spot.logo;
+  }
+  EXPECT_TRUE(drawn && filmed) << "spots with clips and with the drawn animation";
 }
 
 TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
@@ -189,6 +200,21 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
        "comments.json: comment 5: needs a \"comment\" pair"},
       {"no commenters", "comments.json", [](json& d) { d["users"] = json::array(); },
        "comments.json: \"users\" must be a non-empty list"},
+      // The house advertisements.
+      {"spot of a sponsor not in the deals", "ads.json",
+       [](json& d) { d["spots"][1]["sponsor"] = "Nobody Inc"; },
+       "ads.json: spot 1: the sponsor \"Nobody Inc\" is not one of sponsors.json"},
+      {"spot clip that does not exist", "ads.json",
+       [](json& d) { d["spots"][0]["clip"] = "assets/clips/none.mp4"; }, "ads.json: spot 0: missing clip"},
+      {"spot that never ends", "ads.json", [](json& d) { d["spots"][2]["seconds"] = 0; },
+       "ads.json: spot 2: \"seconds\" must be a number from 1 to 60"},
+      {"headline in one language", "ads.json", [](json& d) { d["spots"][0]["headline"] = {"Hi"}; },
+       "ads.json: spot 0: \"headline\" and \"callToAction\" must be pairs"},
+      {"no spots", "ads.json", [](json& d) { d["spots"] = json::array(); },
+       "ads.json: \"spots\" must be a non-empty list"},
+      {"negative load time", "ads.json", [](json& d) { d["loadSeconds"] = -1; },
+       "ads.json: \"loadSeconds\" must be a number from 0 to 60"},
+      {"no ad unit", "ads.json", [](json& d) { d.erase("rewardedAdIds"); }, "ads.json: \"rewardedAdIds\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

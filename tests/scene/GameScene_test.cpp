@@ -7,6 +7,9 @@
 #include <optional>
 #include <set>
 
+#include "ads/AdManager.h"
+#include "ads/AdMobManager.h"
+#include "ads/AdMobManagerExtension.h"
 #include "audio/SoundsManager.h"
 #include "audio/Soundtrack.h"
 #include "comments/CommentObject.h"
@@ -127,6 +130,8 @@ TEST(GameSceneTest, EveryTagALookupNamesIsOnAnActiveObjectWithItsPartner) {
       // Rows exist only once a batch arrives.
       {tags::kComment, Has<CommentObject>},
       {tags::kAudioManager, [](GameObject& o) { return Has<SoundsManager>(o) && Has<Soundtrack>(o); }},
+      {tags::kAdManager, [](GameObject& o) { return Has<AdManager>(o) && Has<AdMobManager>(o); }},
+      {tags::kAdManagerExtension, Has<AdMobManagerExtension>},
       {tags::kProfileEditor, [](GameObject& o) { return Has<ProfileEditor>(o) && Has<Animator>(o); }},
       {tags::kAvatar, Has<Image>},
   };

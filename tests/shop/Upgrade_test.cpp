@@ -89,10 +89,11 @@ TEST_F(UpgradeTest, MoneyEqualToThePriceBuysTheRow) {
   EXPECT_EQ(CostLabel(row), "$3500 or WATCH AD");
 }
 
-TEST_F(UpgradeTest, TooDearRowChangesNothingUntilAdvertisementsArrive) {
+TEST_F(UpgradeTest, TooDearRowAsksForAnAdvertisementAndChangesNothingUntilOneIsWatched) {
   Upgrade& row = RowAt(1000);
   Save().money = 999;
   row.Buy();
+  EXPECT_EQ(services.ads.ads.size(), 1u) << "the row's offer requested an advertisement";
   EXPECT_EQ(Save().money, 999);
   EXPECT_EQ(row.level, 0);
 }

@@ -52,7 +52,8 @@ void GameFixture::SetUp() {
   }
   services.web.forward = &loopback;
   settings.content = &*content;
-  settings.services = services.Fill();
+  // A suite may name a service of its own before this.
+  settings.services = services.Fill(settings.services);
   scene = MakeGameScene(settings, log, prefs);
   Frames(1);  // scene start: everything loads and starts
   if (startWithVideo) {
