@@ -223,8 +223,8 @@ void Painter::EndFrame() {
   std::erase_if(_shapes, unused);
 }
 
-SDL_Texture* Painter::Keep(std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached>& cache,
-                           std::tuple<int, int, std::uint32_t, std::uint32_t> key, SDL_Surface* surface) {
+template <typename Key>
+SDL_Texture* Painter::Keep(std::map<Key, Cached>& cache, const Key& key, SDL_Surface* surface) {
   Cached& entry = cache[key];
   entry.lastUsed = _frame;
   if (surface) {
@@ -303,19 +303,7 @@ SDL_Texture* Painter::Shape(RectF rect, float radius, float width, Color color, 
       }
     }
   }
-  Cached& entry = _shapes[key];
-  entry.lastUsed = _frame;
-  if (surface) {
-    entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
-    SDL_FreeSurface(surface);
-    if (entry.texture) {
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      // Always drawn pixel for pixel: filtering would only cost.
-      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
-    }
-    ++_texturesMade;
-  }
-  return entry.texture;
+  return Keep(_shapes, key, surface);
 }
 
 SDL_Texture* Painter::Band(int width, int height, Color top, Color bottom) {

@@ -54,8 +54,9 @@ class Painter {
                      int rows);
   // Draws Shape's texture of the rectangle, reaching `reach` pixels beyond it.
   void DrawShape(RectF rect, float radius, float width, float reach, Color color);
-  SDL_Texture* Keep(std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Cached>& cache,
-                    std::tuple<int, int, std::uint32_t, std::uint32_t> key, SDL_Surface* surface);
+  // Files `surface` (when made) under `key` as a texture drawn pixel for pixel, and marks it used.
+  template <typename Key>
+  SDL_Texture* Keep(std::map<Key, Cached>& cache, const Key& key, SDL_Surface* surface);
   void Fill(int x0, int y0, int x1, int y1, Color color);
   int AddVertex(Vec2 p, Color color);
   void AddTriangle(int a, int b, int c);
