@@ -103,6 +103,9 @@ bool SpriteLibrary::LoadFolder(const std::string& folder, std::string& error) {
   };
   const std::size_t helpers =
       std::min<std::size_t>({kMaxProbeThreads - 1, std::thread::hardware_concurrency(), files.size() / 8});
+  // SDL shares one reference-counted pixel format among the surfaces; holding it here keeps the
+  // threads from creating and freeing it in turn.
+  SDL_PixelFormat* shared = helpers ? SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32) : nullptr;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   for (std::size_t t = 0; t < helpers; ++t) {
@@ -114,6 +117,7 @@ bool SpriteLibrary::LoadFolder(const std::string& folder, std::string& error) {
   }
   work();
   for (std::thread& t : threads) t.join();
+  if (shared) SDL_FreeFormat(shared);
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!problems[i].empty()) {
