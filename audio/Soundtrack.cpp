@@ -10,6 +10,8 @@ namespace plk {
 void Soundtrack::Awake() {
   _random.Seed(GetScene().NewStreamSeed());
   a = &Object().AddComponent<AudioSource>();
+  // A track is minutes of samples: decoding it whole would hold up the first frame.
+  a->stream = true;
   for (Sound& s : sounds) {
     AudioSource& source = Object().AddComponent<AudioSource>();
     source.clip = s.clip;

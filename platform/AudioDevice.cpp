@@ -47,8 +47,11 @@ std::vector<unsigned char> Resample(const Mix_Chunk& source, int channels, float
 AudioDevice::~AudioDevice() {
   if (!_open) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   for (auto& [key, clip] : _clips)
     if (clip && clip->chunk) Mix_FreeChunk(clip->chunk);
+  for (auto& [file, music] : _streams)
+    if (music) Mix_FreeMusic(music);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -111,6 +114,36 @@ int AudioDevice::Start(const std::string& file, float volume, float pitch, bool 
   return Begin(++_lastVoice, clip->chunk, volume, loop) ? _lastVoice : 0;
 }
 
+Mix_Music* AudioDevice::FindStream(const std::string& file) {
+  if (auto it = _streams.find(file); it != _streams.end()) return it->second;
+  // Opening reads no more than the file's headers; the samples are decoded as the device asks.
+  return _streams[file] = Mix_LoadMUS(file.c_str());
+}
+
+int AudioDevice::StartStream(const std::string& file, float volume, float pitch, bool loop) {
+  if (!_open) return 0;
+  if (std::lround(pitch * 1000) != 1000) return Start(file, volume, pitch, loop);
+  Mix_Music* music = FindStream(file);
+  if (!music) return 0;
+  // One stream at a time: a new one replaces the one playing or waiting.
+  std::erase_if(_waiting, [](const Waiting& w) { return w.music != nullptr; });
+  if (_paused) {
+    Mix_HaltMusic();
+    _streamVoice = ++_lastVoice;
+    _waiting.push_back({_lastVoice, nullptr, volume, loop, music});
+    return _lastVoice;
+  }
+  return BeginStream(++_lastVoice, music, volume, loop) ? _lastVoice : 0;
+}
+
+bool AudioDevice::BeginStream(int voice, Mix_Music* music, float volume, bool loop) {
+  _streamVoice = 0;
+  Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) return false;
+  _streamVoice = voice;
+  return true;
+}
+
 bool AudioDevice::Begin(int voice, Mix_Chunk* chunk, float volume, bool loop) {
   // Volume first, on a channel that is not yet playing, so the first samples come out at it.
   int channel = -1;
@@ -131,6 +164,10 @@ int AudioDevice::ChannelOf(int voice) const {
 
 void AudioDevice::Stop(int voice) {
   std::erase_if(_waiting, [voice](const Waiting& w) { return w.voice == voice; });
+  if (voice > 0 && voice == _streamVoice) {
+    Mix_HaltMusic();
+    _streamVoice = 0;
+  }
   if (int channel = ChannelOf(voice); channel >= 0) {
     Mix_HaltChannel(channel);
     _owner[channel] = 0;
@@ -140,6 +177,7 @@ void AudioDevice::Stop(int voice) {
 bool AudioDevice::IsPlaying(int voice) const {
   for (const Waiting& w : _waiting)
     if (w.voice == voice) return true;
+  if (voice > 0 && voice == _streamVoice) return Mix_PlayingMusic() != 0;
   int channel = ChannelOf(voice);
   return channel >= 0 && Mix_Playing(channel) != 0;
 }
@@ -148,6 +186,7 @@ void AudioDevice::SetVolume(int voice, float volume) {
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
   for (Waiting& w : _waiting)
     if (w.voice == voice) w.volume = volume;
+  if (voice > 0 && voice == _streamVoice) Mix_VolumeMusic(level);
   if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, level);
 }
 
@@ -162,10 +201,17 @@ void AudioDevice::SetPaused(bool paused) {
   _paused = paused;
   if (paused) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
     return;
   }
   Mix_Resume(-1);
-  for (const Waiting& w : _waiting) Begin(w.voice, w.chunk, w.volume, w.loop);
+  Mix_ResumeMusic();
+  for (const Waiting& w : _waiting) {
+    if (w.music)
+      BeginStream(w.voice, w.music, w.volume, w.loop);
+    else
+      Begin(w.voice, w.chunk, w.volume, w.loop);
+  }
   _waiting.clear();
 }
 

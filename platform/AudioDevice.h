@@ -9,6 +9,7 @@
 #include "platform/AudioOutput.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace plk {
 
@@ -26,6 +27,8 @@ class AudioDevice : public AudioOutput {
   bool IsOpen() const override { return _open; }
   // Each file is read once per pitch and kept.
   int Start(const std::string& file, float volume, float pitch, bool loop) override;
+  // SDL_mixer's music stream, decoded as it plays; at a pitch other than 1 the file is decoded whole.
+  int StartStream(const std::string& file, float volume, float pitch, bool loop) override;
   void Stop(int voice) override;
   bool IsPlaying(int voice) const override;
   void SetVolume(int voice, float volume) override;
@@ -42,8 +45,10 @@ class AudioDevice : public AudioOutput {
     std::vector<unsigned char> samples;
   };
   const Clip* Find(const std::string& file, float pitch);
+  _Mix_Music* FindStream(const std::string& file);
   int ChannelOf(int voice) const;
   bool Begin(int voice, Mix_Chunk* chunk, float volume, bool loop);
+  bool BeginStream(int voice, _Mix_Music* music, float volume, bool loop);
 
   bool _open = false;
   bool _paused = false;
@@ -53,12 +58,17 @@ class AudioDevice : public AudioOutput {
   // sound is not read again every time.
   std::map<std::pair<std::string, int>, std::unique_ptr<Clip>> _clips;
   std::vector<int> _owner = std::vector<int>(kChannels, 0);
-  // Voices started while paused, in order.
+  // Opened streams by file, kept like the clips (null: failed once).
+  std::map<std::string, _Mix_Music*> _streams;
+  // The voice the music stream plays (0: none).
+  int _streamVoice = 0;
+  // Voices started while paused, in order; a stream has `music` instead of `chunk`.
   struct Waiting {
     int voice;
     Mix_Chunk* chunk;
     float volume;
     bool loop;
+    _Mix_Music* music = nullptr;
   };
   std::vector<Waiting> _waiting;
   int _lastVoice = 0;

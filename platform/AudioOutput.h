@@ -14,6 +14,11 @@ class AudioOutput {
   // Starts a sound file over whatever plays already; `pitch` changes the playback rate (2: an octave
   // up and half as long). Returns the voice, or 0 when the file cannot be played.
   virtual int Start(const std::string& file, float volume, float pitch, bool loop) = 0;
+  // The same for a long sound such as music, which an output may read from its file as it plays
+  // instead of decoding it whole first; one such voice sounds at a time, a new one replaces it.
+  virtual int StartStream(const std::string& file, float volume, float pitch, bool loop) {
+    return Start(file, volume, pitch, loop);
+  }
   virtual void Stop(int voice) = 0;
   virtual bool IsPlaying(int voice) const = 0;
   // Changes how loud a voice that is already sounding plays.

@@ -8,7 +8,10 @@ namespace plk {
 void AudioSource::Play() {
   AudioOutput& out = *GetScene().services.audio;
   out.Stop(_voice);
-  _voice = clip.empty() ? 0 : out.Start(clip, volume, pitch, loop);
+  if (clip.empty())
+    _voice = 0;
+  else
+    _voice = stream ? out.StartStream(clip, volume, pitch, loop) : out.Start(clip, volume, pitch, loop);
 }
 
 void AudioSource::Stop() {

@@ -15,6 +15,9 @@ class AudioSource : public Component {
   float volume = 1;
   float pitch = 1;
   bool loop = false;
+  // Read from its file as it plays (long music): starts at once, but only one streamed source
+  // sounds at a time.
+  bool stream = false;
 
   void Play();
   void Stop();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,107 @@ TEST(AudioDevice, APausedVoiceWaitsAndThenPlaysInFull) {
   EXPECT_EQ(held.loud, 0u);
   EXPECT_EQ(whole.loud, 2 * kToneFrames);
   EXPECT_GE(whole.first, held.samples);
+}
+
+// Music read from its file as it plays: the same samples reach the device as from a decoded clip,
+// also when held by a pause first; at another pitch it falls back to the decoded clip.
+TEST(AudioDevice, AStreamReachesTheDeviceInFull) {
+  struct Case {
+    const char* name;
+    float volume;
+    float pitch;
+    bool pausedFirst;
+    std::size_t loud;  // non-zero samples, both channels
+  };
+  const Case cases[] = {
+      {"streamed", 1, 1, false, 2 * kToneFrames},
+      {"silent at volume 0", 0, 1, false, 0},
+      {"held by a pause, then in full", 1, 1, true, 2 * kToneFrames},
+      {"an octave up, decoded whole", 1, 2, false, kToneFrames},
+  };
+  TempDir temp("plk-stream");
+  WriteTone(temp.File("tone.wav"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = temp.File("out.raw");
+    Recording held;
+    {
+      DiskDriver disk(out);
+      AudioDevice audio;
+      std::string error;
+      ASSERT_TRUE(audio.Open(error)) << error;
+      EXPECT_EQ(audio.StartStream(temp.File("missing.wav"), 1, 1, false), 0);
+      if (c.pausedFirst) audio.SetPaused(true);
+      int voice = audio.StartStream(temp.File("tone.wav"), c.volume, c.pitch, false);
+      ASSERT_NE(voice, 0);
+      if (c.pausedFirst) {
+        SDL_Delay(200);
+        EXPECT_TRUE(audio.IsPlaying(voice)) << "held, not over";
+        held = Read(out);
+        audio.SetPaused(false);
+      }
+      WaitWhilePlaying(audio, voice);
+      EXPECT_FALSE(audio.IsPlaying(voice));
+      SDL_Delay(50);
+    }
+    Recording r = Read(out);
+    EXPECT_EQ(held.loud, 0u);
+    EXPECT_GE(r.first, held.samples);
+    EXPECT_LE(static_cast<double>(r.loud), static_cast<double>(c.loud));
+    EXPECT_GE(static_cast<double>(r.loud), 0.98 * static_cast<double>(c.loud));
+    if (c.loud) {
+      EXPECT_NEAR(static_cast<double>(r.last - r.first + 1), static_cast<double>(c.loud), 4);
+    }
+  }
+}
+
+// The peak of the samples in [from, to) of a recording.
+int Peak(const std::string& file, std::size_t from, std::size_t to) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int peak = 0;
+  for (std::size_t i = from; i < to && 2 * i + 1 < bytes.size(); ++i) {
+    std::int16_t s;
+    std::memcpy(&s, &bytes[2 * i], 2);
+    peak = std::max(peak, std::abs(static_cast<int>(s)));
+  }
+  return peak;
+}
+
+// A looping stream turned down while it plays (the music under an advert) comes out quieter from
+// then on; a second stream replaces it, and a stopped stream no longer plays.
+TEST(AudioDevice, AStreamFollowsItsVolumeAndGivesWayToTheNext) {
+  TempDir temp("plk-duck");
+  WriteTone(temp.File("tone.wav"));
+  const std::string out = temp.File("out.raw");
+  std::size_t turnedDown = 0;
+  {
+    DiskDriver disk(out);
+    AudioDevice audio;
+    std::string error;
+    ASSERT_TRUE(audio.Open(error)) << error;
+    int voice = audio.StartStream(temp.File("tone.wav"), 1, 1, true);
+    ASSERT_NE(voice, 0);
+    SDL_Delay(300);
+    EXPECT_TRUE(audio.IsPlaying(voice)) << "a looping stream outlasts its file";
+    turnedDown = Read(out).samples;
+    audio.SetVolume(voice, 0.25f);
+    SDL_Delay(300);
+    int next = audio.StartStream(temp.File("tone.wav"), 1, 1, true);
+    ASSERT_NE(next, 0);
+    EXPECT_NE(next, voice);
+    EXPECT_FALSE(audio.IsPlaying(voice)) << "replaced";
+    EXPECT_TRUE(audio.IsPlaying(next));
+    audio.Stop(next);
+    EXPECT_FALSE(audio.IsPlaying(next));
+  }
+  Recording r = Read(out);
+  ASSERT_GT(turnedDown, 0u);
+  // SDL's buffers ahead of the device blur the moment of the change by a few thousand samples.
+  EXPECT_NEAR(Peak(out, 0, turnedDown / 2), 8000, 100);
+  const std::size_t later = turnedDown + 8192;
+  EXPECT_NEAR(Peak(out, later, later + 8192), 2000, 100);
+  EXPECT_GT(r.samples, later + 8192);
 }
 
 }  // namespace
