@@ -93,6 +93,8 @@ struct Walker {
   void Visit(GameObject& object, Frame frame, const GameObject::Placement& up) {
     if (!object.ActiveSelf()) return;
     const Roles roles = Roles::Of(object);
+    // Nothing to draw or hit below it (a feed's thousands of panels far from the view): not even placed.
+    if (!roles.draws && object.Children().empty()) return;
     if (Canvas* canvas = roles.canvas) {
       if (!canvas->enabled) return;
       frame.order = canvas->sortingOrder;
