@@ -38,10 +38,16 @@ Prefab FloatingTextPrefab(Ui& ui) {
 }  // namespace
 
 GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
-  // Counted among the panels alone, so the column's other children do not shift the names.
+  // Numbered after the newest panel (panels are added at the end; only views and the ends follow or
+  // precede them), so the column's other children do not shift the names and a channel of thousands
+  // builds in linear time.
   int index = 0;
-  for (const auto& child : column.Children())
-    if (child->Tag() == tags::kVideoPrefab) ++index;
+  const auto& children = column.Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if ((*it)->Tag() == tags::kVideoPrefab) {
+      if (auto* newest = (*it)->GetComponent<VideoObject>()) index = newest->placeholderPhase + 1;
+      break;
+    }
   GameObject& panel = ui.Stretched(column, "VideoPanel" + std::to_string(index));
   panel.SetTag(tags::kVideoPrefab);
   VideoObject& video = panel.AddComponent<VideoObject>();
