@@ -411,7 +411,9 @@ TEST(VideoPlayerTest, ACueHandsAClipToAnotherPlayerWhereItStood) {
     ASSERT_TRUE(second.WaitForFirstFrame(10));
     stage.Run(1);
     EXPECT_EQ(second.FrameIndex(), c.frame);
-    if (c.frame == stoodAt) EXPECT_EQ(second.targetTexture->rgba, shown);
+    if (c.frame == stoodAt) {
+      EXPECT_EQ(second.targetTexture->rgba, shown);
+    }
     stage.scene.DestroyImmediate(second.Object());
   }
 }
