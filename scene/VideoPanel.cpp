@@ -25,6 +25,14 @@ constexpr Shaped<float> kUserX{-400, -320};
 constexpr Shaped<float> kDescriptionX{-167, -95};
 constexpr Shaped<float> kCreditsX{-346.3f, -266};
 
+// A control of a view, acting on whichever panel the view shows when it is pressed.
+template <typename Act>
+std::function<void()> OnShown(PanelView& view, Act act) {
+  return [&view, act] {
+    if (view.shown) act(*view.shown);
+  };
+}
+
 // A copy of this is the "+N views" text that rises from the finger.
 Prefab FloatingTextPrefab(Ui& ui) {
   return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
@@ -72,12 +80,6 @@ GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
   GameObject& panel = ui.Stretched(parent, "View");
   panel.AddComponent<RectMask>();
   PanelView& video = panel.AddComponent<PanelView>();
-  // Every control acts on the panel the view shows now.
-  auto shown = [&video](void (VideoObject::*call)()) {
-    return [&video, call] {
-      if (video.shown) (video.shown->*call)();
-    };
-  };
 
   GameObject& clip = ui.Stretched(panel, "Clip");
   Image& clipImage = ui.Fill(clip, ui.C("panel"));
@@ -130,20 +132,21 @@ GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
   };
   // The panel places the columns across for the screen's shape when it takes the view.
   constexpr float columnX = kColumnX.normal;
-  auto [like, heartIcon] =
-      iconButton("L", "heart", columnX, 130, 140, shown(&VideoObject::ClickFollow), &video.Likes);
+  auto [like, heartIcon] = iconButton("L", "heart", columnX, 130, 140,
+                                      OnShown(video, [](VideoObject& v) { v.ClickFollow(); }), &video.Likes);
   video.L = like;
   video.Heart = heartIcon;
   video.iLike = &like->AddComponent<Animator>();
   video.iLike->AddClip("clickLike", Animator::Clip::Pop);
-  GameObject* comment =
-      iconButton("C", "comment", columnX, -80, 130, shown(&VideoObject::ClickComments), &video.Comments)
-          .first;
+  GameObject* comment = iconButton("C", "comment", columnX, -80, 130,
+                                   OnShown(video, [](VideoObject& v) { v.ClickComments(); }), &video.Comments)
+                            .first;
   video.C = comment;
   video.iComment = &comment->AddComponent<Animator>();
   video.iComment->AddClip("clickComment", Animator::Clip::Pop);
-  GameObject* share =
-      iconButton("S", "share", columnX, -285, 130, shown(&VideoObject::ClickShare), &video.Shares).first;
+  GameObject* share = iconButton("S", "share", columnX, -285, 130,
+                                 OnShown(video, [](VideoObject& v) { v.ClickShare(); }), &video.Shares)
+                          .first;
   video.S = share;
   video.iShare = &share->AddComponent<Animator>();
   video.iShare->AddClip("clickShare", Animator::Clip::Pop);
@@ -152,7 +155,7 @@ GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
   constexpr float userX = kUserX.normal;
   GameObject& userButton = ui.Node(panel, "B", {userX, -470}, {240, 64});
   ui.HitArea(userButton);
-  ui.Press(userButton, shown(&VideoObject::ClickUsername));
+  ui.Press(userButton, OnShown(video, [](VideoObject& v) { v.ClickUsername(); }));
   video.B = &userButton;
   Text& user = ui.Label(panel, "U", {userX, -470}, {240, 64}, 42, true, white, Text::Align::Start, true);
   user.Object().transform.pivot = kCenter;
@@ -168,7 +171,7 @@ GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
   video.D = &description.Object();
   GameObject& credits = ui.Node(panel, "Cr", {kCreditsX.normal, -660}, {340, 50});
   ui.HitArea(credits);
-  ui.Press(credits, shown(&VideoObject::ClickCredits));
+  ui.Press(credits, OnShown(video, [](VideoObject& v) { v.ClickCredits(); }));
   ui.Icon(credits, "Icon", "link", {-145, 0}, 40, ui.C("sky"));
   ui.Label(credits, "Text", {-115, 0}, {280, 50}, 28, false, ui.C("sky"), Text::Align::Start, true).text =
       ui.Say("credits");
