@@ -587,6 +587,14 @@ void VideoPlayer::OnEnable() {
   _playing = _resumePlaying;
 }
 
+void VideoPlayer::Resume(const Cue& cue) {
+  if (_decoder) return;
+  _openedUrl = cue.url;
+  _resumeOpen = cue.open;
+  _resumePlaying = cue.playing;
+  _resumeAt = cue.at;
+}
+
 void VideoPlayer::OnDisable() {
   _resumeOpen = _decoder != nullptr;
   _resumePlaying = _playing;

@@ -375,6 +375,49 @@ TEST(VideoPlayerTest, SwitchingOffReleasesMemoryAndSwitchingOnResumes) {
   }
 }
 
+// A feed moves its few players between videos: the clip a switched-off player stood at goes on, in
+// another player, from that very frame; a cue of another clip, or none, starts that player afresh.
+TEST(VideoPlayerTest, ACueHandsAClipToAnotherPlayerWhereItStood) {
+  Stage stage;
+  VideoPlayer& first = stage.Add(Clip("odd.mp4"));
+  ASSERT_TRUE(stage.ShowFirstFrame(first));
+  stage.Run(15);
+  const std::int64_t stoodAt = first.FrameIndex();
+  ASSERT_GT(stoodAt, 0);
+  const std::vector<std::uint8_t> shown = first.targetTexture->rgba;
+  first.SetEnabled(false);
+  const VideoPlayer::Cue cue = first.Parked();
+  EXPECT_TRUE(cue.open);
+  EXPECT_TRUE(cue.playing);
+
+  struct Case {
+    const char* name;
+    VideoPlayer::Cue cue;
+    std::int64_t frame;
+  };
+  const Case cases[] = {
+      {"the same clip", cue, stoodAt},
+      {"no cue", {}, 0},
+      {"another clip's cue", {Clip("tiny.mp4"), 0.5, true, true}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoPlayer& second = stage.Add(Clip("odd.mp4"));
+    second.enabled = false;
+    stage.Run(1);
+    second.Resume(c.cue);
+    second.SetEnabled(true);
+    if (!second.IsPlaying()) second.Play();
+    ASSERT_TRUE(second.WaitForFirstFrame(10));
+    stage.Run(1);
+    EXPECT_EQ(second.FrameIndex(), c.frame);
+    if (c.frame == stoodAt) {
+      EXPECT_EQ(second.targetTexture->rgba, shown);
+    }
+    stage.scene.DestroyImmediate(second.Object());
+  }
+}
+
 // The worker waits in different places (opening, a full queue, the end of a clip); taking the player
 // away from each must stop it without a hang, a race or a leak, while the game keeps running.
 TEST(VideoPlayerTest, RemovingPlayersMidDecodeIsClean) {
