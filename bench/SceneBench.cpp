@@ -107,6 +107,19 @@ void BM_TapVideo(benchmark::State& state) {
 }
 BENCHMARK(BM_TapVideo)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The frame in which a video is published on a channel of `videos`: the feed adds its panel and lays out
+// and binds every panel again.
+void BM_PublishFrame(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)), true, false);
+  SaveScript& save = *world.scene->FindObjectOfType<SaveScript>();
+  for (auto _ : state) {
+    world.scene->Post([&save] { save.CreateVideo(0, 0, 0, 0, 0, "published", 0); });
+    world.scene->Step(1.0 / 60);
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " videos");
+}
+BENCHMARK(BM_PublishFrame)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // One refresh of every upgrade row (buttons, price labels, the dot): what a change of money costs.
 void BM_CheckAffordUpgrades(benchmark::State& state) {
   World world(1);
