@@ -765,6 +765,11 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   const RectF at = RawImageRect(item);
   // Hidden, it is not even uploaded.
   if (Covered(at)) return;
+  // Its producer may deliver the next pictures at the size shown: fewer pixels to upload and no scaling.
+  if (!_capturing) {
+    raw.texture->shownWidth = _picturesAtOwnSize ? 0 : static_cast<int>(std::lround(at.w));
+    raw.texture->shownHeight = _picturesAtOwnSize ? 0 : static_cast<int>(std::lround(at.h));
+  }
   SDL_FRect dst{at.x, at.y, at.w, at.h};
   CachedTexture& entry = _textures[&raw];
   entry.lastUsed = _frame;

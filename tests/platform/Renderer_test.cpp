@@ -411,6 +411,59 @@ TEST_F(RendererTest, AnOutputOfAnotherSizeGetsTheScreenScaledAndScreenshotsStayL
 namespace plk {
 namespace {
 
+// A raw image tells its producer the size it is shown at in the output, so a decoder can deliver no more
+// pixels than are shown; captures and a renderer keeping pictures at their own size ask for their own.
+TEST_F(RendererTest, ARawImageTellsItsProducerTheSizeItIsShownAt) {
+  struct Case {
+    const char* name;
+    int outputWidth, outputHeight;
+    bool ownSize;
+    bool covered;
+    int shownWidth, shownHeight;
+  };
+  const Case cases[] = {
+      {"the logical size", 200, 100, false, false, 100, 50},
+      {"a window of half the size", 100, 50, false, false, 50, 25},
+      {"a window of another shape", 100, 100, false, false, 50, 25},
+      {"kept at its own size", 100, 50, true, false, 0, 0},
+      {"under an opaque panel", 100, 50, false, true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log caseLog;
+    PlayerPrefs casePrefs;
+    Scene stage{caseLog, casePrefs, 1};
+    stage.screen = {200, 100, {0, 0, 200, 100}};
+    Offscreen output;
+    std::string error;
+    ASSERT_TRUE(output.Open(c.outputWidth, c.outputHeight, error)) << error;
+    GameObject& clip = stage.CreateObject("Clip");
+    clip.transform.sizeDelta = {100, 50};
+    RawImage& raw = clip.AddComponent<RawImage>();
+    raw.texture = std::make_shared<Texture>();
+    raw.texture->width = 40;
+    raw.texture->height = 20;
+    raw.texture->rgba.assign(40 * 20 * 4, 0xFF);
+    raw.texture->opaque = true;
+    raw.texture->shownWidth = -1;  // untouched
+    raw.texture->shownHeight = -1;
+    if (c.covered) {
+      GameObject& panel = stage.CreateObject("Panel");
+      panel.transform.sizeDelta = {200, 100};
+      panel.AddComponent<Image>().color = Color::Rgb(0x202020);
+    }
+    stage.Begin();
+    Renderer renderer(output.Renderer(), 200, 100, sprites, fonts);
+    renderer.KeepPicturesAtOwnSize(c.ownSize);
+    renderer.Draw(stage);
+    EXPECT_EQ(raw.texture->shownWidth, c.shownWidth);
+    EXPECT_EQ(raw.texture->shownHeight, c.shownHeight);
+    ASSERT_TRUE(renderer.SavePng(folder.File("shown.png"), error)) << error;
+    EXPECT_EQ(raw.texture->shownWidth, c.shownWidth) << "a capture asks for nothing";
+    EXPECT_EQ(raw.texture->shownHeight, c.shownHeight);
+  }
+}
+
 // The window draws a frame only when it would look different from the last one.
 TEST_F(RendererTest, AFrameIsDrawnAgainOnlyWhenSomethingOnItChanged) {
   LoadTestSprites();
