@@ -143,6 +143,8 @@ class Renderer {
   // Whether what the current element draws in `bounds` (within its clip) is covered by something opaque
   // drawn after it; counts it as hidden if so.
   bool Covered(RectF bounds);
+  // Gives the painter the opaque area drawn after the current element that overlaps most of `bounds`.
+  void SetHoleFor(RectF bounds);
   // The rectangle a raw image's picture is drawn into.
   static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);

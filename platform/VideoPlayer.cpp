@@ -21,6 +21,7 @@ extern "C" {
 }
 
 #include "platform/GameObject.h"
+#include "platform/HalfSize.h"
 #include "platform/Scene.h"
 
 namespace plk {
@@ -126,6 +127,7 @@ struct VideoPlayer::Decoder {
   double lapEnd = kNever;   // end of the latest frame of this pass
   int passedTarget = 0;     // frames of this pass at or after the seek target
   int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerOutWidth = 0, scalerOutHeight = 0;
+  std::vector<std::uint8_t> fullSize;  // a picture converted at its own size before it is halved
   bool done = false;
 
   std::thread thread;
@@ -332,11 +334,16 @@ bool VideoPlayer::Decoder::Convert(std::vector<std::uint8_t>& rgba, int& outWidt
     outWidth = w;
     outHeight = h;
   }
+  // Exactly half (a 1080 x 1920 clip in a 540 x 960 window): swscale's own-size conversion is several
+  // times faster than its scaling, and halving after it costs less than the difference.
+  const bool halved = outWidth == w / 2 && outHeight == h / 2;
+  const int convertWidth = halved ? w : outWidth;
+  const int convertHeight = halved ? h : outHeight;
   if (!scaler || w != scalerWidth || h != scalerHeight || picture->format != scalerFormat ||
-      outWidth != scalerOutWidth || outHeight != scalerOutHeight) {
+      convertWidth != scalerOutWidth || convertHeight != scalerOutHeight) {
     sws_freeContext(scaler);
-    const bool ownSize = outWidth == w && outHeight == h;
-    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), outWidth, outHeight,
+    const bool ownSize = convertWidth == w && convertHeight == h;
+    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), convertWidth, convertHeight,
                             AV_PIX_FMT_RGBA, ownSize ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr);
     if (!scaler) {
       Fail("unsupported picture format");
@@ -349,13 +356,16 @@ bool VideoPlayer::Decoder::Convert(std::vector<std::uint8_t>& rgba, int& outWidt
     scalerWidth = w;
     scalerHeight = h;
     scalerFormat = picture->format;
-    scalerOutWidth = outWidth;
-    scalerOutHeight = outHeight;
+    scalerOutWidth = convertWidth;
+    scalerOutHeight = convertHeight;
   }
   rgba.resize(static_cast<std::size_t>(outWidth) * outHeight * 4 + kScalerSlack);
-  std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {outWidth * 4, 0, 0, 0};
+  std::vector<std::uint8_t>& converted = halved ? fullSize : rgba;
+  if (halved) converted.resize(static_cast<std::size_t>(w) * h * 4 + kScalerSlack);
+  std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {convertWidth * 4, 0, 0, 0};
   sws_scale(scaler, picture->data, picture->linesize, 0, h, planes, strides);
+  if (halved) HalveRgba(converted.data(), w, h, w * 4, rgba.data());
   return true;
 }
 
