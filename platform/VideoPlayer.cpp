@@ -21,6 +21,7 @@ extern "C" {
 }
 
 #include "platform/GameObject.h"
+#include "platform/HalfSize.h"
 #include "platform/Scene.h"
 
 namespace plk {
@@ -76,7 +77,9 @@ struct VideoPlayer::Decoder {
   bool TakeRestart();
   void ReceiveFrames();
   bool Deliver();
-  bool Convert(std::vector<std::uint8_t>& rgba);
+  // Converts the picture to RGBA at width x height when that is smaller than its own size, else at its
+  // own size (both updated to what it made).
+  bool Convert(std::vector<std::uint8_t>& rgba, int& width, int& height);
   bool AtEnd();
   void Fail(std::string why);
   void Damaged(int code);
@@ -99,6 +102,9 @@ struct VideoPlayer::Decoder {
   double endTime = 0;
   double length = 0;
   double frameDuration = 1.0 / 30;
+  // The size the picture was last shown at (0: its own), which later frames are converted to.
+  int shownWidth = 0;
+  int shownHeight = 0;
   bool failed = false;
   std::string error;
   std::string damage;  // the first damaged part the worker skipped over
@@ -120,7 +126,8 @@ struct VideoPlayer::Decoder {
   double lastClipTime = 0;  // for frames without a timestamp
   double lapEnd = kNever;   // end of the latest frame of this pass
   int passedTarget = 0;     // frames of this pass at or after the seek target
-  int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
+  int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerOutWidth = 0, scalerOutHeight = 0;
+  std::vector<std::uint8_t> fullSize;  // a picture converted at its own size before it is halved
   bool done = false;
 
   std::thread thread;
@@ -283,9 +290,13 @@ bool VideoPlayer::Decoder::Deliver() {
   ++passedTarget;
   const double time = offset + clipTime;
   std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
   {
     std::lock_guard lock(mutex);
     if (quit || restart) return false;
+    width = shownWidth;
+    height = shownHeight;
     if (time + duration <= lateBefore + kDueSlack) {
       ++dropped;
       return true;
@@ -295,7 +306,7 @@ bool VideoPlayer::Decoder::Deliver() {
       spare.pop_back();
     }
   }
-  if (!Convert(rgba)) return false;
+  if (!Convert(rgba, width, height)) return false;
   std::unique_lock lock(mutex);
   changed.wait(lock, [&] { return quit || restart || ready.size() < kQueuedFrames; });
   if (quit || restart) {
@@ -304,24 +315,36 @@ bool VideoPlayer::Decoder::Deliver() {
   }
   const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
   const bool opaque = format && !(format->flags & AV_PIX_FMT_FLAG_ALPHA);
-  ready.push_back({time, offset, duration, std::llround(clipTime / duration), picture->width, picture->height,
-                   std::move(rgba), opaque});
+  ready.push_back(
+      {time, offset, duration, std::llround(clipTime / duration), width, height, std::move(rgba), opaque});
   changed.notify_all();
   return true;
 }
 
-bool VideoPlayer::Decoder::Convert(std::vector<std::uint8_t>& rgba) {
+bool VideoPlayer::Decoder::Convert(std::vector<std::uint8_t>& rgba, int& outWidth, int& outHeight) {
   const int w = picture->width;
   const int h = picture->height;
   if (w <= 0 || h <= 0) {
     Fail("empty picture");
     return false;
   }
-  if (!scaler || w != scalerWidth || h != scalerHeight || picture->format != scalerFormat) {
+  // Scaled down here, off the main thread, to the size the window shows it at: a quarter of the pixels
+  // to upload, drawn pixel for pixel. Never up: the renderer does that from the picture's own pixels.
+  if (!(outWidth > 0 && outHeight > 0 && outWidth <= w && outHeight <= h)) {
+    outWidth = w;
+    outHeight = h;
+  }
+  // Exactly half (a 1080 x 1920 clip in a 540 x 960 window): swscale's own-size conversion is several
+  // times faster than its scaling, and halving after it costs less than the difference.
+  const bool halved = outWidth == w / 2 && outHeight == h / 2;
+  const int convertWidth = halved ? w : outWidth;
+  const int convertHeight = halved ? h : outHeight;
+  if (!scaler || w != scalerWidth || h != scalerHeight || picture->format != scalerFormat ||
+      convertWidth != scalerOutWidth || convertHeight != scalerOutHeight) {
     sws_freeContext(scaler);
-    // Same size out as in: the renderer scales, which is far cheaper than scaling here.
-    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), w, h, AV_PIX_FMT_RGBA,
-                            SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const bool ownSize = convertWidth == w && convertHeight == h;
+    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), convertWidth, convertHeight,
+                            AV_PIX_FMT_RGBA, ownSize ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr);
     if (!scaler) {
       Fail("unsupported picture format");
       return false;
@@ -333,11 +356,16 @@ bool VideoPlayer::Decoder::Convert(std::vector<std::uint8_t>& rgba) {
     scalerWidth = w;
     scalerHeight = h;
     scalerFormat = picture->format;
+    scalerOutWidth = convertWidth;
+    scalerOutHeight = convertHeight;
   }
-  rgba.resize(static_cast<std::size_t>(w) * h * 4 + kScalerSlack);
-  std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {w * 4, 0, 0, 0};
+  rgba.resize(static_cast<std::size_t>(outWidth) * outHeight * 4 + kScalerSlack);
+  std::vector<std::uint8_t>& converted = halved ? fullSize : rgba;
+  if (halved) converted.resize(static_cast<std::size_t>(w) * h * 4 + kScalerSlack);
+  std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {convertWidth * 4, 0, 0, 0};
   sws_scale(scaler, picture->data, picture->linesize, 0, h, planes, strides);
+  if (halved) HalveRgba(converted.data(), w, h, w * 4, rgba.data());
   return true;
 }
 
@@ -386,6 +414,7 @@ void VideoPlayer::Open(double startAt) {
   if (!targetTexture) targetTexture = std::make_shared<Texture>();
   _decoder = std::make_unique<Decoder>(url, startAt);
   _decoder->loop = isLooping;
+  TakeShownSize();  // before the worker starts: its first pictures come at that size too
   _decoder->thread = std::thread([d = _decoder.get()] { d->Run(); });
   _openedUrl = url;
   _startAt = startAt;
@@ -485,6 +514,7 @@ void VideoPlayer::ShowFirstFrame() {
   Decoder& d = *_decoder;
   std::unique_lock lock(d.mutex);
   d.loop = isLooping;
+  TakeShownSize();
   // Off real time the first picture is awaited, so a clip is prepared on the first update after it was
   // opened however fast the frames run; in the window the update goes on and looks again next frame.
   if (!GetScene().realTime)
@@ -515,6 +545,7 @@ void VideoPlayer::Advance() {
   Decoder& d = *_decoder;
   std::unique_lock lock(d.mutex);
   d.loop = isLooping;
+  TakeShownSize();
   _clock += GetScene().DeltaTime();
   d.lateBefore = skipOnDrop ? _clock : kNever;
   const auto due = [&](const Decoder::Frame& f) { return f.time <= _clock + kDueSlack; };
@@ -562,6 +593,12 @@ void VideoPlayer::Advance() {
     lock.unlock();
     HandleEnd();
   }
+}
+
+void VideoPlayer::TakeShownSize() {
+  if (!targetTexture) return;
+  _decoder->shownWidth = targetTexture->shownWidth;
+  _decoder->shownHeight = targetTexture->shownHeight;
 }
 
 void VideoPlayer::ReportDamage() {

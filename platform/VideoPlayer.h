@@ -21,8 +21,8 @@ class VideoPlayer : public Component {
 
   // Path of the clip.
   std::string url;
-  // Receives each shown frame as RGBA at the clip's own size (the renderer scales it); made on
-  // Prepare when not set.
+  // Receives each shown frame as RGBA at the clip's own size, or smaller at the size the texture says it
+  // is shown at (the renderer scales it otherwise); made on Prepare when not set.
   std::shared_ptr<Texture> targetTexture;
   bool isLooping = true;
   bool playOnAwake = true;
@@ -94,6 +94,9 @@ class VideoPlayer : public Component {
   void ShowFront();
   void ShowFirstFrame();
   void Advance();
+  // Tells the worker the size the texture was last shown at, which it converts later frames to. Needs
+  // the queue's lock.
+  void TakeShownSize();
   // Logs, once per decoder, that the file had parts that could not be read. Needs the queue's lock.
   void ReportDamage();
   void HandleEnd();
