@@ -422,9 +422,12 @@ render() {
   local id=$1 name=${1//_/-} start=$SECONDS
   local graph
   graph=$("clip_$id" "$WORK" | tr -d '\n' | tr -s ' ')
+  # One reference frame and no B-frames: a playing clip's decoder then holds two or three pictures of
+  # 8 MB instead of eight (the feed plays two or three clips at once), and decodes a little faster.
   # Written under temporary names and moved into place only when both are complete.
   if ffmpeg -nostdin -y -v error -filter_complex "$graph,fps=$FPS,scale=$OW:$OH,format=yuv420p,setsar=1[out]" \
     -map "[out]" -frames:v $FRAMES -an -c:v libx264 -preset medium -crf 28 -pix_fmt yuv420p -threads 4 \
+    -x264-params ref=1:bframes=0 \
     -movflags +faststart -map_metadata -1 -fflags +bitexact -flags:v +bitexact -f mp4 "$OUT/$name.mp4.tmp" &&
     # The thumbnail is a frame two seconds in, reduced to its own 256 colours (a third of the bytes, same look).
     ffmpeg -nostdin -y -v error -ss 2 -i "$OUT/$name.mp4.tmp" -frames:v 1 -vf "scale=216:384:flags=lanczos,
