@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
+#include "platform/MediaModule.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/ScreenCapture.h"
@@ -147,6 +148,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, RequestQuit);
   if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
+  // FFmpeg loads while the content and the scene do: the first clip needs it in the first frame. Not
+  // before SDL's start, which loads libraries of its own and would wait for it.
+  media::Preload();
   int status = 0;
   {
     Game game(*options);
