@@ -17,6 +17,7 @@
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/ScreenCapture.h"
+#include "platform/WebRequest.h"
 #include "platform/Window.h"
 
 namespace {
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
   // FFmpeg loads while the content and the scene do: the first clip needs it in the first frame. Not
   // before SDL's start, which loads libraries of its own and would wait for it.
   media::Preload();
+  // The window asks the web for the time as it starts; headless runs rarely reach it.
+  if (!options->headless) WebRequest::Preload();
   int status = 0;
   {
     Game game(*options);
