@@ -166,10 +166,15 @@ void VideoPlayer::ShowFront() {
 
 void VideoPlayer::ShowFirstFrame() {
   Decoder& d = *_decoder;
-  std::unique_lock lock(d.mutex);
-  d.loop = isLooping;
   // Off real time the first picture is awaited, so a clip is prepared on the first update after it was
   // opened however fast the frames run; in the window the update goes on and looks again next frame.
+  // Loading the module (on a loaded machine, under sanitizers) does not count against the wait.
+  if (!GetScene().realTime) {
+    std::string ignored;  // the worker reports it
+    media::Load(ignored);
+  }
+  std::unique_lock lock(d.mutex);
+  d.loop = isLooping;
   if (!GetScene().realTime)
     d.changed.wait_until(lock, std::chrono::steady_clock::now() + kWaitLimit,
                          [&] { return !d.ready.empty() || d.failed; });
