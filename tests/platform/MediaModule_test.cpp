@@ -27,6 +27,7 @@ std::string Clip() {
 }
 
 TEST(MediaModuleTest, TheBuiltModuleLoadsOnceWithEveryWorker) {
+  media::Preload();  // as the game starts it: the load below meets the one on the preloading thread
   std::string error;
   const media::Module* module = media::Load(error);
   ASSERT_NE(module, nullptr) << error;
