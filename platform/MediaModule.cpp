@@ -71,7 +71,9 @@ std::vector<std::string> Candidates() {
 }
 
 const Module* LoadFrom(const std::string& path, std::string& error) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily, as the libraries linked to the executable are: resolving every symbol of FFmpeg's
+  // libraries up front costs a quarter of the load.
+  void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!library) {
     const char* why = dlerror();
     error = "cannot load " + path + " (" + (why ? why : "unknown error") + ")";

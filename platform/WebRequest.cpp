@@ -64,7 +64,7 @@ const Curl& LoadedCurl() {
   static Curl curl;
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(kCurlLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
       const char* why = dlerror();
       curl.failure = std::string("cannot load ") + kCurlLibrary + " (" + (why ? why : "unknown error") + ")";
