@@ -198,7 +198,6 @@ json DumpState(Scene& scene) {
   }
   state["prefs"] = prefs;
 
-  for (VideoObject* panel : scene.FindObjectsOfType<VideoObject>()) panel->CatchUpLabels();
   json texts = json::object();
   CollectTexts(scene.Root(), texts);
   state["texts"] = texts;

@@ -77,6 +77,8 @@ int RunWindow(Game& game) {
   Window window;
   if (!window.Open("Plinkora", width, height, kWindowWidth, kWindowHeight, error)) return Fail(error);
   Renderer renderer(window.Renderer(), width, height, game.Sprites(), Renderer::FindSystemFonts());
+  // Clips come at the window's size, but a run that ends in a screenshot keeps them at their own.
+  renderer.KeepPicturesAtOwnSize(!o.screenshot.empty());
   game.SetRenderer(&renderer);
 
   // Initialization done; the loop: input, update, draw.

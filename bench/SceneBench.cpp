@@ -37,11 +37,14 @@ struct World {
   std::unique_ptr<PlayerPrefs> prefs;
   std::unique_ptr<Scene> scene;
 
-  // `realTime` as in the window: shown clips never hold a frame up waiting for their decoder.
-  explicit World(int videos, bool realTime = false) {
+  // `realTime` as in the window: shown clips never hold a frame up waiting for their decoder. Without
+  // `clips` the panels keep their placeholders (the players' pictures are the panels on screen).
+  explicit World(int videos, bool realTime = false, bool clips = true) {
     std::string error;
     content = *Content::Load(PLINKORA_CONTENT_DIR, error);
     content.timeApiUrl.clear();  // measure frames, not the network
+    if (!clips)
+      for (VideoToChoose& category : content.categories) category.video.clear();
     dir = fs::temp_directory_path() / ("plk-scene-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -103,6 +106,19 @@ void BM_TapVideo(benchmark::State& state) {
   for (auto _ : state) panel->Click();
 }
 BENCHMARK(BM_TapVideo)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The frame in which a video is published on a channel of `videos`: the feed adds its panel and lays out
+// and binds every panel again.
+void BM_PublishFrame(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)), true, false);
+  SaveScript& save = *world.scene->FindObjectOfType<SaveScript>();
+  for (auto _ : state) {
+    world.scene->Post([&save] { save.CreateVideo(0, 0, 0, 0, 0, "published", 0); });
+    world.scene->Step(1.0 / 60);
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " videos");
+}
+BENCHMARK(BM_PublishFrame)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // One refresh of every upgrade row (buttons, price labels, the dot): what a change of money costs.
 void BM_CheckAffordUpgrades(benchmark::State& state) {
@@ -236,28 +252,34 @@ BENCHMARK(BM_ScriptedMinute)
     ->ComputeStatistics("min",
                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
-// Resident memory a published video costs, headless: the process's resident size after loading a
-// channel of `videos` less the same after loading one video, over the videos added, with freed memory
-// handed back to the system before each reading so the deltas count what is live.
+// Resident memory a published video costs beyond the panels on screen, headless: the process's resident
+// size after loading a channel of `videos` less the same after loading a channel of ten (more than are
+// ever on screen), over the videos added, with freed memory handed back to the system before each
+// reading so the deltas count what is live. The clips are not decoded, so the players' pictures (the
+// panels on screen, the same in both) do not blur the figure.
 void BM_ResidentPerVideo(benchmark::State& state) {
   const int videos = static_cast<int>(state.range(0));
   double one = 0, many = 0, base = 0;
+  constexpr int kSmall = 10;
   for (auto _ : state) {
+    // A first scene fills what stays for the process (content caches, the allocator's own tables), so
+    // the two measured below differ only by their videos.
+    { World warm(kSmall, false, false); }
     malloc_trim(0);
     base = ResidentBytes();
     {
-      World small(1);
+      World small(kSmall, false, false);
       malloc_trim(0);
       one = ResidentBytes() - base;
     }
     malloc_trim(0);
     base = ResidentBytes();
-    World large(videos);
+    World large(videos, false, false);
     malloc_trim(0);
     many = ResidentBytes() - base;
   }
   state.SetLabel(std::to_string(videos) + " videos");
-  const double perVideo = (many - one) / (videos - 1);
+  const double perVideo = (many - one) / (videos - kSmall);
   state.counters["per_video_KB"] = perVideo / 1024;
   // The goal: 2 KB a video beyond the panels on screen.
   state.counters["per_video_budget"] = perVideo / 2048;

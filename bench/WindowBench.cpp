@@ -3,7 +3,9 @@
 //    minimal SDL2 program showing one clip full screen in the same run, with the software renderer and
 //    with the default one;
 //  - start-up: window and headless runs of one frame at 1,000 videos, against the budget and against the
-//    minimal program's own one-frame run.
+//    minimal program's own one-frame run;
+//  - resident memory: the peak resident size of the window playing a channel of 1,000 and of 10,000
+//    videos for a few seconds, against its budget.
 // Every figure is the minimum and median of several runs. A run's start-up and shut-down cancel out of
 // the window figures: each is the difference between a long and a short run of the same program.
 //   plinkora_window_bench [runs] [game binary, to compare another build]
@@ -39,6 +41,7 @@ constexpr long kShortRun = 60;
 constexpr long kLongRun = 420;
 constexpr double kWindowStartBudget = 0.250;
 constexpr double kHeadlessStartBudget = 0.100;
+constexpr double kResidentBudgetMB[] = {150, 250};  // at 1,000 and 10,000 videos
 
 // A data directory holding a channel of published videos, as the game saves it.
 void WriteChannel(const fs::path& dir, int videos) {
@@ -57,12 +60,16 @@ void WriteChannel(const fs::path& dir, int videos) {
   prefs.SetInt("videos", videos);
   prefs.SetInt("tookMoney", 1);
   prefs.SetFloat("clickPowerPerSec", 3);
+  // A player past the privacy window and the first-run guide: the bench measures the feed.
+  prefs.SetInt("PrivacyPolicy", 1);
+  prefs.SetInt("didTutorial", 1);
   if (!prefs.Flush()) std::fprintf(stderr, "cannot write the channel in %s\n", dir.c_str());
 }
 
 struct Run {
-  double wall = 0;  // seconds
-  double cpu = 0;   // seconds of user and system time
+  double wall = 0;    // seconds
+  double cpu = 0;     // seconds of user and system time
+  double peakMB = 0;  // the most it was resident
   bool ok = false;
 };
 
@@ -103,6 +110,7 @@ Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
   posix_spawn_file_actions_destroy(&actions);
   run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!run.ok) std::fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
   return run;
@@ -177,9 +185,11 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("plk-window-bench-" + std::to_string(::getpid()));
   const fs::path three = root / "three";
   const fs::path thousand = root / "thousand";
+  const fs::path tenThousand = root / "ten-thousand";
   const fs::path play = root / "play";
   WriteChannel(three, 3);
   WriteChannel(thousand, 1000);
+  WriteChannel(tenThousand, 10000);
   auto copyOf = [&](const fs::path& from) {
     return [from, play] {
       fs::remove_all(play);
@@ -191,6 +201,9 @@ int main(int argc, char** argv) {
   const Program floor{{PLINKORA_MINIMAL_WINDOW, PLINKORA_CLIP, ""}, 2, nullptr};
   const Program windowStart{
       {game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(thousand)};
+  const Program resident[] = {
+      {{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(thousand)},
+      {{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(tenThousand)}};
   const Program headlessStart{
       {game, "--headless", "--data-dir", play.string(), "--frames", ""}, 5, copyOf(thousand)};
 
@@ -238,6 +251,20 @@ int main(int argc, char** argv) {
   }
   std::printf("%-22s %8.3f / %7.3f   (minimal SDL2 program, one frame, software)\n", "floor", floorStart.min,
               floorStart.median);
+
+  std::printf("\npeak resident memory of the window over %ld frames, %d runs (min / median)\n", kLongRun,
+              runs);
+  std::printf("%-9s %-14s %18s %20s\n", "renderer", "channel", "MB", "/ budget");
+  for (const Renderer& r : renderers)
+    for (int i = 0; i < 2; ++i) {
+      std::vector<double> peaks;
+      for (int k = 0; k < runs; ++k)
+        if (Run run = RunFrames(resident[i], kLongRun, r.env); run.ok) peaks.push_back(run.peakMB);
+      Stats m = Of(peaks);
+      std::printf("%-9s %-14s %8.1f / %7.1f %9.2f / %8.2f\n", r.name,
+                  i == 0 ? "1,000 videos" : "10,000 videos", m.min, m.median, m.min / kResidentBudgetMB[i],
+                  m.median / kResidentBudgetMB[i]);
+    }
   fs::remove_all(root);
   return 0;
 }

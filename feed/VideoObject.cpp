@@ -1,11 +1,13 @@
 #include "feed/VideoObject.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "comments/CommentsHandler.h"
 #include "comments/VideoComments.h"
 #include "create/VideoHandler.h"
 #include "feed/ClipPlaceholder.h"
+#include "feed/PanelView.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/Video.h"
@@ -15,9 +17,7 @@
 #include "platform/Image.h"
 #include "platform/RawImage.h"
 #include "platform/Text.h"
-#include "platform/Texture.h"
 #include "platform/UrlOpener.h"
-#include "platform/VideoPlayer.h"
 #include "services/ShareButton.h"
 #include "ui/PanelHandler.h"
 
@@ -25,8 +25,6 @@ namespace plk {
 
 namespace {
 constexpr float kDealBonusSeconds = 30;
-constexpr int kTextureWidth = 720;
-constexpr int kTextureHeight = 1080;
 constexpr float kRecordedWidth = 1536;
 constexpr float kRecordedHeight = 1920;
 // The screen the clip sizes are given for; other screens scale them to cover (the panel's mask crops).
@@ -42,13 +40,8 @@ Vec2 Covering(Vec2 size, const Screen& screen) {
 
 void VideoObject::Awake() {
   GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
-  // The panel's own render texture; its pixels exist only while its player runs.
-  rt = std::make_shared<Texture>();
-  rt->width = kTextureWidth;
-  rt->height = kTextureHeight;
-  if (videoPlayer) videoPlayer->targetTexture = rt;
-  if (rawImage) rawImage->texture = rt;
-  CheckResolution();
+  // Until the feed lends it a view it has nothing to rewrite.
+  if (!view) PauseUpdates();
 }
 
 void VideoObject::Update() {
@@ -56,24 +49,68 @@ void VideoObject::Update() {
   if (videoPlayer && videoPlayer->enabled && !videoPlayer->IsPlaying()) videoPlayer->Play();
 }
 
-void VideoObject::SetSeen(bool seen) {
-  _resting = !seen;
-  if (seen) {
-    ResumeUpdates();
-    UpdateNumbers();
-  } else {
-    PauseUpdates();
-  }
+void VideoObject::OnDestroy() {
+  // A view that outlives its panel goes back to the feed clean.
+  if (view && !view->Object().IsDestroyed()) Show(nullptr);
 }
 
-void VideoObject::CatchUpLabels() {
-  if (!_resting) return;
-  UpdateNumbers();
-  // A tick of this very frame came after the updates, which showed the views from before it.
-  if (_tickFrame == GetScene().FrameCount() && Views) {
-    Views->text = WordNotation(_viewsBeforeTick, false);
-    _shown[3] = _viewsBeforeTick;
+void VideoObject::Show(PanelView* shown) {
+  if (view == shown) return;
+  if (view) {
+    if (videoPlayer) {
+      videoPlayer->SetEnabled(false);
+      _clip = videoPlayer->Parked();
+    }
+    if (placeholder) placeholder->Release();
+    view->shown = nullptr;
   }
+  if (shown && shown->shown) shown->shown->Show(nullptr);
+  view = shown;
+  Heart = view ? view->Heart : nullptr;
+  Likes = view ? view->Likes : nullptr;
+  Comments = view ? view->Comments : nullptr;
+  Shares = view ? view->Shares : nullptr;
+  Views = view ? view->Views : nullptr;
+  Username = view ? view->Username : nullptr;
+  Description = view ? view->Description : nullptr;
+  videoPlayer = view ? view->videoPlayer : nullptr;
+  rawImage = view ? view->rawImage : nullptr;
+  placeholder = view ? view->placeholder : nullptr;
+  iLike = view ? view->iLike : nullptr;
+  iComment = view ? view->iComment : nullptr;
+  iShare = view ? view->iShare : nullptr;
+  L = view ? view->L : nullptr;
+  S = view ? view->S : nullptr;
+  C = view ? view->C : nullptr;
+  V = view ? view->V : nullptr;
+  B = view ? view->B : nullptr;
+  U = view ? view->U : nullptr;
+  D = view ? view->D : nullptr;
+  Cr = view ? view->Cr : nullptr;
+  if (!view) {
+    PauseUpdates();
+    return;
+  }
+  view->shown = this;
+  if (placeholder) placeholder->phase = placeholderPhase;
+  // The labels still show the numbers of the video the view came from.
+  _shown.fill(std::numeric_limits<float>::quiet_NaN());
+  if (Username) Username->text.clear();
+  CheckResolution();
+  ApplyClip();
+  if (Cr) Cr->SetActive(!link.empty());
+  CheckHeart();
+  if (videoPlayer) {
+    videoPlayer->Resume(_clip);
+    videoPlayer->SetEnabled(playerOn);
+  }
+  ResumeUpdates();
+  UpdateNumbers();
+}
+
+void VideoObject::SwitchPlayer(bool on) {
+  playerOn = on;
+  if (videoPlayer) videoPlayer->SetEnabled(on);
 }
 
 void VideoObject::CheckResolution() {
@@ -108,33 +145,42 @@ void VideoObject::LoadVideo() {
   Video* record = GameManager->videos[static_cast<std::size_t>(VideoNum)];
   if (!record) return;
   v = record;
-  if (!videoPlayer) return;
-  GameObject& surface = videoPlayer->Object();
+  ApplyClip();
+}
+
+void VideoObject::ApplyClip() {
+  if (!v || !GameManager) return;
   const std::vector<VideoToChoose>* categories = vids ? &vids->vids : nullptr;
   const Screen& screen = GetScene().screen;
+  GameObject* surface = videoPlayer ? &videoPlayer->Object() : nullptr;
   auto stock = [&](std::size_t index) {
     if (!categories || index >= categories->size()) return;  // an invalid binding keeps the placeholder
     const VideoToChoose& e = (*categories)[index];
-    if (placeholder && e.hasFirstFrame) placeholder->Hold(e.firstFrameTop, e.firstFrameBottom);
-    surface.transform.sizeDelta = Covering(e.videoSize, screen);
-    videoPlayer->url = e.video;
     link = e.creditsLink;
+    if (!videoPlayer) return;
+    if (placeholder && e.hasFirstFrame) placeholder->Hold(e.firstFrameTop, e.firstFrameBottom);
+    surface->transform.sizeDelta = Covering(e.videoSize, screen);
+    videoPlayer->url = e.video;
   };
   // A panel re-bound to another video forgets the colours of the last one.
   if (placeholder) placeholder->Release();
   bool recorded = v->Type >= Video::kFirstRecorded && v->Type < Video::kNoCategory;
   // A recorded clip keeps its own shape inside its wider rectangle; stock clips fill theirs.
   if (rawImage) rawImage->fitHeight = recorded;
+  if (videoPlayer) {
+    // A view may come from a panel of the other kind.
+    videoPlayer->skipOnDrop = recorded;
+    videoPlayer->aspectRatio =
+        recorded ? VideoPlayer::AspectRatio::FitVertically : VideoPlayer::AspectRatio::Stretch;
+  }
   if (!recorded) {
     if (v->Type >= 0) stock(static_cast<std::size_t>(v->Type));
     return;
   }
-  surface.transform.sizeDelta = Covering({kRecordedWidth, kRecordedHeight}, screen);
-  videoPlayer->skipOnDrop = true;
-  videoPlayer->aspectRatio = VideoPlayer::AspectRatio::FitVertically;
+  if (surface) surface->transform.sizeDelta = Covering({kRecordedWidth, kRecordedHeight}, screen);
   std::size_t k = static_cast<std::size_t>(v->Type - Video::kFirstRecorded);
   if (k < GameManager->videoPaths.size() && GameManager->videoPaths[k]) {
-    videoPlayer->url = *GameManager->videoPaths[k];
+    if (videoPlayer) videoPlayer->url = *GameManager->videoPaths[k];
   } else {
     // A clip whose path was never stored shows the first category instead.
     stock(0);
@@ -241,10 +287,6 @@ void VideoObject::ClickCredits() {
 
 void VideoObject::ClickPerSec() {
   if (!GameManager || !v) return;
-  if (_resting) {
-    _tickFrame = GetScene().FrameCount();
-    _viewsBeforeTick = v->Views;
-  }
   if (GameManager->clickPowerPerSec > 0) {
     v->Views += GameManager->clickPowerPerSec;
     v->ViewsUnWithdrawed += GameManager->clickPowerPerSec;

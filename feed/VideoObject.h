@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
+#include "platform/VideoPlayer.h"
 #include "ui/ScreenShape.h"
 
 namespace plk {
@@ -16,16 +17,17 @@ class Animator;
 class ClipPlaceholder;
 class GameObject;
 class Image;
+class PanelView;
 class RawImage;
 class SaveScript;
 class Text;
 class VideoHandler;
-class VideoPlayer;
-struct Texture;
 struct Video;
 
 // One full-screen page of the feed: shows one video's clip and counters, and turns taps into views,
-// likes, comments, shares and followers through the thresholds of SaveScript.
+// likes, comments, shares and followers through the thresholds of SaveScript. Every video has one and
+// keeps its own state here; what it shows on screen (the fields from Heart to Cr) is a PanelView the
+// feed lends it while it is near the view, and they are null otherwise.
 class VideoObject : public Component {
  public:
   Image* Heart = nullptr;
@@ -50,7 +52,6 @@ class VideoObject : public Component {
   // What the panel shows before the clip's first picture; the feed keeps it moving only while the
   // panel can be seen.
   ClipPlaceholder* placeholder = nullptr;
-  std::shared_ptr<Texture> rt;
   Animator* iLike = nullptr;
   Animator* iComment = nullptr;
   Animator* iShare = nullptr;
@@ -75,6 +76,12 @@ class VideoObject : public Component {
   std::string link;
   // Where a recorded clip's credits point: the game's own store page (a setting of the scene).
   std::string storePage;
+  // Which colour of the placeholder's palette the panel starts on.
+  int placeholderPhase = 0;
+  // Whether the feed wants its clip playing; kept while it has no view, which plays it once lent.
+  bool playerOn = false;
+  // The view it shows itself in, or nullptr.
+  PanelView* view = nullptr;
 
   void Click();
   void ClickParticles();
@@ -92,22 +99,24 @@ class VideoObject : public Component {
   void CheckResolution();
   void SetPos(int i, int arrLength);
   void LoadVideo();
-  // Whether the panel can be seen (in view, or next to it where a drag brings it): only then does it
-  // rewrite its labels every frame, so panels out of sight cost nothing per frame.
-  void SetSeen(bool seen);
-  // Brings a resting panel's labels to what they would show had it rewritten them in this frame's
-  // updates, as every panel used to (for the state dump, which reports every label).
-  void CatchUpLabels();
+  // Takes `shown` as the view it shows itself in (nullptr: gives its view back): its clip picks up where
+  // this video's stood, its labels show this video's numbers. Only a panel with a view rewrites its
+  // labels every frame; the others cost nothing per frame.
+  void Show(PanelView* shown);
+  // Switches its clip on or off, now if it has a view, otherwise once it gets one.
+  void SwitchPlayer(bool on);
 
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  void ApplyClip();
+
   std::array<float, 4> _shown{};
-  bool _resting = false;
-  std::int64_t _tickFrame = -1;  // the frame of its last per-second views
-  float _viewsBeforeTick = 0;
+  // Where its clip stood when it last gave its view back.
+  VideoPlayer::Cue _clip;
 };
 
 }  // namespace plk

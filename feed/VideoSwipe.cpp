@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "feed/ClipPlaceholder.h"
+#include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -18,8 +19,7 @@ float Travel(const PointerEvent& e) {
 }
 
 void SwitchPlayer(GameObject& panel, bool on) {
-  if (auto* video = panel.GetComponent<VideoObject>(); video && video->videoPlayer)
-    video->videoPlayer->SetEnabled(on);
+  if (auto* video = panel.GetComponent<VideoObject>()) video->SwitchPlayer(on);
 }
 }  // namespace
 
@@ -63,11 +63,48 @@ void VideoSwipe::SetPanels() {
 
 void VideoSwipe::ShowNearView(float columnY) {
   const float height = ScreenHeight();
-  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>()) {
-    bool near = std::abs(columnY + panel->Object().transform.localPosition.y) <= height;
-    if (panel->placeholder) panel->placeholder->SetEnabled(near);
-    panel->SetSeen(near || (panel->videoPlayer && panel->videoPlayer->enabled));
+  std::vector<VideoObject*> panels = GetScene().FindObjectsOfType<VideoObject>();
+  auto near = [&](const VideoObject& panel) {
+    return std::abs(columnY + panel.Object().transform.localPosition.y) <= height;
+  };
+  // Views first come back from the panels that no longer need one, then go to those that do.
+  for (VideoObject* panel : panels) {
+    PanelView* view = panel->view;
+    if (!view || near(*panel) || panel->playerOn) continue;
+    panel->Show(nullptr);
+    view->Object().SetParent(&Object());
+    view->Object().SetActive(false);
+    _spare.push_back(view);
   }
+  for (VideoObject* panel : panels) {
+    bool seen = near(*panel);
+    if (!panel->view && (seen || panel->playerOn)) {
+      PanelView* view = TakeView();
+      if (!view) continue;
+      view->Object().SetParent(&panel->Object());
+      view->Object().SetActive(true);
+      panel->Show(view);
+    }
+    if (panel->placeholder) panel->placeholder->SetEnabled(seen);
+  }
+}
+
+PanelView* VideoSwipe::TakeView() {
+  if (!_spare.empty()) {
+    PanelView* view = _spare.back();
+    _spare.pop_back();
+    return view;
+  }
+  if (!viewPrefab) return nullptr;
+  GameObject& made = GetScene().Instantiate(viewPrefab, &Object(), {});
+  made.name = "View" + std::to_string(_viewsMade++);
+  auto* view = made.GetComponent<PanelView>();
+  if (view) view->feed = this;
+  return view;
+}
+
+void VideoSwipe::Forget(PanelView& view) {
+  std::erase(_spare, &view);
 }
 
 void VideoSwipe::PlaceEnds(int panels) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Routine.h"
@@ -8,8 +9,12 @@
 
 namespace plk {
 
+class PanelView;
+
 // The vertical column of video panels on the home page: follows the finger, then glides to the next
-// panel, the previous one or back, and keeps only the players of the panels in view running.
+// panel, the previous one or back, and keeps only the players of the panels in view running. Panels
+// near the view are lent a view (their picture, buttons and labels), built as needed and moved between
+// panels as the player swipes.
 class VideoSwipe : public Component {
  public:
   Vec3 panelLocation;
@@ -18,6 +23,8 @@ class VideoSwipe : public Component {
   std::int32_t totalVideos = 1;
   std::int32_t currentVideo = 1;
   Prefab vidPrefab;
+  // One view a panel near the view shows itself in.
+  Prefab viewPrefab;
   // Backdrops just above the newest and just below the oldest panel, which a drag past either end shows
   // (the column follows the finger without limits and glides back on release).
   GameObject* topEnd = nullptr;
@@ -29,6 +36,8 @@ class VideoSwipe : public Component {
   void SetPanels();
   void DeleteAllPanels();
   Routine SmoothMove(Vec3 startpos, Vec3 endpos, float seconds);
+  // Drops a view that went with its panel.
+  void Forget(PanelView& view);
 
   bool HandlesDrag() const override { return true; }
   void OnDrag(const PointerEvent& e) override;
@@ -40,9 +49,14 @@ class VideoSwipe : public Component {
   // Players stay on only for panels this far from the view (in units): the one in view and, on a
   // 1920-high screen, its two neighbours.
   static bool InView(float y) { return y == -1920.f || y == 1920.f || y == 0.f; }
-  // The panel in view and the two a drag can bring into sight (and any whose player runs) update every
-  // frame and move their placeholders; the others rest, and cost nothing per frame.
+  // The panel in view and the two a drag can bring into sight (and any whose player runs) have a view,
+  // update every frame and move their placeholders; the others have none and cost nothing per frame.
   void ShowNearView(float columnY);
+  PanelView* TakeView();
+
+  // Views not lent to a panel, waiting switched off under the column.
+  std::vector<PanelView*> _spare;
+  int _viewsMade = 0;
   float ScreenHeight() const { return static_cast<float>(GetScene().screen.height); }
 };
 

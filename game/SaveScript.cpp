@@ -76,8 +76,9 @@ void SaveScript::UpdateFollowsAndLikes() {
 
 float SaveScript::CountAllVideoLikes() const {
   float sum = 0;
-  for (const VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>())
-    if (panel->v) sum += panel->v->Likes;
+  GetScene().ForEachObjectOfType<VideoObject>([&sum](const VideoObject& panel) {
+    if (panel.v) sum += panel.v->Likes;
+  });
   return std::floor(sum);
 }
 
@@ -132,8 +133,9 @@ void SaveScript::AddMoney(float amount) {
 
 float SaveScript::SumOfViews() const {
   float sum = 0;
-  for (const VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>())
-    if (panel->v) sum += panel->v->ViewsUnWithdrawed;
+  GetScene().ForEachObjectOfType<VideoObject>([&sum](const VideoObject& panel) {
+    if (panel.v) sum += panel.v->ViewsUnWithdrawed;
+  });
   return sum;
 }
 
@@ -167,8 +169,9 @@ void SaveScript::WithdrawMoney(float m) {
 }
 
 void SaveScript::ResetAllVideoUnwithdrawedViews() {
-  for (VideoObject* panel : GetScene().FindObjectsOfType<VideoObject>())
-    if (panel->v) panel->v->ViewsUnWithdrawed = 0;
+  GetScene().ForEachObjectOfType<VideoObject>([](const VideoObject& panel) {
+    if (panel.v) panel.v->ViewsUnWithdrawed = 0;
+  });
 }
 
 const std::vector<SavedField>& SavedFields() {

@@ -13,6 +13,7 @@ namespace plk {
 // and shrinks a little under the finger so every tap answers at once.
 class Button : public Component {
  public:
+  DrawPart Part() const override { return DrawPart::Button; }
   bool interactable = true;
   // Large tap areas (a whole video) do not shrink; small buttons do.
   bool pressFeedback = true;

@@ -8,6 +8,7 @@ namespace plk {
 // stops taking input, while the canvas is disabled.
 class Canvas : public Component {
  public:
+  DrawPart Part() const override { return DrawPart::Canvas; }
   int sortingOrder = 0;
 };
 

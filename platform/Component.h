@@ -59,6 +59,10 @@ class Component {
   // The application is about to quit, or the scene to be reloaded.
   virtual void OnApplicationQuit() {}
 
+  // What part the component plays in drawing and hit-testing (the draw list asks once per object).
+  enum class DrawPart : std::uint8_t { None, Canvas, Button, Mask, Picture };
+  virtual DrawPart Part() const { return DrawPart::None; }
+
   // Pointer handling; the scene sends each event to the nearest object, from the one under the pointer
   // upwards, that has a component answering true.
   virtual bool HandlesClick() const { return false; }

@@ -33,13 +33,10 @@ RectF Intersection(const RectF& a, const RectF& b) {
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-// The draw roles of an object's components, worked out once per object and kept in
-// GameObject::drawRoles: the index (plus one) of its first Canvas, Button and RectMask, and whether any
-// component draws. Objects with more components than an index holds are looked at every time.
+// The draw roles of an object's components, as GameObject::drawRoles notes them: its first Canvas,
+// Button and RectMask, and whether any component draws. Objects with more components than a note
+// holds are looked at every time.
 struct Roles {
-  static constexpr std::uint32_t kKnown = 1u << 31;
-  static constexpr std::uint32_t kDraws = 1u << 30;
-  static constexpr std::size_t kMostComponents = 255;
   Canvas* canvas = nullptr;
   Button* button = nullptr;
   bool mask = false;
@@ -49,26 +46,33 @@ struct Roles {
     const auto& components = object.Components();
     const std::uint32_t bits = object.drawRoles;
     Roles r;
-    if (bits & kKnown) {
+    if (bits & GameObject::kRolesKnown) {
       auto at = [&](std::uint32_t index) { return index ? components[index - 1].get() : nullptr; };
       r.canvas = static_cast<Canvas*>(at(bits & 0xff));
       r.button = static_cast<Button*>(at(bits >> 8 & 0xff));
       r.mask = (bits >> 16 & 0xff) != 0;
-      r.draws = (bits & kDraws) != 0;
+      r.draws = (bits & GameObject::kRolesDraw) != 0;
       return r;
     }
-    std::uint32_t canvas = 0, button = 0, mask = 0;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-      Component* c = components[i].get();
-      auto index = static_cast<std::uint32_t>(i + 1);
-      if (!r.canvas && (r.canvas = dynamic_cast<Canvas*>(c))) canvas = index;
-      if (!r.button && (r.button = dynamic_cast<Button*>(c))) button = index;
-      if (!r.mask && (r.mask = dynamic_cast<RectMask*>(c) != nullptr)) mask = index;
-      r.draws = r.draws || dynamic_cast<Image*>(c) || dynamic_cast<RawImage*>(c) || dynamic_cast<Text*>(c) ||
-                dynamic_cast<ParticleSystem*>(c);
+    for (const auto& owned : components) {
+      Component* c = owned.get();
+      switch (c->Part()) {
+        case Component::DrawPart::None:
+          break;
+        case Component::DrawPart::Canvas:
+          if (!r.canvas) r.canvas = static_cast<Canvas*>(c);
+          break;
+        case Component::DrawPart::Button:
+          if (!r.button) r.button = static_cast<Button*>(c);
+          break;
+        case Component::DrawPart::Mask:
+          r.mask = true;
+          break;
+        case Component::DrawPart::Picture:
+          r.draws = true;
+          break;
+      }
     }
-    if (components.size() < kMostComponents)
-      object.drawRoles = kKnown | (r.draws ? kDraws : 0) | canvas | button << 8 | mask << 16;
     return r;
   }
 };
@@ -93,6 +97,8 @@ struct Walker {
   void Visit(GameObject& object, Frame frame, const GameObject::Placement& up) {
     if (!object.ActiveSelf()) return;
     const Roles roles = Roles::Of(object);
+    // Nothing to draw or hit below it (a feed's thousands of panels far from the view): not even placed.
+    if (!roles.draws && object.Children().empty()) return;
     if (Canvas* canvas = roles.canvas) {
       if (!canvas->enabled) return;
       frame.order = canvas->sortingOrder;

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/FfmpegModule.h"
+#include "platform/HalfSize.h"
 
 namespace plk::media::ffmpeg {
 
@@ -43,7 +44,9 @@ struct ClipWorker {
   bool TakeRestart();
   void ReceiveFrames();
   bool Deliver();
-  bool Convert(std::vector<std::uint8_t>& rgba);
+  // Converts the picture to RGBA at width x height when that is smaller than its own size, else at its
+  // own size (both updated to what it made).
+  bool Convert(std::vector<std::uint8_t>& rgba, int& width, int& height);
   bool AtEnd();
   void Fail(std::string why) {
     done = true;
@@ -70,7 +73,8 @@ struct ClipWorker {
   double lastClipTime = 0;  // for frames without a timestamp
   double lapEnd = kNever;   // end of the latest frame of this pass
   int passedTarget = 0;     // frames of this pass at or after the seek target
-  int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
+  int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerOutWidth = 0, scalerOutHeight = 0;
+  std::vector<std::uint8_t> fullSize;  // a picture converted at its own size before it is halved
   bool done = false;
 };
 
@@ -202,9 +206,13 @@ bool ClipWorker::Deliver() {
   ++passedTarget;
   const double time = offset + clipTime;
   std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
   {
     std::lock_guard lock(shared.mutex);
     if (shared.quit || shared.restart) return false;
+    width = shared.shownWidth;
+    height = shared.shownHeight;
     if (time + duration <= shared.lateBefore + kDueSlack) {
       ++shared.dropped;
       return true;
@@ -214,7 +222,7 @@ bool ClipWorker::Deliver() {
       shared.spare.pop_back();
     }
   }
-  if (!Convert(rgba)) return false;
+  if (!Convert(rgba, width, height)) return false;
   std::unique_lock lock(shared.mutex);
   shared.changed.wait(lock,
                       [&] { return shared.quit || shared.restart || shared.ready.size() < kQueuedFrames; });
@@ -224,24 +232,36 @@ bool ClipWorker::Deliver() {
   }
   const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
   const bool opaque = pixels && !(pixels->flags & AV_PIX_FMT_FLAG_ALPHA);
-  shared.ready.push_back({time, offset, duration, std::llround(clipTime / duration), picture->width,
-                          picture->height, std::move(rgba), opaque});
+  shared.ready.push_back(
+      {time, offset, duration, std::llround(clipTime / duration), width, height, std::move(rgba), opaque});
   shared.changed.notify_all();
   return true;
 }
 
-bool ClipWorker::Convert(std::vector<std::uint8_t>& rgba) {
+bool ClipWorker::Convert(std::vector<std::uint8_t>& rgba, int& outWidth, int& outHeight) {
   const int w = picture->width;
   const int h = picture->height;
   if (w <= 0 || h <= 0) {
     Fail("empty picture");
     return false;
   }
-  if (!scaler || w != scalerWidth || h != scalerHeight || picture->format != scalerFormat) {
+  // Scaled down here, off the main thread, to the size the window shows it at: a quarter of the pixels
+  // to upload, drawn pixel for pixel. Never up: the renderer does that from the picture's own pixels.
+  if (!(outWidth > 0 && outHeight > 0 && outWidth <= w && outHeight <= h)) {
+    outWidth = w;
+    outHeight = h;
+  }
+  // Exactly half (a 1080 x 1920 clip in a 540 x 960 window): swscale's own-size conversion is several
+  // times faster than its scaling, and halving after it costs less than the difference.
+  const bool halved = outWidth == w / 2 && outHeight == h / 2;
+  const int convertWidth = halved ? w : outWidth;
+  const int convertHeight = halved ? h : outHeight;
+  if (!scaler || w != scalerWidth || h != scalerHeight || picture->format != scalerFormat ||
+      convertWidth != scalerOutWidth || convertHeight != scalerOutHeight) {
     sws_freeContext(scaler);
-    // Same size out as in: the renderer scales, which is far cheaper than scaling here.
-    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), w, h, AV_PIX_FMT_RGBA,
-                            SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const bool ownSize = convertWidth == w && convertHeight == h;
+    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), convertWidth, convertHeight,
+                            AV_PIX_FMT_RGBA, ownSize ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr);
     if (!scaler) {
       Fail("unsupported picture format");
       return false;
@@ -253,11 +273,16 @@ bool ClipWorker::Convert(std::vector<std::uint8_t>& rgba) {
     scalerWidth = w;
     scalerHeight = h;
     scalerFormat = picture->format;
+    scalerOutWidth = convertWidth;
+    scalerOutHeight = convertHeight;
   }
-  rgba.resize(static_cast<std::size_t>(w) * h * 4 + kScalerSlack);
-  std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {w * 4, 0, 0, 0};
+  rgba.resize(static_cast<std::size_t>(outWidth) * outHeight * 4 + kScalerSlack);
+  std::vector<std::uint8_t>& converted = halved ? fullSize : rgba;
+  if (halved) converted.resize(static_cast<std::size_t>(w) * h * 4 + kScalerSlack);
+  std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {convertWidth * 4, 0, 0, 0};
   sws_scale(scaler, picture->data, picture->linesize, 0, h, planes, strides);
+  if (halved) HalveRgba(converted.data(), w, h, w * 4, rgba.data());
   return true;
 }
 

@@ -27,9 +27,29 @@ int GameObject::LiveCount() {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_object = this;
-  drawRoles = 0;
   Component& c = *component;
   _components.push_back(std::move(component));
+  const auto index = static_cast<std::uint32_t>(_components.size());
+  auto first = [&](int shift) {
+    if (!(drawRoles >> shift & 0xff)) drawRoles |= index << shift;
+  };
+  if (index >= 0xff) drawRoles = 0;
+  if (drawRoles & kRolesKnown) switch (c.Part()) {
+      case Component::DrawPart::None:
+        break;
+      case Component::DrawPart::Canvas:
+        first(0);
+        break;
+      case Component::DrawPart::Button:
+        first(8);
+        break;
+      case Component::DrawPart::Mask:
+        first(16);
+        break;
+      case Component::DrawPart::Picture:
+        drawRoles |= kRolesDraw;
+        break;
+    }
   _scene.Registered(c);
 }
 

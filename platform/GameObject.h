@@ -125,9 +125,12 @@ class GameObject {
 
   Scene& GetScene() const { return _scene; }
 
-  // What the draw walk learnt about this object's components (which of them play which part in
-  // drawing); zero until it looks, and again whenever a component is added.
-  mutable std::uint32_t drawRoles = 0;
+  // Which of its components play which part in drawing, noted as they are added so the draw walk never
+  // has to work it out over a cold tree: bit 31 while the note holds (up to 254 components), bit 30 when
+  // one draws, and the index plus one of the first Canvas, Button and RectMask in bytes 0, 1 and 2.
+  static constexpr std::uint32_t kRolesKnown = 1u << 31;
+  static constexpr std::uint32_t kRolesDraw = 1u << 30;
+  std::uint32_t drawRoles = kRolesKnown;
 
  private:
   friend class Scene;

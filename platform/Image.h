@@ -11,6 +11,7 @@ namespace plk {
 // rectangle when no sprite is set, tinted by `color` and cut to `fillAmount` along the fill direction.
 class Image : public Component {
  public:
+  DrawPart Part() const override { return DrawPart::Picture; }
   enum class Fill { None, Horizontal, Vertical };
 
   std::string sprite;

@@ -67,6 +67,9 @@ struct ClipShared {
   bool ended = false;  // at the end of a clip that does not loop, waiting for a restart
   double endTime = 0;
   double length = 0;
+  // The size the picture was last shown at (0: its own), which later frames are converted to.
+  int shownWidth = 0;
+  int shownHeight = 0;
   bool failed = false;
   std::string error;
   std::string damage;  // the first damaged part the worker skipped over
@@ -123,7 +126,7 @@ struct CameraShared {
 
 // Raised whenever the layout of the shared state or the table changes, so a module left from another
 // build is refused instead of run.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 inline constexpr std::size_t kLayout =
     sizeof(ClipShared) * 1000003 + sizeof(RecordingShared) * 1009 + sizeof(CameraShared);
 

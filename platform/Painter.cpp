@@ -78,13 +78,53 @@ Painter::~Painter() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
 
+namespace {
+// The parts of `r` around `hole`: above, below, left and right of it (up to four); `r` itself when
+// they do not meet.
+int AroundHole(const SDL_Rect& r, const SDL_Rect& hole, SDL_Rect parts[4]) {
+  const int x0 = std::max(r.x, hole.x);
+  const int y0 = std::max(r.y, hole.y);
+  const int x1 = std::min(r.x + r.w, hole.x + hole.w);
+  const int y1 = std::min(r.y + r.h, hole.y + hole.h);
+  if (x1 <= x0 || y1 <= y0) {
+    parts[0] = r;
+    return 1;
+  }
+  int n = 0;
+  auto add = [&](int left, int top, int right, int bottom) {
+    if (right > left && bottom > top) parts[n++] = {left, top, right - left, bottom - top};
+  };
+  add(r.x, r.y, r.x + r.w, y0);
+  add(r.x, y1, r.x + r.w, r.y + r.h);
+  add(r.x, y0, x0, y1);
+  add(x1, y0, r.x + r.w, y1);
+  return n;
+}
+}  // namespace
+
+void Painter::SetHole(const SDL_Rect* hole) {
+  _holed = hole != nullptr;
+  if (hole) _hole = *hole;
+}
+
+void Painter::CopyPixels(SDL_Texture* texture, const SDL_Rect& to) {
+  SDL_Rect parts[4];
+  const int n = _holed ? AroundHole(to, _hole, parts) : (parts[0] = to, 1);
+  for (int i = 0; i < n; ++i) {
+    const SDL_Rect from{parts[i].x - to.x, parts[i].y - to.y, parts[i].w, parts[i].h};
+    SDL_RenderCopy(_renderer, texture, &from, &parts[i]);
+  }
+}
+
 void Painter::Fill(int x0, int y0, int x1, int y1, Color color) {
   if (x1 <= x0 || y1 <= y0 || color.a == 0 || _renderer == nullptr) return;
   SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
   // An opaque fill overwrites: the same pixels as blending, without the per-pixel blend.
   SDL_SetRenderDrawBlendMode(_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderFillRect(_renderer, &r);
+  SDL_Rect parts[4];
+  const int n = _holed ? AroundHole(r, _hole, parts) : (parts[0] = r, 1);
+  SDL_RenderFillRects(_renderer, parts, n);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -173,8 +213,7 @@ void Painter::DrawShape(RectF rect, float radius, float width, float reach, Colo
   const int rows = static_cast<int>(std::ceil(rect.y + rect.h + reach)) - top;
   SDL_Texture* shape = Shape(rect, radius, width, color, left, top, columns, rows);
   if (!shape) return;
-  const SDL_Rect to{left, top, columns, rows};
-  SDL_RenderCopy(_renderer, shape, nullptr, &to);
+  CopyPixels(shape, {left, top, columns, rows});
 }
 
 void Painter::FillCircle(Vec2 center, float radius, Color color) {
@@ -206,8 +245,7 @@ void Painter::VerticalGradient(RectF rect, Color top, Color bottom) {
   }
   if (!band) return;
   SDL_SetTextureColorMod(band, tint.r, tint.g, tint.b);
-  const SDL_Rect to{p.x0, p.y0, w, h};
-  SDL_RenderCopy(_renderer, band, nullptr, &to);
+  CopyPixels(band, {p.x0, p.y0, w, h});
 }
 
 void Painter::EndFrame() {

@@ -33,6 +33,11 @@ class Painter {
   void StrokeRoundedRect(RectF rect, float radius, float width, Color color);
   void FillCircle(Vec2 center, float radius, Color color);
   void VerticalGradient(RectF rect, Color top, Color bottom);
+  // Whole pixels that something opaque drawn later in the frame covers: fills and pixel-for-pixel copies
+  // leave them out until the hole is cleared (nullptr).
+  void SetHole(const SDL_Rect* hole);
+  // Copies the whole texture pixel for pixel to `to` (its size), leaving out the hole.
+  void CopyPixels(SDL_Texture* texture, const SDL_Rect& to);
   // Ends a frame: textures not used for a few seconds are given back.
   void EndFrame();
   // Textures made since start (for tests of the cache).
@@ -73,6 +78,8 @@ class Painter {
 
   SDL_Renderer* _renderer;
   bool _software = false;
+  bool _holed = false;
+  SDL_Rect _hole{};
   std::vector<SDL_Vertex> _vertices;
   std::vector<int> _indices;
   std::vector<Vec2> _ring;

@@ -13,6 +13,7 @@ namespace plk {
 // stream so that effects never change the game's own draws.
 class ParticleSystem : public Component {
  public:
+  DrawPart Part() const override { return DrawPart::Picture; }
   struct Particle {
     Vec2 position;
     Vec2 velocity;

@@ -10,6 +10,7 @@ namespace plk {
 // An element that shows a texture (a video frame, a camera picture), stretched over its rectangle.
 class RawImage : public Component {
  public:
+  DrawPart Part() const override { return DrawPart::Picture; }
   std::shared_ptr<Texture> texture;
   Color color;
   bool raycastTarget = true;

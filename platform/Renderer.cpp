@@ -356,6 +356,7 @@ void Renderer::DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, i
       SDL_RenderSetClipRect(_sdl, clip == output ? nullptr : &r);
     }
     const int hidden = _counts.hidden;
+    SetHoleFor(item.rect);
     switch (item.kind) {
       case DrawItem::Kind::Image:
         DrawImage(item);
@@ -372,8 +373,33 @@ void Renderer::DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, i
     }
     if (_counts.hidden == hidden) ++_counts.drawn;
   }
+  _painter.SetHole(nullptr);
   _item = nullptr;
   SDL_RenderSetClipRect(_sdl, nullptr);
+}
+
+void Renderer::SetHoleFor(RectF bounds) {
+  // The opaque area above the element that overlaps most of it: every pixel of it is drawn over later
+  // whatever the element leaves there. An element that is partly covered (a page under a sheet, a
+  // window's dimming) leaves out what is under it.
+  const Occluder* best = nullptr;
+  float most = 0;
+  for (const Occluder& o : _occluders) {
+    if (o.index <= _index) continue;
+    const RectF overlap =
+        Intersection(bounds, {static_cast<float>(o.x0), static_cast<float>(o.y0),
+                              static_cast<float>(o.x1 - o.x0), static_cast<float>(o.y1 - o.y0)});
+    if (overlap.w * overlap.h > most) {
+      most = overlap.w * overlap.h;
+      best = &o;
+    }
+  }
+  if (!best) {
+    _painter.SetHole(nullptr);
+    return;
+  }
+  const SDL_Rect hole{best->x0, best->y0, best->x1 - best->x0, best->y1 - best->y0};
+  _painter.SetHole(&hole);
 }
 
 void Renderer::FindOccluders(const std::vector<DrawItem>& items) {
@@ -765,6 +791,11 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   const RectF at = RawImageRect(item);
   // Hidden, it is not even uploaded.
   if (Covered(at)) return;
+  // Its producer may deliver the next pictures at the size shown: fewer pixels to upload and no scaling.
+  if (!_capturing) {
+    raw.texture->shownWidth = _picturesAtOwnSize ? 0 : static_cast<int>(std::lround(at.w));
+    raw.texture->shownHeight = _picturesAtOwnSize ? 0 : static_cast<int>(std::lround(at.h));
+  }
   SDL_FRect dst{at.x, at.y, at.w, at.h};
   CachedTexture& entry = _textures[&raw];
   entry.lastUsed = _frame;
@@ -792,7 +823,13 @@ void Renderer::DrawRawImage(const DrawItem& item) {
   const bool ownSize = std::fabs(dst.w - static_cast<float>(pixels->width)) < 0.5f &&
                        std::fabs(dst.h - static_cast<float>(pixels->height)) < 0.5f;
   SDL_SetTextureScaleMode(entry.texture, ownSize ? SDL_ScaleModeNearest : entry.scaled);
-  SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
+  // On whole pixels at its own size it is copied as it is, leaving out what is drawn over later.
+  if (dst.w == static_cast<float>(pixels->width) && dst.h == static_cast<float>(pixels->height) &&
+      dst.x == std::round(dst.x) && dst.y == std::round(dst.y))
+    _painter.CopyPixels(entry.texture,
+                        {static_cast<int>(dst.x), static_cast<int>(dst.y), pixels->width, pixels->height});
+  else
+    SDL_RenderCopyF(_sdl, entry.texture, nullptr, &dst);
 }
 
 void Renderer::DrawParticles(Scene& scene, const DrawItem& item) {

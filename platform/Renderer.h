@@ -65,6 +65,10 @@ class Renderer {
   bool Grab(Texture& into, std::string& error);
   // The scene drawn last is about to go (a reload): a screenshot waits for the next frame.
   void ForgetScene() { _lastScene = nullptr; }
+  // Raw images tell their producers the size they are shown at (see Texture), unless this is on: then
+  // they ask for pictures at their own size, so a capture at the logical size is as sharp as they are
+  // (a run that ends in a screenshot).
+  void KeepPicturesAtOwnSize(bool on) { _picturesAtOwnSize = on; }
   const FrameCounts& LastFrame() const { return _counts; }
   // Text textures made since start (for tests of the label cache).
   int TextRasterisations() const { return _rasterisations; }
@@ -139,6 +143,8 @@ class Renderer {
   // Whether what the current element draws in `bounds` (within its clip) is covered by something opaque
   // drawn after it; counts it as hidden if so.
   bool Covered(RectF bounds);
+  // Gives the painter the opaque area drawn after the current element that overlaps most of `bounds`.
+  void SetHoleFor(RectF bounds);
   // The rectangle a raw image's picture is drawn into.
   static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);
@@ -180,6 +186,7 @@ class Renderer {
   std::uint64_t _signature = 0;
   // A picture was drawn from its animation size: the next frame draws it at its own size.
   bool _settling = false;
+  bool _picturesAtOwnSize = false;
   std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;

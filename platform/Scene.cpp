@@ -183,8 +183,11 @@ const std::vector<Scene::TypeEntry>& Scene::ComponentsOfType(std::type_index typ
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-  auto all = FindGameObjectsWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  auto it = _tagIndex.find(tag);
+  if (it == _tagIndex.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (o->ActiveInHierarchy()) return o;
+  return nullptr;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {

@@ -99,6 +99,14 @@ class Scene {
       if (e.component && e.component->Object().ActiveInHierarchy()) return static_cast<T*>(e.component);
     return nullptr;
   }
+  // The same components handed to `visit` one by one, gathering none (sums a frame takes over thousands);
+  // `visit` must not add or remove components.
+  template <typename T, typename Visit>
+  void ForEachObjectOfType(Visit&& visit) const {
+    for (const TypeEntry& e :
+         ComponentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+      if (e.component && e.component->Object().ActiveInHierarchy()) visit(*static_cast<T*>(e.component));
+  }
   template <typename T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;

@@ -9,6 +9,7 @@ namespace plk {
 // A text label (UTF-8) drawn inside its rectangle.
 class Text : public Component {
  public:
+  DrawPart Part() const override { return DrawPart::Picture; }
   enum class Align { Start, Center, End };
 
   std::string text;

@@ -14,6 +14,11 @@ struct Texture {
   std::uint64_t version = 0;
   // Every pixel's alpha is 255 (a decoded video frame): what lies under the picture need not be drawn.
   bool opaque = false;
+  // The pixel size the window last showed the picture at, set by the renderer; 0 when it asks for the
+  // picture's own size. A producer that scales cheaply (a video decoder) may deliver pictures of this
+  // size when it is smaller than its own, so no more pixels than are shown are uploaded and scaled.
+  int shownWidth = 0;
+  int shownHeight = 0;
 };
 
 }  // namespace plk

@@ -69,6 +69,7 @@ void VideoPlayer::Open(double startAt) {
   if (!targetTexture) targetTexture = std::make_shared<Texture>();
   _decoder = std::make_unique<Decoder>(url, startAt);
   _decoder->loop = isLooping;
+  TakeShownSize();  // before the worker starts: its first pictures come at that size too
   _decoder->thread = std::thread([d = _decoder.get()] { d->Run(); });
   _openedUrl = url;
   _startAt = startAt;
@@ -175,6 +176,7 @@ void VideoPlayer::ShowFirstFrame() {
   }
   std::unique_lock lock(d.mutex);
   d.loop = isLooping;
+  TakeShownSize();
   if (!GetScene().realTime)
     d.changed.wait_until(lock, std::chrono::steady_clock::now() + kWaitLimit,
                          [&] { return !d.ready.empty() || d.failed; });
@@ -203,6 +205,7 @@ void VideoPlayer::Advance() {
   Decoder& d = *_decoder;
   std::unique_lock lock(d.mutex);
   d.loop = isLooping;
+  TakeShownSize();
   _clock += GetScene().DeltaTime();
   d.lateBefore = skipOnDrop ? _clock : kNever;
   const auto due = [&](const Decoder::Frame& f) { return f.time <= _clock + kDueSlack; };
@@ -252,6 +255,12 @@ void VideoPlayer::Advance() {
   }
 }
 
+void VideoPlayer::TakeShownSize() {
+  if (!targetTexture) return;
+  _decoder->shownWidth = targetTexture->shownWidth;
+  _decoder->shownHeight = targetTexture->shownHeight;
+}
+
 void VideoPlayer::ReportDamage() {
   Decoder& d = *_decoder;
   if (d.damage.empty() || d.damageLogged) return;
@@ -273,6 +282,14 @@ void VideoPlayer::OnEnable() {
   _resumeOpen = false;
   Open(url == _openedUrl ? _resumeAt : 0);
   _playing = _resumePlaying;
+}
+
+void VideoPlayer::Resume(const Cue& cue) {
+  if (_decoder) return;
+  _openedUrl = cue.url;
+  _resumeOpen = cue.open;
+  _resumePlaying = cue.playing;
+  _resumeAt = cue.at;
 }
 
 void VideoPlayer::OnDisable() {

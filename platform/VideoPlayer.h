@@ -21,8 +21,8 @@ class VideoPlayer : public Component {
 
   // Path of the clip.
   std::string url;
-  // Receives each shown frame as RGBA at the clip's own size (the renderer scales it); made on
-  // Prepare when not set.
+  // Receives each shown frame as RGBA at the clip's own size, or smaller at the size the texture says it
+  // is shown at (the renderer scales it otherwise); made on Prepare when not set.
   std::shared_ptr<Texture> targetTexture;
   bool isLooping = true;
   bool playOnAwake = true;
@@ -55,6 +55,20 @@ class VideoPlayer : public Component {
   // For tools and tests: frames decoded ahead and waiting to be shown.
   int QueuedFrames() const;
 
+  // Where a switched-off player stood, so another player can take its clip up there (a feed moving its
+  // few players between the videos in view).
+  struct Cue {
+    std::string url;
+    double at = 0;
+    bool open = false;
+    bool playing = false;
+  };
+  // Valid once switched off.
+  Cue Parked() const { return {_openedUrl, _resumeAt, _resumeOpen, _resumePlaying}; }
+  // For a switched-off player: switching on opens the cue's clip where it stood, as if this player had
+  // been the one switched off there. An empty cue starts afresh.
+  void Resume(const Cue& cue);
+
   // For tools and tests: waits until the work Prepare started has its first frame decoded (an update
   // then shows it). False when it failed, nothing was prepared, or the time ran out.
   bool WaitForFirstFrame(double timeoutSeconds);
@@ -80,6 +94,9 @@ class VideoPlayer : public Component {
   void ShowFront();
   void ShowFirstFrame();
   void Advance();
+  // Tells the worker the size the texture was last shown at, which it converts later frames to. Needs
+  // the queue's lock.
+  void TakeShownSize();
   // Logs, once per decoder, that the file had parts that could not be read. Needs the queue's lock.
   void ReportDamage();
   void HandleEnd();

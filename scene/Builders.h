@@ -25,6 +25,7 @@ namespace plk::sceneui {
 
 // One video panel under the feed's column (tag "VideoPrefab"): the clip and the icons and texts over it.
 GameObject& BuildVideoPanel(Ui& ui, GameObject& column);
+GameObject& BuildPanelView(Ui& ui, GameObject& parent);
 
 // The home page: the feed, the invitation to publish while the channel is empty, the salary line.
 struct HomePage {

@@ -11,5 +11,7 @@ struct Content;
 void BuildGameScene(Scene& scene, const Content& content);
 // The template of one video panel (tag "VideoPrefab"); `content` must outlive the scene.
 Prefab VideoPanelPrefab(Scene& scene, const Content& content);
+// The template of what a panel near the view shows itself in (its clip, buttons and labels).
+Prefab PanelViewPrefab(Scene& scene, const Content& content);
 
 }  // namespace plk

@@ -92,6 +92,7 @@ HomePage BuildHomePage(Ui& ui, GameObject& parent, SaveScript& save, PanelHandle
   column.SetTag(tags::kVideoSwipe);
   VideoSwipe& feed = column.AddComponent<VideoSwipe>();
   feed.vidPrefab = VideoPanelPrefab(ui.scene(), ui.content());
+  feed.viewPrefab = PanelViewPrefab(ui.scene(), ui.content());
   feed.topEnd = &BuildFeedEnd(ui, column, true);
   feed.bottomEnd = &BuildFeedEnd(ui, column, false);
 

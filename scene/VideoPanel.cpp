@@ -1,5 +1,6 @@
 #include "comments/VideoComments.h"
 #include "feed/ClipPlaceholder.h"
+#include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "game/Tags.h"
 #include "income/FloatingText.h"
@@ -17,6 +18,20 @@ namespace sceneui {
 namespace {
 // Scattering of the "+N views" text around the finger.
 constexpr float kFloatingTextScatter = 40;
+// Where the columns stand across, on ordinary and on tall screens.
+constexpr Shaped<float> kColumnX{450, 380};
+constexpr Shaped<float> kViewsX{460, 385};
+constexpr Shaped<float> kUserX{-400, -320};
+constexpr Shaped<float> kDescriptionX{-167, -95};
+constexpr Shaped<float> kCreditsX{-346.3f, -266};
+
+// A control of a view, acting on whichever panel the view shows when it is pressed.
+template <typename Act>
+std::function<void()> OnShown(PanelView& view, Act act) {
+  return [&view, act] {
+    if (view.shown) act(*view.shown);
+  };
+}
 
 // A copy of this is the "+N views" text that rises from the finger.
 Prefab FloatingTextPrefab(Ui& ui) {
@@ -31,21 +46,40 @@ Prefab FloatingTextPrefab(Ui& ui) {
 }  // namespace
 
 GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
-  // Counted among the panels alone, so the column's other children do not shift the names.
+  // Numbered after the newest panel (panels are added at the end; only views and the ends follow or
+  // precede them), so the column's other children do not shift the names and a channel of thousands
+  // builds in linear time.
   int index = 0;
-  for (const auto& child : column.Children())
-    if (child->Tag() == tags::kVideoPrefab) ++index;
+  const auto& children = column.Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if ((*it)->Tag() == tags::kVideoPrefab) {
+      if (auto* newest = (*it)->GetComponent<VideoObject>()) index = newest->placeholderPhase + 1;
+      break;
+    }
   GameObject& panel = ui.Stretched(column, "VideoPanel" + std::to_string(index));
   panel.SetTag(tags::kVideoPrefab);
-  panel.AddComponent<RectMask>();
   VideoObject& video = panel.AddComponent<VideoObject>();
   panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui);
   // Where the columns stand across; the panel moves them in for tall screens.
-  video.columnX = {450, 380};
-  video.viewsX = {460, 385};
-  video.userX = {-400, -320};
-  video.descriptionX = {-167, -95};
-  video.creditsX = {-346.3f, -266};
+  video.columnX = kColumnX;
+  video.viewsX = kViewsX;
+  video.userX = kUserX;
+  video.descriptionX = kDescriptionX;
+  video.creditsX = kCreditsX;
+  video.placeholderPhase = index;
+  video.c = {ui.C("coral"), ui.C("heartOff")};
+  video.heart = {"heart", "heart_outline"};
+  video.randomize = kFloatingTextScatter;
+  video.link = ui.content().clipCreditsUrl;
+  video.storePage = ui.content().storePageUrl;
+  video.floatingText = FloatingTextPrefab(ui);
+  return panel;
+}
+
+GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
+  GameObject& panel = ui.Stretched(parent, "View");
+  panel.AddComponent<RectMask>();
+  PanelView& video = panel.AddComponent<PanelView>();
 
   GameObject& clip = ui.Stretched(panel, "Clip");
   Image& clipImage = ui.Fill(clip, ui.C("panel"));
@@ -53,14 +87,16 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   ClipPlaceholder& placeholder = clip.AddComponent<ClipPlaceholder>();
   placeholder.target = &clipImage;
   placeholder.palette = ui.content().clipPalette;
-  placeholder.phase = index;
   video.placeholder = &placeholder;
-  ui.Press(clip, [&video] {
-      video.Click();
-      video.ClickParticles();
-      // Tapping the first video is a lesson of the first-run guide.
-      if (auto* guide = video.GetScene().FindObjectOfType<tutorial>()) guide->ClickButton(9);
-    }).pressFeedback = false;
+  Button& tap = ui.Press(clip, [&video] {
+    if (!video.shown) return;
+    video.shown->Click();
+    video.shown->ClickParticles();
+    // Tapping the first video is a lesson of the first-run guide.
+    if (auto* guide = video.GetScene().FindObjectOfType<tutorial>()) guide->ClickButton(9);
+  });
+  tap.pressFeedback = false;
+  video.clip = &tap;
   GameObject& surface = ui.Node(clip, "Video", {0, 0}, {1080, 1920});
   RawImage& raw = surface.AddComponent<RawImage>();
   raw.raycastTarget = false;
@@ -94,38 +130,38 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
         &ui.Label(node, "Count", {0, -size / 2 - 22}, {220, 56}, 40, true, white, Text::Align::Center, true);
     return std::make_pair(&node, &icon);
   };
-  float columnX = video.columnX.normal;
-  auto [like, heartIcon] = iconButton(
-      "L", "heart", columnX, 130, 140, [&video] { video.ClickFollow(); }, &video.Likes);
+  // The panel places the columns across for the screen's shape when it takes the view.
+  constexpr float columnX = kColumnX.normal;
+  auto [like, heartIcon] = iconButton("L", "heart", columnX, 130, 140,
+                                      OnShown(video, [](VideoObject& v) { v.ClickFollow(); }), &video.Likes);
   video.L = like;
   video.Heart = heartIcon;
   video.iLike = &like->AddComponent<Animator>();
   video.iLike->AddClip("clickLike", Animator::Clip::Pop);
-  GameObject* comment =
-      iconButton(
-          "C", "comment", columnX, -80, 130, [&video] { video.ClickComments(); }, &video.Comments)
-          .first;
+  GameObject* comment = iconButton("C", "comment", columnX, -80, 130,
+                                   OnShown(video, [](VideoObject& v) { v.ClickComments(); }), &video.Comments)
+                            .first;
   video.C = comment;
   video.iComment = &comment->AddComponent<Animator>();
   video.iComment->AddClip("clickComment", Animator::Clip::Pop);
-  GameObject* share = iconButton(
-                          "S", "share", columnX, -285, 130, [&video] { video.ClickShare(); }, &video.Shares)
+  GameObject* share = iconButton("S", "share", columnX, -285, 130,
+                                 OnShown(video, [](VideoObject& v) { v.ClickShare(); }), &video.Shares)
                           .first;
   video.S = share;
   video.iShare = &share->AddComponent<Animator>();
   video.iShare->AddClip("clickShare", Animator::Clip::Pop);
-  video.V = iconButton("V", "eye", video.viewsX.normal, -480, 100, nullptr, &video.Views).first;
+  video.V = iconButton("V", "eye", kViewsX.normal, -480, 100, nullptr, &video.Views).first;
 
-  float userX = video.userX.normal;
+  constexpr float userX = kUserX.normal;
   GameObject& userButton = ui.Node(panel, "B", {userX, -470}, {240, 64});
   ui.HitArea(userButton);
-  ui.Press(userButton, [&video] { video.ClickUsername(); });
+  ui.Press(userButton, OnShown(video, [](VideoObject& v) { v.ClickUsername(); }));
   video.B = &userButton;
   Text& user = ui.Label(panel, "U", {userX, -470}, {240, 64}, 42, true, white, Text::Align::Start, true);
   user.Object().transform.pivot = kCenter;
   video.Username = &user;
   video.U = &user.Object();
-  Text& description = ui.Label(panel, "D", {video.descriptionX.normal, -570}, {700, 130}, 32, false, white,
+  Text& description = ui.Label(panel, "D", {kDescriptionX.normal, -570}, {700, 130}, 32, false, white,
                                Text::Align::Start, true);
   description.Object().transform.pivot = kCenter;
   description.wrap = true;
@@ -133,20 +169,13 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   description.vertical = Text::Align::Start;
   video.Description = &description;
   video.D = &description.Object();
-  GameObject& credits = ui.Node(panel, "Cr", {video.creditsX.normal, -660}, {340, 50});
+  GameObject& credits = ui.Node(panel, "Cr", {kCreditsX.normal, -660}, {340, 50});
   ui.HitArea(credits);
-  ui.Press(credits, [&video] { video.ClickCredits(); });
+  ui.Press(credits, OnShown(video, [](VideoObject& v) { v.ClickCredits(); }));
   ui.Icon(credits, "Icon", "link", {-145, 0}, 40, ui.C("sky"));
   ui.Label(credits, "Text", {-115, 0}, {280, 50}, 28, false, ui.C("sky"), Text::Align::Start, true).text =
       ui.Say("credits");
   video.Cr = &credits;
-
-  video.c = {ui.C("coral"), ui.C("heartOff")};
-  video.heart = {"heart", "heart_outline"};
-  video.randomize = kFloatingTextScatter;
-  video.link = ui.content().clipCreditsUrl;
-  video.storePage = ui.content().storePageUrl;
-  video.floatingText = FloatingTextPrefab(ui);
   return panel;
 }
 
@@ -156,6 +185,13 @@ Prefab VideoPanelPrefab(Scene& scene, const Content& content) {
   return [&scene, &content](GameObject& parent) -> GameObject& {
     sceneui::Ui ui(scene, content);
     return sceneui::BuildVideoPanel(ui, parent);
+  };
+}
+
+Prefab PanelViewPrefab(Scene& scene, const Content& content) {
+  return [&scene, &content](GameObject& parent) -> GameObject& {
+    sceneui::Ui ui(scene, content);
+    return sceneui::BuildPanelView(ui, parent);
   };
 }
 

@@ -3,6 +3,7 @@
 #include "ads/AdMobManager.h"
 #include "ads/SpotPlayer.h"
 #include "create/VideoHandler.h"
+#include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
@@ -74,9 +75,7 @@ void KeyboardControls::TapVideo() {
   for (VideoObject* video : GetScene().FindObjectsOfType<VideoObject>()) {
     GameObject& panel = video->Object();
     if (panel.transform.localPosition.y + column != 0.f) continue;
-    for (const auto& child : panel.Children())
-      if (child->name == "Clip")
-        if (auto* button = child->GetComponent<Button>()) button->Click();
+    if (video->view && video->view->clip) video->view->clip->Click();
     return;
   }
 }

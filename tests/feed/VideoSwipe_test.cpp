@@ -39,8 +39,11 @@ class VideoSwipeTest : public GameFixture {
   }
   std::vector<bool> PlayersOn() {
     std::vector<bool> on;
-    for (GameObject* panel : scene->FindGameObjectsWithTag("VideoPrefab"))
-      on.push_back(panel->GetComponent<VideoObject>()->videoPlayer->enabled);
+    // A panel far from the view has no view, so no player.
+    for (GameObject* panel : scene->FindGameObjectsWithTag("VideoPrefab")) {
+      VideoPlayer* player = panel->GetComponent<VideoObject>()->videoPlayer;
+      on.push_back(player && player->enabled);
+    }
     return on;
   }
 };

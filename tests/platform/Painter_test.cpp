@@ -256,5 +256,52 @@ TEST_F(PainterTest, FillsShadeThePixelsTheirEdgesPartlyCover) {
     ExpectPixel(x, y, Color{128, 128, 128, 255});
 }
 
+// What something opaque drawn later covers is left out: fills, large rounded rectangles, shapes from
+// textures and gradient bands keep off the hole and paint all around it; clearing it paints it again.
+TEST_F(PainterTest, AHoleIsLeftOutOfFillsAndCopiesUntilCleared) {
+  struct Case {
+    const char* name;
+    std::function<void(Painter&)> draw;
+  };
+  const Color halfWhite{255, 255, 255, 128};
+  const Case cases[] = {
+      {"a fill",
+       [](Painter& p) {
+         p.FillRect({20, 20, 160, 160}, kWhite);
+       }},
+      {"a translucent fill",
+       [&](Painter& p) {
+         p.FillRect({20, 20, 160, 160}, halfWhite);
+       }},
+      {"a rounded rectangle from a texture",
+       [](Painter& p) {
+         p.FillRoundedRect({20, 20, 160, 160}, 8, kWhite);
+       }},
+      {"a gradient band",
+       [&](Painter& p) {
+         p.VerticalGradient({20, 20, 160, 160}, halfWhite, halfWhite);
+       }},
+      {"a gradient of opaque ends",
+       [](Painter& p) {
+         p.VerticalGradient({20, 20, 160, 160}, kWhite, kCoral);
+       }},
+  };
+  const SDL_Rect hole{60, 70, 50, 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    _painter->SetHole(&hole);
+    c.draw(*_painter);
+    EXPECT_EQ(LitPixels(60, 70, 110, 110), 0) << "nothing in the hole";
+    // Just outside each of its sides, and beyond its corners.
+    for (auto [x, y] : {std::pair{59, 90}, {110, 90}, {80, 69}, {80, 110}, {59, 69}, {110, 110}, {30, 30}})
+      EXPECT_EQ(LitPixels(x, y, x + 1, y + 1), 1) << x << "," << y;
+    _painter->SetHole(nullptr);
+    c.draw(*_painter);
+    EXPECT_EQ(LitPixels(60, 70, 110, 110), 50 * 40) << "the hole cleared";
+  }
+}
+
 }  // namespace
 }  // namespace plk

@@ -411,6 +411,116 @@ TEST_F(RendererTest, AnOutputOfAnotherSizeGetsTheScreenScaledAndScreenshotsStayL
 namespace plk {
 namespace {
 
+// A raw image tells its producer the size it is shown at in the output, so a decoder can deliver no more
+// pixels than are shown; captures and a renderer keeping pictures at their own size ask for their own.
+TEST_F(RendererTest, ARawImageTellsItsProducerTheSizeItIsShownAt) {
+  struct Case {
+    const char* name;
+    int outputWidth, outputHeight;
+    bool ownSize;
+    bool covered;
+    int shownWidth, shownHeight;
+  };
+  const Case cases[] = {
+      {"the logical size", 200, 100, false, false, 100, 50},
+      {"a window of half the size", 100, 50, false, false, 50, 25},
+      {"a window of another shape", 100, 100, false, false, 50, 25},
+      {"kept at its own size", 100, 50, true, false, 0, 0},
+      {"under an opaque panel", 100, 50, false, true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log caseLog;
+    PlayerPrefs casePrefs;
+    Scene stage{caseLog, casePrefs, 1};
+    stage.screen = {200, 100, {0, 0, 200, 100}};
+    Offscreen output;
+    std::string error;
+    ASSERT_TRUE(output.Open(c.outputWidth, c.outputHeight, error)) << error;
+    GameObject& clip = stage.CreateObject("Clip");
+    clip.transform.sizeDelta = {100, 50};
+    RawImage& raw = clip.AddComponent<RawImage>();
+    raw.texture = std::make_shared<Texture>();
+    raw.texture->width = 40;
+    raw.texture->height = 20;
+    raw.texture->rgba.assign(40 * 20 * 4, 0xFF);
+    raw.texture->opaque = true;
+    raw.texture->shownWidth = -1;  // untouched
+    raw.texture->shownHeight = -1;
+    if (c.covered) {
+      GameObject& panel = stage.CreateObject("Panel");
+      panel.transform.sizeDelta = {200, 100};
+      panel.AddComponent<Image>().color = Color::Rgb(0x202020);
+    }
+    stage.Begin();
+    Renderer renderer(output.Renderer(), 200, 100, sprites, fonts);
+    renderer.KeepPicturesAtOwnSize(c.ownSize);
+    renderer.Draw(stage);
+    EXPECT_EQ(raw.texture->shownWidth, c.shownWidth);
+    EXPECT_EQ(raw.texture->shownHeight, c.shownHeight);
+    ASSERT_TRUE(renderer.SavePng(folder.File("shown.png"), error)) << error;
+    EXPECT_EQ(raw.texture->shownWidth, c.shownWidth) << "a capture asks for nothing";
+    EXPECT_EQ(raw.texture->shownHeight, c.shownHeight);
+  }
+}
+
+// Elements partly under an opaque panel drawn later (a clip, a dimming, a gradient, a panel below)
+// leave out what it covers: the frame is the same as without it everywhere else, and the panel's colour
+// under it.
+TEST_F(RendererTest, WhatAnOpaquePanelCoversOfAnElementBelowIsLeftOutUnseen) {
+  GameObject& clip = scene.CreateObject("Clip");
+  clip.transform.sizeDelta = {200, 100};
+  RawImage& raw = clip.AddComponent<RawImage>();
+  raw.texture = std::make_shared<Texture>();
+  raw.texture->width = 200;
+  raw.texture->height = 100;
+  raw.texture->opaque = true;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      for (std::uint8_t v : {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(2 * y),
+                             static_cast<std::uint8_t>(x + y), std::uint8_t{255}})
+        raw.texture->rgba.push_back(v);
+  GameObject& low = scene.CreateObject("Low");
+  low.transform.sizeDelta = {100, 80};
+  low.transform.localPosition = {-40, 0, 0};
+  low.AddComponent<Image>().color = Color::Rgb(0x00FF00);
+  GameObject& shade = scene.CreateObject("Shade");
+  shade.transform.sizeDelta = {200, 100};
+  Image& gradient = shade.AddComponent<Image>();
+  gradient.color = Color{0, 0, 0, 40};
+  gradient.gradientBottom = Color{0, 0, 0, 200};
+  GameObject& dim = scene.CreateObject("Dim");
+  dim.transform.sizeDelta = {200, 100};
+  dim.AddComponent<Image>().color = Color{10, 20, 30, 128};
+  GameObject& panel = scene.CreateObject("Panel");
+  panel.transform.sizeDelta = {60, 40};  // 70..130 x 30..70
+  panel.AddComponent<Image>().color = Color::Rgb(0x0000FF);
+  scene.Begin();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  std::string error;
+  renderer.Draw(scene);
+  Texture with;
+  ASSERT_TRUE(renderer.Grab(with, error)) << error;
+  panel.SetActive(false);
+  renderer.Draw(scene);
+  Texture without;
+  ASSERT_TRUE(renderer.Grab(without, error)) << error;
+  int differ = 0;
+  int notBlue = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * 200 + x) * 4;
+      const bool under = x >= 70 && x < 130 && y >= 30 && y < 70;
+      if (under)
+        notBlue += !(with.rgba[at] == 0 && with.rgba[at + 1] == 0 && with.rgba[at + 2] == 255);
+      else
+        differ += !std::equal(&with.rgba[at], &with.rgba[at] + 3, &without.rgba[at]);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(notBlue, 0);
+  EXPECT_LT(with.rgba[(50 * 200 + 20) * 4 + 1], 160) << "the panel below is shaded and dimmed";
+}
+
 // The window draws a frame only when it would look different from the last one.
 TEST_F(RendererTest, AFrameIsDrawnAgainOnlyWhenSomethingOnItChanged) {
   LoadTestSprites();

@@ -375,6 +375,101 @@ TEST(VideoPlayerTest, SwitchingOffReleasesMemoryAndSwitchingOnResumes) {
   }
 }
 
+// A feed moves its few players between videos: the clip a switched-off player stood at goes on, in
+// another player, from that very frame; a cue of another clip, or none, starts that player afresh.
+TEST(VideoPlayerTest, ACueHandsAClipToAnotherPlayerWhereItStood) {
+  Stage stage;
+  VideoPlayer& first = stage.Add(Clip("odd.mp4"));
+  ASSERT_TRUE(stage.ShowFirstFrame(first));
+  stage.Run(15);
+  const std::int64_t stoodAt = first.FrameIndex();
+  ASSERT_GT(stoodAt, 0);
+  const std::vector<std::uint8_t> shown = first.targetTexture->rgba;
+  first.SetEnabled(false);
+  const VideoPlayer::Cue cue = first.Parked();
+  EXPECT_TRUE(cue.open);
+  EXPECT_TRUE(cue.playing);
+
+  struct Case {
+    const char* name;
+    VideoPlayer::Cue cue;
+    std::int64_t frame;
+  };
+  const Case cases[] = {
+      {"the same clip", cue, stoodAt},
+      {"no cue", {}, 0},
+      {"another clip's cue", {Clip("tiny.mp4"), 0.5, true, true}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoPlayer& second = stage.Add(Clip("odd.mp4"));
+    second.enabled = false;
+    stage.Run(1);
+    second.Resume(c.cue);
+    second.SetEnabled(true);
+    if (!second.IsPlaying()) second.Play();
+    ASSERT_TRUE(second.WaitForFirstFrame(10));
+    stage.Run(1);
+    EXPECT_EQ(second.FrameIndex(), c.frame);
+    if (c.frame == stoodAt) {
+      EXPECT_EQ(second.targetTexture->rgba, shown);
+    }
+    stage.scene.DestroyImmediate(second.Object());
+  }
+}
+
+// A window that shows the clip smaller than its own size gets pictures of that size from the worker;
+// a larger or unknown size leaves them at the clip's own.
+TEST(VideoPlayerTest, PicturesComeAtTheSizeTheyAreShownAtWhenThatIsSmaller) {
+  struct Case {
+    const char* name;
+    const char* file;
+    int shownWidth, shownHeight;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"not shown yet", "tiny.mp4", 0, 0, 64, 96},
+      {"half", "tiny.mp4", 32, 48, 32, 48},
+      {"another shape", "tiny.mp4", 60, 20, 60, 20},
+      {"larger", "tiny.mp4", 128, 192, 64, 96},
+      {"one side larger", "tiny.mp4", 32, 200, 64, 96},
+      {"rows the scaler overruns", "odd.mp4", 45, 80, 45, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage stage;
+    auto texture = std::make_shared<Texture>();
+    texture->shownWidth = c.shownWidth;
+    texture->shownHeight = c.shownHeight;
+    VideoPlayer& player = stage.Add(Clip(c.file));
+    player.targetTexture = texture;
+    ASSERT_TRUE(stage.ShowFirstFrame(player));
+    stage.Run(4);
+    EXPECT_EQ(texture->width, c.width);
+    EXPECT_EQ(texture->height, c.height);
+    ASSERT_EQ(texture->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+    ExpectColourBars(*texture);
+  }
+
+  // Shown smaller while it plays: the frames already decoded come as they are, the next at the new size.
+  Stage stage;
+  VideoPlayer& player = stage.Add(Clip("tiny.mp4"));
+  ASSERT_TRUE(stage.ShowFirstFrame(player));
+  Texture& texture = *player.targetTexture;
+  EXPECT_EQ(texture.width, 64);
+  texture.shownWidth = 16;
+  texture.shownHeight = 24;
+  stage.Run(30);
+  EXPECT_EQ(texture.width, 16);
+  EXPECT_EQ(texture.height, 24);
+  ASSERT_EQ(texture.rgba.size(), 16u * 24 * 4);
+  texture.shownWidth = 0;
+  texture.shownHeight = 0;
+  stage.Run(30);
+  EXPECT_EQ(texture.width, 64) << "back at its own size";
+  ExpectColourBars(texture);
+}
+
 // The worker waits in different places (opening, a full queue, the end of a clip); taking the player
 // away from each must stop it without a hang, a race or a leak, while the game keeps running.
 TEST(VideoPlayerTest, RemovingPlayersMidDecodeIsClean) {
