@@ -13,9 +13,11 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
+#include "platform/MediaModule.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/ScreenCapture.h"
+#include "platform/WebRequest.h"
 #include "platform/Window.h"
 
 namespace {
@@ -149,6 +151,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, RequestQuit);
   if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
+  // FFmpeg loads while the content and the scene do: the first clip needs it in the first frame. Not
+  // before SDL's start, which loads libraries of its own and would wait for it.
+  media::Preload();
+  // The window asks the web for the time as it starts; headless runs rarely reach it.
+  if (!options->headless) WebRequest::Preload();
   int status = 0;
   {
     Game game(*options);

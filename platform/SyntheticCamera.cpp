@@ -15,7 +15,11 @@ constexpr int kCounterBits = 12;
 }  // namespace
 
 SyntheticCamera::SyntheticCamera(int width, int height, double frameRate)
-    : _width(std::max(2, width & ~1)), _height(std::max(2, height & ~1)), _frameRate(frameRate) {
+    : _width(std::max(2, width & ~1)), _height(std::max(2, height & ~1)), _frameRate(frameRate) {}
+
+// The still part of the picture, drawn with the first picture rather than with the camera: every run
+// makes one as a stand-in, and few ever open it.
+void SyntheticCamera::DrawBars() {
   _bars.resize(static_cast<std::size_t>(_width) * _height * 4);
   for (int y = 0; y < _height; ++y)
     for (int x = 0; x < _width; ++x) {
@@ -62,6 +66,7 @@ bool SyntheticCamera::DidUpdateThisFrame(double now) {
 }
 
 void SyntheticCamera::Draw(std::int64_t index) {
+  if (_bars.empty()) DrawBars();
   std::shared_ptr<CameraFrame> out;
   for (auto& f : _pool)
     if (f.use_count() == 1) out = f;

@@ -32,6 +32,7 @@ class SyntheticCamera : public CameraSource {
   std::int64_t FramesDrawn() const { return _drawn; }
 
  private:
+  void DrawBars();
   void Draw(std::int64_t index);
 
   int _width;

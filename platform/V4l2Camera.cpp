@@ -1,104 +1,18 @@
 #include "platform/V4l2Camera.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavdevice/version.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/MediaModule.h"
 
 namespace plk {
 
-namespace {
-
-// libavdevice brings some eighty libraries of its own (screen grabbers, sound servers, capture cards), so it
-// is loaded when a camera is first opened rather than at every start. It stays loaded: the input formats
-// it registers live in it.
-bool RegisterDevices(std::string& error) {
-  static std::once_flag once;
-  static std::string failure;
-  std::call_once(once, [] {
-    const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
-    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto registerAll =
-        library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
-    if (!registerAll) {
-      const char* why = dlerror();
-      failure = "cannot load the camera input (" + (why ? std::string(why) : name) + ")";
-      return;
-    }
-    registerAll();
-  });
-  error = failure;
-  return failure.empty();
-}
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-}  // namespace
-
-struct V4l2Camera::Reader {
-  AVFormatContext* input = nullptr;
-  AVCodecContext* codec = nullptr;
-  SwsContext* sws = nullptr;
-  int stream = -1;
-  std::thread thread;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> playing{false};
-  std::mutex lock;
-  std::shared_ptr<const CameraFrame> newest;
-  bool fresh = false;
-
+// The reading side: the thread (in the FFmpeg module) that decodes the device's pictures.
+struct V4l2Camera::Reader : media::CameraShared {
   ~Reader() {
     stop = true;
     if (thread.joinable()) thread.join();
-    sws_freeContext(sws);
-    avcodec_free_context(&codec);
-    avformat_close_input(&input);
-  }
-
-  void Run() {
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    playing = packet && frame;
-    while (!stop && packet && frame) {
-      if (av_read_frame(input, packet) < 0) break;
-      if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
-        while (avcodec_receive_frame(codec, frame) >= 0) Convert(*frame);
-      av_packet_unref(packet);
-    }
-    playing = false;
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-  }
-
-  void Convert(const AVFrame& f) {
-    int w = f.width & ~1, h = f.height & ~1;
-    sws = sws_getCachedContext(sws, f.width, f.height, static_cast<AVPixelFormat>(f.format), w, h,
-                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws) return;
-    auto out = std::make_shared<CameraFrame>();
-    out->width = w;
-    out->height = h;
-    // swscale's vector code writes a little past the last row.
-    out->rgba.resize(static_cast<std::size_t>(w) * h * 4 + 64);
-    std::uint8_t* dst[1] = {out->rgba.data()};
-    const int stride[1] = {w * 4};
-    sws_scale(sws, f.data, f.linesize, 0, f.height, dst, stride);
-    out->rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    std::lock_guard hold(lock);
-    newest = std::move(out);
-    fresh = true;
   }
 };
 
@@ -125,42 +39,13 @@ bool V4l2Camera::Open(int width, int height, std::string& error) {
     error = "no camera found";
     return false;
   }
-  if (!RegisterDevices(error)) return false;
-  const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
-  if (!v4l2) {
-    error = "this FFmpeg has no camera input";
+  const media::Module* module = media::Load(error);
+  if (!module) {
+    error = "cannot use the camera: " + error;
     return false;
   }
-  const std::string& device = _devices[_current];
   auto reader = std::make_unique<Reader>();
-  AVDictionary* options = nullptr;
-  std::string size = std::to_string(width) + "x" + std::to_string(height);
-  av_dict_set(&options, "video_size", size.c_str(), 0);
-  int r = avformat_open_input(&reader->input, device.c_str(), v4l2, &options);
-  av_dict_free(&options);
-  if (r < 0) {
-    error = "cannot open " + device + ": " + AvError(r);
-    return false;
-  }
-  if ((r = avformat_find_stream_info(reader->input, nullptr)) < 0) {
-    error = device + " sends no picture: " + AvError(r);
-    return false;
-  }
-  const AVCodec* decoder = nullptr;
-  reader->stream = av_find_best_stream(reader->input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  if (reader->stream < 0 || !decoder) {
-    error = device + " sends no picture we can read";
-    return false;
-  }
-  reader->codec = avcodec_alloc_context3(decoder);
-  if (!reader->codec ||
-      avcodec_parameters_to_context(reader->codec, reader->input->streams[reader->stream]->codecpar) < 0 ||
-      avcodec_open2(reader->codec, decoder, nullptr) < 0) {
-    error = device + ": cannot decode its pictures";
-    return false;
-  }
-  Reader* raw = reader.get();
-  reader->thread = std::thread([raw] { raw->Run(); });
+  if (!module->openCamera(*reader, _devices[_current], width, height, error)) return false;
   _reader = std::move(reader);
   return true;
 }

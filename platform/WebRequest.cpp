@@ -1,12 +1,15 @@
 #include "platform/WebRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
+#include <type_traits>
 
 namespace plk {
 
@@ -38,16 +41,76 @@ void StopWorkersAtExit() {
   w.idle.wait_for(lock, kExitGrace, [&] { return w.running == 0; });
 }
 
-// libcurl's global set-up, once per process from whichever thread asks first. The exit hook is
-// registered after it, so it runs before the exit handlers libcurl's set-up registered.
-void InitCurl() {
+// libcurl and the thirty-odd libraries it brings (TLS, Kerberos, LDAP, SSH) are loaded when first
+// needed, not at every start: most runs reach the web late or never. The window starts the loading on a
+// thread of its own (Preload); the first request finishes it or waits for it.
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  std::string failure;
+};
+
+// The library's soname, the same for every libcurl 7 and 8.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+const Curl& LoadedCurl() {
+  static Curl curl;
   static std::once_flag once;
   std::call_once(once, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    void* library = dlopen(kCurlLibrary, RTLD_LAZY | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      curl.failure = std::string("cannot load ") + kCurlLibrary + " (" + (why ? why : "unknown error") + ")";
+      return;
+    }
+    bool all = true;
+    auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      all = all && function;
+    };
+    find(curl.global_init, "curl_global_init");
+    find(curl.easy_init, "curl_easy_init");
+    find(curl.easy_setopt, "curl_easy_setopt");
+    find(curl.easy_perform, "curl_easy_perform");
+    find(curl.easy_getinfo, "curl_easy_getinfo");
+    find(curl.easy_strerror, "curl_easy_strerror");
+    find(curl.easy_cleanup, "curl_easy_cleanup");
+    find(curl.slist_append, "curl_slist_append");
+    find(curl.slist_free_all, "curl_slist_free_all");
+    if (!all) curl.failure = std::string(kCurlLibrary) + " lacks a function the game needs";
+  });
+  return curl;
+}
+
+// libcurl's global set-up, once per process, on the main thread (from the first Send). The exit hook is
+// registered after it, so it runs before the exit handlers libcurl's set-up registered.
+const Curl& InitCurl() {
+  const Curl& curl = LoadedCurl();
+  static std::once_flag once;
+  std::call_once(once, [&curl] {
+    if (!curl.failure.empty()) return;
+    curl.global_init(CURL_GLOBAL_DEFAULT);
     TheWorkers();
     std::atexit(StopWorkersAtExit);
   });
+  return curl;
 }
+
+// The thread Preload starts; joined when the process ends.
+struct CurlPreloader {
+  std::once_flag once;
+  std::thread thread;
+  ~CurlPreloader() {
+    if (thread.joinable()) thread.join();
+  }
+};
 
 }  // namespace
 
@@ -72,6 +135,11 @@ WebRequest::~WebRequest() {
     _shared->abandoned = true;
     _worker.detach();
   }
+}
+
+void WebRequest::Preload() {
+  static CurlPreloader preloader;
+  std::call_once(preloader.once, [] { preloader.thread = std::thread([] { LoadedCurl(); }); });
 }
 
 void WebRequest::Send() {
@@ -101,12 +169,16 @@ const WebResult& WebRequest::Result() const {
 }
 
 void WebRequest::Run(std::shared_ptr<Shared> shared, Ask ask) {
+  const Curl& c = LoadedCurl();
   const std::string& url = ask.url;
   const double timeout = ask.timeout;
   const double connectTimeout = ask.connectTimeout;
   WebResult result;
   curl_slist* headers = nullptr;
-  if (CURL* curl = curl_easy_init()) {
+  if (!c.failure.empty()) {
+    result.isNetworkError = true;
+    result.error = c.failure;
+  } else if (CURL* curl = c.easy_init()) {
     char detail[CURL_ERROR_SIZE] = {};
     curl_write_callback collect = [](char* data, size_t size, size_t count, void* user) -> size_t {
       auto* s = static_cast<Shared*>(user);
@@ -121,45 +193,45 @@ void WebRequest::Run(std::shared_ptr<Shared> shared, Ask ask) {
     curl_xferinfo_callback progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
       return static_cast<Shared*>(user)->abandoned || TheWorkers().stopping ? 1 : 0;
     };
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, shared.get());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
+    c.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    c.easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+    c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
+    c.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
+    c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    c.easy_setopt(curl, CURLOPT_WRITEDATA, shared.get());
+    c.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    c.easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
     if (ask.post) {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ask.body.size()));
-      curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, ask.body.c_str());
+      c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ask.body.size()));
+      c.easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, ask.body.c_str());
       // A redirected POST stays a POST rather than turning into a GET of the new address.
-      curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+      c.easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
       std::string type = "Content-Type: " + ask.contentType;
-      headers = curl_slist_append(headers, type.c_str());
-      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      headers = c.slist_append(headers, type.c_str());
+      c.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
-    CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
+    CURLcode code = c.easy_perform(curl);
+    c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
     if (shared->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       result.isNetworkError = true;
       result.error = "the reply is larger than " + std::to_string(kBodyLimit) + " bytes";
     } else if (code != CURLE_OK) {
       result.isNetworkError = true;
-      result.error = detail[0] ? detail : curl_easy_strerror(code);
+      result.error = detail[0] ? detail : c.easy_strerror(code);
     } else {
       result.isHttpError = result.responseCode < 200 || result.responseCode > 299;
       if (result.isHttpError) result.error = "HTTP status " + std::to_string(result.responseCode);
       result.text = std::move(shared->body);
     }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    c.easy_cleanup(curl);
+    c.slist_free_all(headers);
   } else {
     result.isNetworkError = true;
     result.error = "cannot start a web request";

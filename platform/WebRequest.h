@@ -39,6 +39,8 @@ class WebRequest : public WebCall {
 
   // Starts the request; a second call does nothing.
   void Send();
+  // Starts loading libcurl on a thread of its own, so that the first request finds it loaded.
+  static void Preload();
   bool Done() const override;
   // Blocks until the request has completed (bounded by the time-out); for runs without real time.
   void Wait() const override;

@@ -43,12 +43,15 @@ play() {
   grep -q '"Description": "hello world"' "$work/$name.json" || fail "$name: the video was not published"
   grep -q '"Views": 25.0' "$work/$name.json" || fail "$name: the tap gave no views"
   [ -s "$work/$name.png" ] || fail "$name: no screenshot"
+  # The clip plays: the game found its video module beside itself.
+  grep -q '"prepared": true' "$work/$name.json" || fail "$name: the clip did not play (no video module?)"
   echo "$name: $game played the scenario"
 }
 
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 play "$stage/usr/bin/plinkora" staged
+[ -n "$(find "$stage/usr/lib" -path '*/plinkora/plinkora-ffmpeg.so')" ] || fail "no video module in a private folder"
 desktop-file-validate "$stage/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml"
 for size in 48 64 96 128 256 512; do

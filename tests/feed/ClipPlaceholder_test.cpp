@@ -6,6 +6,8 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "platform/Image.h"
+#include "platform/MediaModule.h"
+#include "platform/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {
@@ -53,6 +55,30 @@ TEST_F(ClipPlaceholderTest, APanelWaitsInItsClipsFirstFrameColours) {
       EXPECT_NE(shown.color, before) << "the gradient shifts";
     }
   }
+}
+
+// A game installed without its video module plays on: the panel keeps its placeholder and taps count.
+class WithoutVideoModuleTest : public GameFixture {
+ protected:
+  WithoutVideoModuleTest() { playClips = true; }
+  media::ScopedModule none{nullptr, "the video module is not installed (looked for /nowhere)"};
+};
+
+TEST_F(WithoutVideoModuleTest, ThePanelKeepsItsPlaceholderAndTapsStillCount) {
+  Seconds(2);
+  VideoObject& panel = Panel();
+  ASSERT_NE(panel.videoPlayer, nullptr);
+  ASSERT_NE(panel.placeholder, nullptr);
+  EXPECT_FALSE(panel.videoPlayer->IsPrepared());
+  EXPECT_TRUE(panel.placeholder->enabled);
+  EXPECT_TRUE(panel.placeholder->Object().ActiveInHierarchy());
+  int warnings = 0;
+  for (const Log::Line& line : log.Lines())
+    if (line.text.find("the video module is not installed") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1) << "one warning, not one a frame";
+  Save().clickPower = 4;
+  TapVideo();
+  EXPECT_FLOAT_EQ(panel.v->Views, 4);
 }
 
 }  // namespace

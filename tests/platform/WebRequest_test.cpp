@@ -105,6 +105,17 @@ TEST_F(WebRequestTest, AGoodReplyArrivesWhileTheCallerPolls) {
   EXPECT_EQ(result.text, R"({"datetime":"2026-12-23T09:14:05.123+01:00"})");
 }
 
+// The window starts loading libcurl as it opens; its first request may come while that still runs.
+TEST_F(WebRequestTest, ARequestSentWhileLibcurlLoadsGetsItsReply) {
+  WebRequest::Preload();
+  WebRequest request(Url("/api/ip"));
+  request.Send();
+  const WebResult& result = request.Result();
+  EXPECT_FALSE(result.isNetworkError) << result.error;
+  EXPECT_EQ(result.responseCode, 200);
+  EXPECT_EQ(result.text, R"({"datetime":"2026-12-23T09:14:05.123+01:00"})");
+}
+
 TEST_F(WebRequestTest, RepliesAndFailuresAreToldApart) {
   struct Case {
     const char* name;
