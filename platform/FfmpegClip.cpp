@@ -24,6 +24,14 @@ constexpr std::size_t kQueuedFrames = 4;
 // sws_scale writes up to 32 bytes past a tightly sized RGBA buffer when the width is not a multiple
 // of 16, inside FFmpeg's own assembly where AddressSanitizer cannot see it.
 constexpr std::size_t kScalerSlack = 64;
+// Rows of a halved 4:2:0 picture converted at a time (even, so rows pair up and share chroma in a band).
+constexpr int kBandRows = 16;
+
+// Makes `buffer` `size` bytes, first letting go of one left far larger by pictures of a larger size.
+void Fit(std::vector<std::uint8_t>& buffer, std::size_t size) {
+  if (buffer.capacity() > 2 * size) std::vector<std::uint8_t>().swap(buffer);
+  buffer.resize(size);
+}
 // Sums of 1/30 land a hair short of the frame times they should reach.
 constexpr double kDueSlack = 1e-6;
 
@@ -74,7 +82,7 @@ struct ClipWorker {
   double lapEnd = kNever;   // end of the latest frame of this pass
   int passedTarget = 0;     // frames of this pass at or after the seek target
   int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerOutWidth = 0, scalerOutHeight = 0;
-  std::vector<std::uint8_t> fullSize;  // a picture converted at its own size before it is halved
+  std::vector<std::uint8_t> fullSize;  // a picture (or a band of one) converted at its own size, to halve
   bool done = false;
 };
 
@@ -254,14 +262,20 @@ bool ClipWorker::Convert(std::vector<std::uint8_t>& rgba, int& outWidth, int& ou
   // Exactly half (a 1080 x 1920 clip in a 540 x 960 window): swscale's own-size conversion is several
   // times faster than its scaling, and halving after it costs less than the difference.
   const bool halved = outWidth == w / 2 && outHeight == h / 2;
+  // A halved 4:2:0 picture goes a band of rows at a time through the same row-by-row conversion, so the
+  // own-size copy is a few rows, not another 8 MB picture for every playing clip.
+  const bool banded = halved && h % kBandRows == 0 &&
+                      (picture->format == AV_PIX_FMT_YUV420P || picture->format == AV_PIX_FMT_YUVJ420P);
+  const int inHeight = banded ? kBandRows : h;
   const int convertWidth = halved ? w : outWidth;
-  const int convertHeight = halved ? h : outHeight;
-  if (!scaler || w != scalerWidth || h != scalerHeight || picture->format != scalerFormat ||
+  const int convertHeight = halved ? inHeight : outHeight;
+  if (!scaler || w != scalerWidth || inHeight != scalerHeight || picture->format != scalerFormat ||
       convertWidth != scalerOutWidth || convertHeight != scalerOutHeight) {
     sws_freeContext(scaler);
-    const bool ownSize = convertWidth == w && convertHeight == h;
-    scaler = sws_getContext(w, h, static_cast<AVPixelFormat>(picture->format), convertWidth, convertHeight,
-                            AV_PIX_FMT_RGBA, ownSize ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr);
+    const bool ownSize = convertWidth == w && convertHeight == inHeight;
+    scaler =
+        sws_getContext(w, inHeight, static_cast<AVPixelFormat>(picture->format), convertWidth, convertHeight,
+                       AV_PIX_FMT_RGBA, ownSize ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr);
     if (!scaler) {
       Fail("unsupported picture format");
       return false;
@@ -271,18 +285,30 @@ bool ClipWorker::Convert(std::vector<std::uint8_t>& rgba, int& outWidth, int& ou
     sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     scalerWidth = w;
-    scalerHeight = h;
+    scalerHeight = inHeight;
     scalerFormat = picture->format;
     scalerOutWidth = convertWidth;
     scalerOutHeight = convertHeight;
   }
-  rgba.resize(static_cast<std::size_t>(outWidth) * outHeight * 4 + kScalerSlack);
+  Fit(rgba, static_cast<std::size_t>(outWidth) * outHeight * 4 + kScalerSlack);
   std::vector<std::uint8_t>& converted = halved ? fullSize : rgba;
-  if (halved) converted.resize(static_cast<std::size_t>(w) * h * 4 + kScalerSlack);
+  if (halved) Fit(converted, static_cast<std::size_t>(w) * inHeight * 4 + kScalerSlack);
   std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
   int strides[4] = {convertWidth * 4, 0, 0, 0};
-  sws_scale(scaler, picture->data, picture->linesize, 0, h, planes, strides);
-  if (halved) HalveRgba(converted.data(), w, h, w * 4, rgba.data());
+  if (!banded) {
+    sws_scale(scaler, picture->data, picture->linesize, 0, h, planes, strides);
+    if (halved) HalveRgba(converted.data(), w, h, w * 4, rgba.data());
+    return true;
+  }
+  const std::size_t rowOut = static_cast<std::size_t>(w / 2) * 4;
+  for (int y = 0; y < h; y += kBandRows) {
+    const std::uint8_t* band[4] = {
+        picture->data[0] + static_cast<std::ptrdiff_t>(y) * picture->linesize[0],
+        picture->data[1] + static_cast<std::ptrdiff_t>(y / 2) * picture->linesize[1],
+        picture->data[2] + static_cast<std::ptrdiff_t>(y / 2) * picture->linesize[2], nullptr};
+    sws_scale(scaler, band, picture->linesize, 0, kBandRows, planes, strides);
+    HalveRgba(converted.data(), w, kBandRows, w * 4, rgba.data() + static_cast<std::size_t>(y / 2) * rowOut);
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/HalfSize.h"
 #include "platform/Scene.h"
 
 namespace plk {
@@ -468,6 +469,32 @@ TEST(VideoPlayerTest, PicturesComeAtTheSizeTheyAreShownAtWhenThatIsSmaller) {
   stage.Run(30);
   EXPECT_EQ(texture.width, 64) << "back at its own size";
   ExpectColourBars(texture);
+}
+
+// A halved picture is worked out a band of rows at a time, to hold a few rows rather than a whole
+// own-size copy: it must come out exactly as halving the whole own-size picture does.
+TEST(VideoPlayerTest, AHalvedPictureIsTheHalfOfTheWholePicture) {
+  for (const char* file : {"tiny.mp4", "odd.mp4"}) {
+    SCOPED_TRACE(file);
+    Stage stage;
+    VideoPlayer& whole = stage.Add(Clip(file));
+    VideoPlayer& half = stage.Add(Clip(file));
+    half.targetTexture = std::make_shared<Texture>();
+    ASSERT_TRUE(stage.ShowFirstFrames({&whole, &half}));
+    half.targetTexture->shownWidth = whole.targetTexture->width / 2;
+    half.targetTexture->shownHeight = whole.targetTexture->height / 2;
+    int compared = 0;
+    for (int step = 0; step < 90; ++step) {
+      stage.Run(1);
+      const Texture& in = *whole.targetTexture;
+      if (half.targetTexture->width != in.width / 2 || half.FrameIndex() != whole.FrameIndex()) continue;
+      std::vector<std::uint8_t> want(static_cast<std::size_t>(in.width / 2) * (in.height / 2) * 4);
+      HalveRgba(in.rgba.data(), in.width, in.height, in.width * 4, want.data());
+      ASSERT_EQ(half.targetTexture->rgba, want) << "frame " << half.FrameIndex();
+      ++compared;
+    }
+    EXPECT_GT(compared, 3) << "the halved player showed the frames the whole one did";
+  }
 }
 
 // The worker waits in different places (opening, a full queue, the end of a clip); taking the player
