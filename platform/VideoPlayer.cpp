@@ -33,15 +33,19 @@ using media::kNever;
 struct VideoPlayer::Decoder : media::ClipShared {
   Decoder(std::string path, double at) : ClipShared(std::move(path), at) { ++open; }
   ~Decoder() {
+    AskToQuit();
+    if (thread.joinable()) thread.join();
     --open;
+  }
+  static inline std::atomic<int> open{0};
+
+  void AskToQuit() {
     {
       std::lock_guard lock(mutex);
       quit = true;
     }
     changed.notify_all();
-    if (thread.joinable()) thread.join();
   }
-  static inline std::atomic<int> open{0};
 
   void Run() {
     std::string why;
@@ -54,9 +58,66 @@ struct VideoPlayer::Decoder : media::ClipShared {
   std::thread thread;
 };
 
+namespace {
+
+// Closing a decoder waits for its worker to finish the picture it is on, milliseconds for a large clip,
+// and frees its queue: done on a thread of its own, so a swipe that switches a player off never waits.
+// The thread runs while there is something to close.
+class Closer {
+ public:
+  template <typename D>
+  void Close(std::unique_ptr<D> decoder) {
+    std::lock_guard lock(_mutex);
+    _queue.emplace_back(decoder.release(), [](void* d) { delete static_cast<D*>(d); });
+    if (_running) return;
+    if (_thread.joinable()) _thread.join();  // the last run has ended; only its return is left
+    _running = true;
+    _thread = std::thread([this] { Run(); });
+  }
+
+  // Waits until everything handed over is closed.
+  void Drain() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return !_running; });
+    if (_thread.joinable()) _thread.join();
+  }
+
+  ~Closer() { Drain(); }
+
+ private:
+  using Owned = std::unique_ptr<void, void (*)(void*)>;
+
+  void Run() {
+    std::unique_lock lock(_mutex);
+    while (!_queue.empty()) {
+      std::vector<Owned> batch = std::move(_queue);
+      _queue.clear();
+      lock.unlock();
+      batch.clear();
+      lock.lock();
+    }
+    _running = false;
+    _idle.notify_all();
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _idle;
+  std::vector<Owned> _queue;
+  std::thread _thread;
+  bool _running = false;
+};
+
+Closer& Closing() {
+  static Closer closer;
+  return closer;
+}
+
+}  // namespace
+
 VideoPlayer::VideoPlayer() = default;
 
 int VideoPlayer::OpenDecoders() {
+  Closing().Drain();
   return Decoder::open;
 }
 
@@ -79,7 +140,10 @@ void VideoPlayer::Open(double startAt) {
 }
 
 void VideoPlayer::Release() {
-  _decoder.reset();
+  if (_decoder) {
+    _decoder->AskToQuit();
+    Closing().Close(std::move(_decoder));
+  }
   _prepared = false;
 }
 

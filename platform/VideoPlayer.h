@@ -73,7 +73,7 @@ class VideoPlayer : public Component {
   // then shows it). False when it failed, nothing was prepared, or the time ran out.
   bool WaitForFirstFrame(double timeoutSeconds);
 
-  // Decoders open in the process (for leak checks).
+  // Decoders open in the process (for leak checks), once those being closed in the background are.
   static int OpenDecoders();
 
   void Start() override;

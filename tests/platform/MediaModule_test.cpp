@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,49 @@ TEST(MediaModuleTest, WithoutTheModuleAPlayerWarnsOnceAndShowsNothing) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, Log::Level::Warning);
   EXPECT_EQ(log.Lines()[0].text, "Video: cannot open " + player.url + ": " + kMissing);
+}
+
+// A worker in the middle of a picture, which it finishes before it looks at `quit`.
+struct BusyWorker {
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline bool started = false;
+  static inline bool finish = false;
+  static inline bool finished = false;
+
+  static void Decode(media::ClipShared&) {
+    std::unique_lock lock(mutex);
+    started = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [] { return finish; });
+    finished = true;
+  }
+};
+
+TEST(MediaModuleTest, SwitchingAPlayerOffDoesNotWaitForItsWorkerToFinishAPicture) {
+  const media::Module busy{media::kInterfaceVersion, media::kLayout, &BusyWorker::Decode, nullptr, nullptr};
+  media::ScopedModule module(&busy, "");
+  Log log;
+  PlayerPrefs prefs;
+  Scene scene(log, prefs, 1);
+  scene.Begin();
+  auto& player = scene.CreateObject("Clip").AddComponent<VideoPlayer>();
+  player.url = Clip();
+  player.Prepare();
+  {
+    std::unique_lock lock(BusyWorker::mutex);
+    ASSERT_TRUE(
+        BusyWorker::changed.wait_for(lock, std::chrono::seconds(10), [] { return BusyWorker::started; }));
+  }
+  player.SetEnabled(false);
+  {
+    std::lock_guard lock(BusyWorker::mutex);
+    EXPECT_FALSE(BusyWorker::finished) << "the switch waited for the picture";
+    BusyWorker::finish = true;
+  }
+  BusyWorker::changed.notify_all();
+  EXPECT_EQ(VideoPlayer::OpenDecoders(), 0) << "closed once the picture is done";
+  EXPECT_TRUE(BusyWorker::finished);
 }
 
 TEST(MediaModuleTest, WithoutTheModuleRecordingAndTheCameraFailWithTheReason) {
