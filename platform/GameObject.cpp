@@ -100,14 +100,18 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive(bool parentActive) {
+  const bool was = _activeInHierarchy;
+  RefreshSubtree(parentActive);
+  // Once for the whole subtree, after it is switched off: a routine runs only on an active object.
+  if (was && !_activeInHierarchy) _scene.StopRoutinesOfInactive();
+}
+
+void GameObject::RefreshSubtree(bool parentActive) {
   bool now = parentActive && _activeSelf;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
-  if (now)
-    _scene.AwakeSubtree(*this);
-  else
-    _scene.StopRoutinesOf(*this);
-  for (auto& child : _children) child->RefreshActive(now);
+  if (now) _scene.AwakeSubtree(*this);
+  for (auto& child : _children) child->RefreshSubtree(now);
 }
 
 Vec2 GameObject::SizeIn(Vec2 parentSize) const {

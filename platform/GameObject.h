@@ -136,6 +136,7 @@ class GameObject {
   friend class Scene;
   void Attach(std::unique_ptr<Component> component);
   void RefreshActive(bool parentActive);
+  void RefreshSubtree(bool parentActive);
   // The anchor point of this element in the parent's local frame (relative to the parent's pivot).
   Vec2 AnchorReference() const;
   Vec2 AnchorIn(Vec2 parentSize) const;

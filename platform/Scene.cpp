@@ -222,12 +222,16 @@ void Scene::DestroyImmediate(GameObject& object) {
 }
 
 void Scene::Unregister(GameObject& object) {
+  UnregisterSubtree(object);
+  StopRoutinesOfInactive();
+}
+
+void Scene::UnregisterSubtree(GameObject& object) {
   object._destroyed = true;
   if (!object.Tag().empty())
     if (auto it = _tagIndex.find(object.Tag()); it != _tagIndex.end()) std::erase(it->second, &object);
-  for (auto& child : object._children) Unregister(*child);
+  for (auto& child : object._children) UnregisterSubtree(*child);
   for (auto& c : object._components) c->OnDestroy();
-  StopRoutinesOf(object);
   for (auto& c : object._components) {
     Component* raw = c.get();
     if (raw->_gone) continue;
@@ -492,7 +496,7 @@ void Scene::RunTimers() {
 void Scene::StartCoroutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
-  RunningRoutine r{&owner, h};
+  RunningRoutine r{&owner, &owner.Object(), h};
   if (!Resume(r)) return;
   // Its first run may already have deactivated or destroyed its own object.
   if (owner.Object().ActiveInHierarchy() && !owner.Object().IsDestroyed())
@@ -514,6 +518,9 @@ bool Scene::Resume(RunningRoutine& r) {
   Routine::Wait& w = r.handle.promise().wait;
   w.frame = _frame;
   if (w.kind == Routine::Wait::Kind::Seconds) w.until = _time + w.seconds;
+  r.waits = w.kind;
+  r.since = w.frame;
+  r.until = w.until;
   return true;
 }
 
@@ -521,49 +528,47 @@ void Scene::ResumeRoutines(bool endOfFrame) {
   // Routines started during this pass wait for the next one.
   std::size_t count = _routines.size();
   for (std::size_t i = 0; i < count && i < _routines.size(); ++i) {
-    RunningRoutine& r = _routines[i];
+    const RunningRoutine& r = _routines[i];
     if (!r.handle) continue;
-    Routine::Wait& w = r.handle.promise().wait;
     bool ready = false;
-    switch (w.kind) {
+    switch (r.waits) {
       case Routine::Wait::Kind::EndOfFrame:
         ready = endOfFrame;
         break;
       case Routine::Wait::Kind::NextFrame:
-        ready = !endOfFrame && _frame > w.frame;
+        ready = !endOfFrame && _frame > r.since;
         break;
       case Routine::Wait::Kind::Seconds:
-        ready = !endOfFrame && _time + 1e-9 >= w.until;
+        ready = !endOfFrame && _time + 1e-9 >= r.until;
         break;
-      case Routine::Wait::Kind::Until:
+      case Routine::Wait::Kind::Until: {
+        const Routine::Wait& w = r.handle.promise().wait;
         ready = !endOfFrame && (!w.condition || w.condition());
         break;
+      }
       case Routine::Wait::Kind::None:
         ready = !endOfFrame;
         break;
     }
     if (!ready) continue;
+    // Its run may start routines, which moves the list.
     RunningRoutine copy = r;
-    if (!Resume(copy)) _routines[i].handle = {};
+    const bool waits = Resume(copy);
+    if (!_routines[i].handle) continue;  // stopped while it ran; Resume freed it
+    _routines[i] = waits ? copy : RunningRoutine{copy.owner, copy.object, {}};
   }
   std::erase_if(_routines, [](const RunningRoutine& r) { return !r.handle; });
 }
 
-void Scene::StopRoutinesOf(const GameObject& object) {
+void Scene::StopRoutinesOfInactive() {
   for (RunningRoutine& r : _routines) {
-    if (!r.handle) continue;
-    const GameObject* o = &r.owner->Object();
-    bool inside = false;
-    for (const GameObject* p = o; p; p = p->Parent())
-      if (p == &object) inside = true;
-    if (inside) {
-      // One that is running now cannot be freed under its own feet; it ends when it next waits.
-      if (std::find(_resuming.begin(), _resuming.end(), r.handle) != _resuming.end())
-        _stopping.push_back(r.handle);
-      else
-        r.handle.destroy();
-      r.handle = {};
-    }
+    if (!r.handle || (r.object->ActiveInHierarchy() && !r.object->IsDestroyed())) continue;
+    // One that is running now cannot be freed under its own feet; it ends when it next waits.
+    if (std::find(_resuming.begin(), _resuming.end(), r.handle) != _resuming.end())
+      _stopping.push_back(r.handle);
+    else
+      r.handle.destroy();
+    r.handle = {};
   }
 }
 

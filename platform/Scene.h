@@ -201,9 +201,15 @@ class Scene {
     std::uint64_t order;
     bool cancelled = false;
   };
+  // What the routine waits for is copied out of its frame after every run, so a pass over many
+  // waiting routines reads one array and not every frame.
   struct RunningRoutine {
     Component* owner;
+    GameObject* object;
     Routine::Handle handle;
+    Routine::Wait::Kind waits = Routine::Wait::Kind::None;
+    std::int64_t since = 0;
+    double until = 0;
   };
   struct PendingDestroy {
     GameObject* object;
@@ -243,11 +249,14 @@ class Scene {
   void AwakePending();
   void AwakeSubtree(GameObject& object);
   void Unregister(GameObject& object);
+  void UnregisterSubtree(GameObject& object);
   void HandleInput(const InputEvent& event);
   void RunTimers();
   void ResumeRoutines(bool endOfFrame);
   bool Resume(RunningRoutine& routine);
-  void StopRoutinesOf(const GameObject& object);
+  // Stops the routines of objects switched off or destroyed: every routine runs on an active, live
+  // object, so after a subtree is switched off or removed these are exactly the subtree's.
+  void StopRoutinesOfInactive();
   void ReleaseRemoved();
   void Retag(GameObject& object, const std::string& oldTag);
 

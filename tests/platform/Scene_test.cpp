@@ -478,6 +478,13 @@ TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
       {"deactivate the parent", [](Scene&, GameObject& parent) { parent.SetActive(false); }, 1, true},
       {"destroy the parent", [](Scene& s, GameObject& parent) { s.Destroy(parent); }, 2, false},
       {"destroy the parent now", [](Scene& s, GameObject& parent) { s.DestroyImmediate(parent); }, 1, false},
+      {"move the parent under a switched-off object",
+       [](Scene& s, GameObject& parent) {
+         GameObject& off = s.CreateObject("Off");
+         off.SetActive(false);
+         parent.SetParent(&off);
+       },
+       1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,16 +494,24 @@ TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
     bool released = false;
     int resumes = 0;
     owner.StartCoroutine(Forever(released, resumes));
+    // Beside the parent and above it: neither is stopped.
+    bool besideReleased = false, aboveReleased = false;
+    int besideResumes = 0, aboveResumes = 0;
+    s.CreateObject("Beside").AddComponent<Owner>().StartCoroutine(Forever(besideReleased, besideResumes));
+    s.Root().AddComponent<Owner>().StartCoroutine(Forever(aboveReleased, aboveResumes));
     s.Step(0.1);
     EXPECT_EQ(resumes, 1);
 
     c.stop(s, parent);
     s.Step(0.1);
     EXPECT_TRUE(released);
-    EXPECT_EQ(s.RunningRoutines(), 0);
+    EXPECT_EQ(s.RunningRoutines(), 2);
     if (c.reactivate) parent.SetActive(true);
     s.Step(0.1);
     EXPECT_EQ(resumes, c.resumes);
+    EXPECT_FALSE(besideReleased || aboveReleased);
+    EXPECT_EQ(besideResumes, 3);
+    EXPECT_EQ(aboveResumes, 3);
   }
 }
 
