@@ -8,6 +8,7 @@
 #include "create/VideoHandler.h"
 #include "feed/ClipPlaceholder.h"
 #include "feed/PanelView.h"
+#include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/Video.h"
@@ -52,6 +53,7 @@ void VideoObject::Update() {
 void VideoObject::OnDestroy() {
   // A view that outlives its panel goes back to the feed clean.
   if (view && !view->Object().IsDestroyed()) Show(nullptr);
+  if (feed) feed->Forget(*this);
 }
 
 void VideoObject::Show(PanelView* shown) {

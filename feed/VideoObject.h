@@ -22,6 +22,7 @@ class RawImage;
 class SaveScript;
 class Text;
 class VideoHandler;
+class VideoSwipe;
 struct Video;
 
 // One full-screen page of the feed: shows one video's clip and counters, and turns taps into views,
@@ -82,6 +83,8 @@ class VideoObject : public Component {
   bool playerOn = false;
   // The view it shows itself in, or nullptr.
   PanelView* view = nullptr;
+  // The feed that placed it, told when it goes.
+  VideoSwipe* feed = nullptr;
 
   void Click();
   void ClickParticles();

@@ -57,13 +57,34 @@ void VideoSwipe::SetPanels() {
   // the new video must play at once.
   for (GameObject* panel : GetScene().FindGameObjectsWithTag(tags::kVideoPrefab))
     SwitchPlayer(*panel, InView(panel->transform.localPosition.y));
-  ShowNearView(panelLocation.y);
+  _rows = panels;
+  for (VideoObject* panel : _rows) panel->feed = this;
+  std::reverse(panels.begin(), panels.end());
+  ShowNearView(panelLocation.y, panels);
   PlaceEnds(n);
 }
 
-void VideoSwipe::ShowNearView(float columnY) {
+std::vector<VideoObject*> VideoSwipe::PanelsAround(float columnY) const {
+  std::vector<VideoObject*> around;
+  if (_rows.empty()) return around;
   const float height = ScreenHeight();
-  std::vector<VideoObject*> panels = GetScene().FindObjectsOfType<VideoObject>();
+  if (!(height > 0)) return around;
+  // Rows in view or a screen away (the players' reach is fixed in units, so on short screens it spans
+  // more rows), and one more on either side: a glide moves one row, so that takes in every panel that
+  // held a view or a running player before it.
+  const int reach = static_cast<int>(std::ceil(1920.f / height)) + 1;
+  const int row = static_cast<int>(std::lround(columnY / height));
+  const int rows = static_cast<int>(_rows.size());
+  for (int r = std::max(0, row - reach); r <= std::min(rows - 1, row + reach); ++r)
+    around.push_back(_rows[static_cast<std::size_t>(r)]);
+  // Oldest first, the order of a pass over the scene: which spare view a panel gets depends on it.
+  std::sort(around.begin(), around.end(),
+            [](const VideoObject* a, const VideoObject* b) { return a->VideoNum < b->VideoNum; });
+  return around;
+}
+
+void VideoSwipe::ShowNearView(float columnY, const std::vector<VideoObject*>& panels) {
+  const float height = ScreenHeight();
   auto near = [&](const VideoObject& panel) {
     return std::abs(columnY + panel.Object().transform.localPosition.y) <= height;
   };
@@ -107,6 +128,12 @@ void VideoSwipe::Forget(PanelView& view) {
   std::erase(_spare, &view);
 }
 
+void VideoSwipe::Forget(VideoObject& panel) {
+  if (panel.feed != this) return;
+  panel.feed = nullptr;
+  _rows.clear();
+}
+
 void VideoSwipe::PlaceEnds(int panels) {
   const float height = ScreenHeight();
   auto place = [panels](GameObject* end, float y) {
@@ -145,12 +172,21 @@ void VideoSwipe::OnEndDrag(const PointerEvent& e) {
   }
   StartCoroutine(SmoothMove(from, target, easing));
   panelLocation = target;
+  // On a large channel only the panels around the target can change; a feed whose panels are not all
+  // known visits every one.
+  if (std::vector<VideoObject*> around = PanelsAround(target.y); !around.empty()) {
+    for (VideoObject* panel : around)
+      if (panel->VideoNum < totalVideos)
+        panel->SwitchPlayer(InView(target.y + panel->Object().transform.localPosition.y));
+    ShowNearView(target.y, around);
+    return;
+  }
   auto tagged = GetScene().FindGameObjectsWithTag(tags::kVideoPrefab);
   for (std::int32_t i = 0; i < totalVideos && i < static_cast<std::int32_t>(tagged.size()); ++i) {
     GameObject& panel = *tagged[static_cast<std::size_t>(i)];
     SwitchPlayer(panel, InView(target.y + panel.transform.localPosition.y));
   }
-  ShowNearView(target.y);
+  ShowNearView(target.y, GetScene().FindObjectsOfType<VideoObject>());
 }
 
 Routine VideoSwipe::SmoothMove(Vec3 startpos, Vec3 endpos, float seconds) {

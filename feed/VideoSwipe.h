@@ -10,6 +10,7 @@
 namespace plk {
 
 class PanelView;
+class VideoObject;
 
 // The vertical column of video panels on the home page: follows the finger, then glides to the next
 // panel, the previous one or back, and keeps only the players of the panels in view running. Panels
@@ -38,6 +39,8 @@ class VideoSwipe : public Component {
   Routine SmoothMove(Vec3 startpos, Vec3 endpos, float seconds);
   // Drops a view that went with its panel.
   void Forget(PanelView& view);
+  // Drops a panel that went: until the panels are placed again, a swipe looks at all of them.
+  void Forget(VideoObject& panel);
 
   bool HandlesDrag() const override { return true; }
   void OnDrag(const PointerEvent& e) override;
@@ -51,11 +54,17 @@ class VideoSwipe : public Component {
   static bool InView(float y) { return y == -1920.f || y == 1920.f || y == 0.f; }
   // The panel in view and the two a drag can bring into sight (and any whose player runs) have a view,
   // update every frame and move their placeholders; the others have none and cost nothing per frame.
-  void ShowNearView(float columnY);
+  void ShowNearView(float columnY, const std::vector<VideoObject*>& panels);
   PanelView* TakeView();
+  // The panels a glide to `columnY` can change, oldest first: those in rows near it. Empty when the
+  // rows are not known.
+  std::vector<VideoObject*> PanelsAround(float columnY) const;
 
   // Views not lent to a panel, waiting switched off under the column.
   std::vector<PanelView*> _spare;
+  // The panels by row, the newest at row 0, as last placed (empty when one has gone since): a swipe on
+  // a large channel visits only those around its target.
+  std::vector<VideoObject*> _rows;
   int _viewsMade = 0;
   float ScreenHeight() const { return static_cast<float>(GetScene().screen.height); }
 };

@@ -20,11 +20,14 @@ constexpr int kMaxCatchUp = 10000;
 // Gaps left by removals are closed once they are this many and half of a list.
 constexpr std::size_t kFewHoles = 64;
 
-// Heap order: true when `a` is due after `b`.
-template <typename Slot>
-bool Later(const Slot& a, const Slot& b) {
-  return a.due > b.due || (a.due == b.due && a.order > b.order);
-}
+// Heap order: true when `a` is due after `b`. An object, not a function, so the heap's loops inline it:
+// a large channel's per-second tick moves every panel's timer through the heap.
+struct Later {
+  template <typename Slot>
+  bool operator()(const Slot& a, const Slot& b) const {
+    return a.due > b.due || (a.due == b.due && a.order > b.order);
+  }
+};
 
 std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> last{0};
@@ -421,7 +424,7 @@ void Scene::ReleaseRemoved() {
       }
   if (_cancelledTimers > kFewHoles && _cancelledTimers * 2 > _timers.size()) {
     std::erase_if(_timers, [](const TimerSlot& t) { return t.timer->cancelled; });
-    std::make_heap(_timers.begin(), _timers.end(), Later<TimerSlot>);
+    std::make_heap(_timers.begin(), _timers.end(), Later());
     _cancelledTimers = 0;
   }
 }
@@ -433,7 +436,7 @@ void Scene::Invoke(Component& owner, std::string name, double seconds, double in
   _timers.push_back(
       {due, order,
        std::make_unique<Timer>(Timer{&owner, std::move(name), due, interval, std::move(call), order})});
-  std::push_heap(_timers.begin(), _timers.end(), Later<TimerSlot>);
+  std::push_heap(_timers.begin(), _timers.end(), Later());
   ++owner._timers;
 }
 
@@ -467,7 +470,7 @@ double Scene::TimeUntilInvoke(std::string_view name) const {
 }
 
 void Scene::RunTimers() {
-  auto later = Later<TimerSlot>;
+  const Later later;
   for (int runs = 0; runs < kMaxCatchUp; ++runs) {
     // The earliest due timer first; ties in the order they were set.
     while (!_timers.empty() && _timers.front().timer->cancelled) {

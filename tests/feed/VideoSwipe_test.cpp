@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "feed/ClipPlaceholder.h"
+#include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Video.h"
@@ -144,6 +145,39 @@ TEST_F(VideoSwipeTest, ThreeVideosKeepAllThreePlayersOnAfterOneSwipe) {
   Swipe(-800);
   EXPECT_EQ(Feed().currentVideo, 2);
   EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, true}));
+}
+
+// A swipe visits only the panels around its target; every panel of a long feed must still end as a
+// pass over all of them would leave it, also after a panel went (which no row list can know of).
+TEST_F(VideoSwipeTest, AcrossALongFeedOnlyThePanelsInReachPlayAndHoldViews) {
+  for (bool removeOne : {false, true}) {
+    SCOPED_TRACE(removeOne ? "a panel removed" : "as placed");
+    Reload();
+    Publish(12);
+    if (removeOne) {
+      scene->DestroyImmediate(scene->FindObjectsOfType<VideoObject>()[4]->Object());
+      Frames(1);
+    }
+    auto check = [&](int step) {
+      SCOPED_TRACE(step);
+      const float column = ColumnY();
+      for (VideoObject* panel : scene->FindObjectsOfType<VideoObject>()) {
+        const float at = column + panel->Object().transform.localPosition.y;
+        const bool inView = at == 0 || std::abs(at) == 1920;
+        EXPECT_EQ(panel->playerOn, inView) << "video " << panel->VideoNum;
+        EXPECT_EQ(panel->view != nullptr, std::abs(at) <= 1920 || inView) << "video " << panel->VideoNum;
+        if (panel->view) EXPECT_EQ(panel->view->shown, panel);
+      }
+    };
+    check(0);
+    int step = 0;
+    for (float dy : {-800.f, -800.f, -800.f, -800.f, -800.f, 800.f, 800.f, -800.f}) {
+      Swipe(dy);
+      Seconds(0.6);
+      check(++step);
+    }
+    EXPECT_EQ(Feed().currentVideo, 5);
+  }
 }
 
 TEST_F(VideoSwipeTest, GlideEndsExactlyOnItsTarget) {
