@@ -166,7 +166,9 @@ TEST_F(VideoSwipeTest, AcrossALongFeedOnlyThePanelsInReachPlayAndHoldViews) {
         const bool inView = at == 0 || std::abs(at) == 1920;
         EXPECT_EQ(panel->playerOn, inView) << "video " << panel->VideoNum;
         EXPECT_EQ(panel->view != nullptr, std::abs(at) <= 1920 || inView) << "video " << panel->VideoNum;
-        if (panel->view) EXPECT_EQ(panel->view->shown, panel);
+        if (panel->view) {
+          EXPECT_EQ(panel->view->shown, panel);
+        }
       }
     };
     check(0);
