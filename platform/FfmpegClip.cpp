@@ -232,8 +232,10 @@ bool ClipWorker::Deliver() {
   }
   if (!Convert(rgba, width, height)) return false;
   std::unique_lock lock(shared.mutex);
-  shared.changed.wait(lock,
-                      [&] { return shared.quit || shared.restart || shared.ready.size() < kQueuedFrames; });
+  shared.changed.wait(lock, [&] {
+    const std::size_t ahead = shared.sizeFollows && shared.shownHeight <= 0 ? 1 : kQueuedFrames;
+    return shared.quit || shared.restart || shared.ready.size() < ahead;
+  });
   if (shared.quit || shared.restart) {
     shared.spare.push_back(std::move(rgba));
     return false;
@@ -255,6 +257,9 @@ bool ClipWorker::Convert(std::vector<std::uint8_t>& rgba, int& outWidth, int& ou
   }
   // Scaled down here, off the main thread, to the size the window shows it at: a quarter of the pixels
   // to upload, drawn pixel for pixel. Never up: the renderer does that from the picture's own pixels.
+  // Only a height: the picture keeps its shape.
+  if (outWidth <= 0 && outHeight > 0 && outHeight < h)
+    outWidth = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * outHeight / h)));
   if (!(outWidth > 0 && outHeight > 0 && outWidth <= w && outHeight <= h)) {
     outWidth = w;
     outHeight = h;

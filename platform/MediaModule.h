@@ -70,6 +70,10 @@ struct ClipShared {
   // The size the picture was last shown at (0: its own), which later frames are converted to.
   int shownWidth = 0;
   int shownHeight = 0;
+  // A window reports that size once it has laid the picture out (at first only the height: the width
+  // then follows the picture's shape): until then the worker decodes one frame ahead, not a queue of
+  // pictures at their full size that the window would only shrink.
+  bool sizeFollows = false;
   bool failed = false;
   std::string error;
   std::string damage;  // the first damaged part the worker skipped over
@@ -126,7 +130,7 @@ struct CameraShared {
 
 // Raised whenever the layout of the shared state or the table changes, so a module left from another
 // build is refused instead of run.
-inline constexpr int kInterfaceVersion = 2;
+inline constexpr int kInterfaceVersion = 3;
 inline constexpr std::size_t kLayout =
     sizeof(ClipShared) * 1000003 + sizeof(RecordingShared) * 1009 + sizeof(CameraShared);
 

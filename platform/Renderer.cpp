@@ -786,8 +786,15 @@ void Renderer::DrawRawImage(const DrawItem& item) {
     if (!Covered(Inflated(item.rect, 1))) _painter.FillRect(item.rect, c);
     return;
   }
-  // A texture still waiting for its first picture (a clip being prepared) lets what is behind show.
-  if (!Ready(pixels)) return;
+  // A texture still waiting for its first picture (a clip being prepared) lets what is behind show, and
+  // tells its producer the height it will be shown at, so that even the first pictures are no larger.
+  if (!Ready(pixels)) {
+    if (!_capturing && !_picturesAtOwnSize && raw.texture->shownHeight <= 0 && !Covered(item.rect)) {
+      raw.texture->shownWidth = 0;
+      raw.texture->shownHeight = static_cast<int>(std::lround(item.rect.h));
+    }
+    return;
+  }
   const RectF at = RawImageRect(item);
   // Hidden, it is not even uploaded.
   if (Covered(at)) return;

@@ -17,6 +17,7 @@ struct Texture {
   // The pixel size the window last showed the picture at, set by the renderer; 0 when it asks for the
   // picture's own size. A producer that scales cheaply (a video decoder) may deliver pictures of this
   // size when it is smaller than its own, so no more pixels than are shown are uploaded and scaled.
+  // Before the first picture only the height is known (the width follows the picture's shape).
   int shownWidth = 0;
   int shownHeight = 0;
 };

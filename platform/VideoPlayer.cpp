@@ -130,6 +130,7 @@ void VideoPlayer::Open(double startAt) {
   if (!targetTexture) targetTexture = std::make_shared<Texture>();
   _decoder = std::make_unique<Decoder>(url, startAt);
   _decoder->loop = isLooping;
+  _decoder->sizeFollows = GetScene().realTime;
   TakeShownSize();  // before the worker starts: its first pictures come at that size too
   _decoder->thread = std::thread([d = _decoder.get()] { d->Run(); });
   _openedUrl = url;

@@ -413,6 +413,7 @@ namespace {
 
 // A raw image tells its producer the size it is shown at in the output, so a decoder can deliver no more
 // pixels than are shown; captures and a renderer keeping pictures at their own size ask for their own.
+// Before its first picture it can only tell the height (the width depends on the picture's shape).
 TEST_F(RendererTest, ARawImageTellsItsProducerTheSizeItIsShownAt) {
   struct Case {
     const char* name;
@@ -420,6 +421,7 @@ TEST_F(RendererTest, ARawImageTellsItsProducerTheSizeItIsShownAt) {
     bool ownSize;
     bool covered;
     int shownWidth, shownHeight;
+    bool picture = true;
   };
   const Case cases[] = {
       {"the logical size", 200, 100, false, false, 100, 50},
@@ -427,6 +429,9 @@ TEST_F(RendererTest, ARawImageTellsItsProducerTheSizeItIsShownAt) {
       {"a window of another shape", 100, 100, false, false, 50, 25},
       {"kept at its own size", 100, 50, true, false, 0, 0},
       {"under an opaque panel", 100, 50, false, true, -1, -1},
+      {"no picture yet", 100, 50, false, false, 0, 25, false},
+      {"no picture yet, kept at its own size", 100, 50, true, false, -1, -1, false},
+      {"no picture yet, under an opaque panel", 100, 50, false, true, -1, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,7 +448,7 @@ TEST_F(RendererTest, ARawImageTellsItsProducerTheSizeItIsShownAt) {
     raw.texture = std::make_shared<Texture>();
     raw.texture->width = 40;
     raw.texture->height = 20;
-    raw.texture->rgba.assign(40 * 20 * 4, 0xFF);
+    if (c.picture) raw.texture->rgba.assign(40 * 20 * 4, 0xFF);
     raw.texture->opaque = true;
     raw.texture->shownWidth = -1;  // untouched
     raw.texture->shownHeight = -1;

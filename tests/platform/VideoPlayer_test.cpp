@@ -124,6 +124,30 @@ TEST(VideoPlayerTest, FirstFrameReachesTheTextureAtTheClipsSize) {
   }
 }
 
+// In a window the first pictures would come at the clip's own size, which the window only shrinks: until
+// it has laid the picture out, the worker decodes a single frame ahead instead of a queue of them.
+TEST(VideoPlayerTest, InAWindowOneFrameIsDecodedAheadUntilTheShownSizeIsKnown) {
+  Stage stage;
+  stage.scene.realTime = true;
+  VideoPlayer& player = stage.Add(Clip("tiny.mp4"), false);
+  player.Prepare();
+  auto waitFor = [&](int frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (player.QueuedFrames() < frames && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  waitFor(1);
+  ASSERT_EQ(player.QueuedFrames(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(player.QueuedFrames(), 1) << "no queue of pictures at their own size";
+
+  player.targetTexture->shownHeight = 48;  // laid out by the window
+  stage.scene.Step(kFrame);                // hands the size over and takes the first picture
+  EXPECT_TRUE(player.IsPrepared());
+  waitFor(4);
+  EXPECT_EQ(player.QueuedFrames(), 4);
+}
+
 TEST(VideoPlayerTest, FramesFollowGameTime) {
   struct Case {
     const char* name;
@@ -431,6 +455,8 @@ TEST(VideoPlayerTest, PicturesComeAtTheSizeTheyAreShownAtWhenThatIsSmaller) {
   const Case cases[] = {
       {"not shown yet", "tiny.mp4", 0, 0, 64, 96},
       {"half", "tiny.mp4", 32, 48, 32, 48},
+      {"only the height known", "tiny.mp4", 0, 48, 32, 48},
+      {"only a height larger than its own", "tiny.mp4", 0, 200, 64, 96},
       {"another shape", "tiny.mp4", 60, 20, 60, 20},
       {"larger", "tiny.mp4", 128, 192, 64, 96},
       {"one side larger", "tiny.mp4", 32, 200, 64, 96},
