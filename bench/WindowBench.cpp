@@ -1,7 +1,7 @@
 // The window and start-up bench, run under an X server (bench/window-bench.sh starts one):
 //  - frames a second and CPU of the game's window on a channel of three clips, against the floor of a
-//    minimal SDL2 program showing one clip full screen in the same run, with the software renderer and
-//    with the default one;
+//    minimal SDL2 program showing one clip full screen in the same run, with the software renderer, with
+//    the one each program picks by default and with OpenGL;
 //  - start-up: window and headless runs of one frame at 1,000 videos, against the budget and against the
 //    minimal program's own one-frame run;
 //  - resident memory: the peak resident size of the window playing a channel of 1,000 and of 10,000
@@ -211,8 +211,11 @@ int main(int argc, char** argv) {
     const char* name;
     std::vector<std::string> env;
   };
+  // "default" is what each program picks when none is named (the game: the software renderer on a
+  // machine without a graphics device); "opengl" names it, drawn on the processor where there is none.
   const Renderer renderers[] = {{"software", {"SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"}},
-                                {"default", {"SDL_RENDER_DRIVER=", "SDL_AUDIODRIVER=dummy"}}};
+                                {"default", {"SDL_RENDER_DRIVER=", "SDL_AUDIODRIVER=dummy"}},
+                                {"opengl", {"SDL_RENDER_DRIVER=opengl", "SDL_AUDIODRIVER=dummy"}}};
 
   std::printf("window, three clips, %d runs (min / median)\n", runs);
   std::printf("%-9s %-8s %14s %16s %22s\n", "renderer", "program", "fps", "CPU (1 = core)",
@@ -242,6 +245,7 @@ int main(int argc, char** argv) {
   };
   const Start starts[] = {{"window, software", windowStart, renderers[0].env, kWindowStartBudget},
                           {"window, default", windowStart, renderers[1].env, kWindowStartBudget},
+                          {"window, opengl", windowStart, renderers[2].env, kWindowStartBudget},
                           {"headless", headlessStart, {"SDL_AUDIODRIVER=dummy"}, kHeadlessStartBudget}};
   for (const Start& s : starts) {
     Stats t = Of(StartTimes(s.program, s.env, runs));

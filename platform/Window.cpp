@@ -1,6 +1,10 @@
 #include "platform/Window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Scene.h"
 
@@ -52,9 +56,16 @@ bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight,
                   int windowHeight, std::string& error) {
   _logicalWidth = logicalWidth;
   _logicalHeight = logicalHeight;
+  // With no graphics device OpenGL would run on the processor (Mesa's llvmpipe): more of a core, a
+  // hundred milliseconds more at start and 90 MB more memory than the software renderer, which is then
+  // the default. A driver the player names is kept.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((!driver || !*driver) && !HasGraphicsDevice()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    driver = "software";
+  }
   // The software renderer shows its frames through the window system's own buffer; otherwise SDL would
   // set up OpenGL for that (Mesa loaded, a hundred milliseconds and more at start) and draw through it.
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -161,6 +172,17 @@ bool Window::PumpEvents(Scene& scene) {
     }
   }
   return true;
+}
+
+bool Window::HasGraphicsDevice(const std::string& devices) {
+  namespace fs = std::filesystem;
+  auto usable = [](const fs::path& node) { return ::access(node.c_str(), R_OK | W_OK) == 0; };
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(devices) / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) && usable(it->path())) return true;
+  }
+  return usable(fs::path(devices) / "nvidia0");
 }
 
 }  // namespace plk

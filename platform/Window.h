@@ -30,6 +30,9 @@ class Window {
   SDL_Renderer* Renderer() const { return _renderer; }
   // Ctrl+V: the clipboard's text goes to the field being edited as if typed (its rules apply).
   static void Paste(Scene& scene);
+  // Whether `devices` (the system's /dev) holds a graphics device this user can open: a DRM node or
+  // NVIDIA's own. Without one OpenGL is drawn on the processor, slower than SDL's software renderer.
+  static bool HasGraphicsDevice(const std::string& devices = "/dev");
 
  private:
   bool ToLogical(int x, int y, float& lx, float& ly) const;

@@ -3,15 +3,48 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+// Which machines draw with OpenGL by default: those with a device for it. The nodes are plain files here;
+// what counts is their name and that they can be opened.
+TEST(WindowTest, AGraphicsDeviceIsADrmNodeOrNvidiasOwn) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> nodes;
+    bool has;
+  };
+  const Case cases[] = {
+      {"no dri folder", {}, false},
+      {"a render node", {"dri/renderD128"}, true},
+      {"a card node", {"dri/card0"}, true},
+      {"only the folder's listings", {"dri/by-path/pci-0000:00:02.0-card"}, false},
+      {"NVIDIA's device", {"nvidia0"}, true},
+      {"NVIDIA's control node alone", {"nvidiactl"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dev("plinkora-dev");
+    for (const char* node : c.nodes) {
+      const std::filesystem::path path = std::filesystem::path(dev.path) / node;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path).put('\0');
+    }
+    EXPECT_EQ(Window::HasGraphicsDevice(dev.path.string()), c.has);
+  }
+}
 
 // The clipboard of the dummy video driver is SDL's own, so a paste can be checked without a display.
 class PasteTest : public ::testing::Test {
