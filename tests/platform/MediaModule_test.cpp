@@ -84,14 +84,25 @@ TEST(MediaModuleTest, ItIsLookedForBesideTheExecutableWhereverTheGameRunsFrom) {
 }
 
 // Without the module the game plays on: clips keep their placeholder, recording and the camera say why.
-TEST(MediaModuleTest, WithoutTheModuleAPlayerWarnsOnceAndShowsNothing) {
-  media::ScopedModule none(nullptr, kMissing);
+// A started scene with one player of the test clip.
+struct OneClip {
   Log log;
   PlayerPrefs prefs;
-  Scene scene(log, prefs, 1);
-  scene.Begin();
-  auto& player = scene.CreateObject("Clip").AddComponent<VideoPlayer>();
-  player.url = Clip();
+  Scene scene{log, prefs, 1};
+  VideoPlayer& player = Started(scene).CreateObject("Clip").AddComponent<VideoPlayer>();
+  OneClip() { player.url = Clip(); }
+  static Scene& Started(Scene& s) {
+    s.Begin();
+    return s;
+  }
+};
+
+TEST(MediaModuleTest, WithoutTheModuleAPlayerWarnsOnceAndShowsNothing) {
+  media::ScopedModule none(nullptr, kMissing);
+  OneClip one;
+  Log& log = one.log;
+  Scene& scene = one.scene;
+  VideoPlayer& player = one.player;
   scene.Step(1.0 / 30);
   EXPECT_FALSE(player.WaitForFirstFrame(10));
   for (int i = 0; i < 30; ++i) {
@@ -128,12 +139,8 @@ struct BusyWorker {
 TEST(MediaModuleTest, SwitchingAPlayerOffDoesNotWaitForItsWorkerToFinishAPicture) {
   const media::Module busy{media::kInterfaceVersion, media::kLayout, &BusyWorker::Decode, nullptr, nullptr};
   media::ScopedModule module(&busy, "");
-  Log log;
-  PlayerPrefs prefs;
-  Scene scene(log, prefs, 1);
-  scene.Begin();
-  auto& player = scene.CreateObject("Clip").AddComponent<VideoPlayer>();
-  player.url = Clip();
+  OneClip one;
+  VideoPlayer& player = one.player;
   player.Prepare();
   {
     std::unique_lock lock(BusyWorker::mutex);
