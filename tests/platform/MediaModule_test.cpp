@@ -137,6 +137,7 @@ struct BusyWorker {
 };
 
 TEST(MediaModuleTest, SwitchingAPlayerOffDoesNotWaitForItsWorkerToFinishAPicture) {
+  BusyWorker::started = BusyWorker::finish = BusyWorker::finished = false;  // a repeated run starts afresh
   const media::Module busy{media::kInterfaceVersion, media::kLayout, &BusyWorker::Decode, nullptr, nullptr};
   media::ScopedModule module(&busy, "");
   OneClip one;
