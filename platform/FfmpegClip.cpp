@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,20 @@ struct ClipWorker {
   bool done = false;
 };
 
+// An MP4 whose header gives each video stream's codec and size needs no probing, which would decode its
+// first pictures once more before playback decodes them.
+bool Described(const AVFormatContext& format) {
+  if (!format.iformat || !std::string_view(format.iformat->name).starts_with("mov,mp4")) return false;
+  bool video = false;
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVCodecParameters& p = *format.streams[i]->codecpar;
+    if (p.codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    if (p.codec_id == AV_CODEC_ID_NONE || p.width <= 0 || p.height <= 0) return false;
+    video = true;
+  }
+  return video;
+}
+
 bool ClipWorker::OpenFile(std::string& why) {
   format = avformat_alloc_context();
   packet = av_packet_alloc();
@@ -102,10 +117,11 @@ bool ClipWorker::OpenFile(std::string& why) {
     why = AvError(r);
     return false;
   }
-  if (int r = avformat_find_stream_info(format, nullptr); r < 0) {
-    why = AvError(r);
-    return false;
-  }
+  if (!Described(*format))
+    if (int r = avformat_find_stream_info(format, nullptr); r < 0) {
+      why = AvError(r);
+      return false;
+    }
   const AVCodec* decoder = nullptr;
   stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (stream < 0) {
