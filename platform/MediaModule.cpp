@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/PreloadThread.h"
+
 namespace plk::media {
 
 namespace fs = std::filesystem;
@@ -42,15 +44,6 @@ Override& Overridden() {
   static Override o;
   return o;
 }
-
-// The thread Preload starts; joined when the process ends, so it never outlives what it touches.
-struct Preloader {
-  std::once_flag once;
-  std::thread thread;
-  ~Preloader() {
-    if (thread.joinable()) thread.join();
-  }
-};
 
 fs::path ExecutableDir() {
   std::error_code ec;
@@ -123,12 +116,10 @@ void Preload() {
   // Made first, so they are destroyed after the thread is joined.
   Cached();
   Overridden();
-  static Preloader preloader;
-  std::call_once(preloader.once, [] {
-    preloader.thread = std::thread([] {
-      std::string ignored;  // whoever needs the module reports why it is missing
-      Load(ignored);
-    });
+  static PreloadThread preloader;
+  preloader.StartOnce([] {
+    std::string ignored;  // whoever needs the module reports why it is missing
+    Load(ignored);
   });
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/PreloadThread.h"
+
 namespace plk {
 
 namespace {
@@ -103,15 +105,6 @@ const Curl& InitCurl() {
   return curl;
 }
 
-// The thread Preload starts; joined when the process ends.
-struct CurlPreloader {
-  std::once_flag once;
-  std::thread thread;
-  ~CurlPreloader() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
 }  // namespace
 
 struct WebRequest::Shared {
@@ -138,8 +131,8 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::Preload() {
-  static CurlPreloader preloader;
-  std::call_once(preloader.once, [] { preloader.thread = std::thread([] { LoadedCurl(); }); });
+  static PreloadThread preloader;
+  preloader.StartOnce([] { LoadedCurl(); });
 }
 
 void WebRequest::Send() {
