@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/Tracked.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
@@ -39,7 +40,7 @@ class VideoObject : public Component {
   Text* Username = nullptr;
   Text* Description = nullptr;
   std::int32_t VideoNum = 0;
-  Video* v = nullptr;
+  Tracked<Video*> v = nullptr;  // tracked: which videos the panels show is part of the salary
   std::array<Color, 2> c{};
   SaveScript* GameManager = nullptr;
   float likePower = 0;

@@ -132,10 +132,16 @@ void SaveScript::AddMoney(float amount) {
 }
 
 float SaveScript::SumOfViews() const {
+  // Asked twice a frame and over every panel of the channel, but the views change about once a second.
+  const Scene& scene = GetScene();
+  ViewsSum& cached = _viewsSum;
+  if (cached.known && cached.writes == TrackedWrites::Count() && cached.structure == scene.StructureVersion())
+    return cached.sum;
   float sum = 0;
-  GetScene().ForEachObjectOfType<VideoObject>([&sum](const VideoObject& panel) {
+  scene.ForEachObjectOfType<VideoObject>([&sum](const VideoObject& panel) {
     if (panel.v) sum += panel.v->ViewsUnWithdrawed;
   });
+  cached = {sum, TrackedWrites::Count(), scene.StructureVersion(), true};
   return sum;
 }
 
@@ -325,14 +331,20 @@ void SaveScript::Load() {
 void SaveScript::SanitizeVideo(Video& v, std::size_t index) {
   Log& log = GetScene().log;
   std::string which = "video " + std::to_string(index + 1);
+  auto impossible = [&](const char* name) {
+    log.Warning("The stored " + std::string(name) + " of " + which + " is impossible; it starts again at 0");
+  };
   for (auto [name, value] : {std::pair<const char*, float*>{"Likes", &v.Likes},
                              {"Comments", &v.Comments},
                              {"Shares", &v.Shares},
-                             {"Views", &v.Views},
-                             {"ViewsUnWithdrawed", &v.ViewsUnWithdrawed}}) {
+                             {"Views", &v.Views}}) {
     if (Sane(*value, 0, false)) continue;
-    log.Warning("The stored " + std::string(name) + " of " + which + " is impossible; it starts again at 0");
+    impossible(name);
     *value = 0;
+  }
+  if (!Sane(v.ViewsUnWithdrawed, 0, false)) {
+    impossible("ViewsUnWithdrawed");
+    v.ViewsUnWithdrawed = 0;
   }
   if (v.Type < 0 || v.Type >= Video::kNoCategory) {
     log.Warning("The stored type of " + which + " is impossible; it shows the first category");

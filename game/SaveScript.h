@@ -180,6 +180,16 @@ class SaveScript : public Component {
   std::unique_ptr<BackgroundSave> _background;
   bool _saveAgain = false;
 
+  // The last SumOfViews and what it was taken over: it holds until a tracked value is written (a video's
+  // views, a panel's video) or the scene's components or their objects' switches change.
+  struct ViewsSum {
+    float sum = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t structure = 0;
+    bool known = false;
+  };
+  mutable ViewsSum _viewsSum;
+
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;
   bool _refusalLogged = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Tracked.h"
+
 namespace plk {
 
 // One published video: what it shows and what it has earned so far. Panels hold a pointer to the very
@@ -15,7 +17,7 @@ struct Video {
   float Views = 0;
   std::string Description;
   bool IsFollowed = false;
-  float ViewsUnWithdrawed = 0;
+  Tracked<float> ViewsUnWithdrawed = 0.f;  // tracked: the salary keeps its sum until one changes
 
   // Type values: stock categories below this, recorded clips from it up to kNoCategory - 1.
   static constexpr std::int32_t kFirstRecorded = 1000;

@@ -115,11 +115,13 @@ std::optional<VideoList> ReadVideos(std::span<const std::uint8_t> bytes, std::st
       return std::nullopt;
     }
     if (text) v.Description = *text;
+    float unwithdrawn = 0;
     if (!Member(*record, "Type", v.Type, error) || !Member(*record, "Likes", v.Likes, error) ||
         !Member(*record, "Comments", v.Comments, error) || !Member(*record, "Shares", v.Shares, error) ||
         !Member(*record, "Views", v.Views, error) || !Member(*record, "IsFollowed", v.IsFollowed, error) ||
-        !Member(*record, "ViewsUnWithdrawed", v.ViewsUnWithdrawed, error))
+        !Member(*record, "ViewsUnWithdrawed", unwithdrawn, error))
       return std::nullopt;
+    v.ViewsUnWithdrawed = unwithdrawn;
     result.videos.push_back(std::move(v));
   }
   return result;
@@ -485,6 +487,7 @@ std::optional<VideoList> Decode(std::span<const std::uint8_t> bytes) {
       return {};
     }
     std::uint8_t description = 0, followed = 0;
+    float unwithdrawn = 0;
     if (!in.Int32(v.Type) || !in.Single(v.Likes) || !in.Single(v.Comments) || !in.Single(v.Shares) ||
         !in.Single(v.Views) || !in.Byte(description))
       return {};
@@ -496,8 +499,9 @@ std::optional<VideoList> Decode(std::span<const std::uint8_t> bytes) {
     } else if (description != kObjectNull) {
       return {};
     }
-    if (!in.Byte(followed) || followed > 1 || !in.Single(v.ViewsUnWithdrawed)) return {};
+    if (!in.Byte(followed) || followed > 1 || !in.Single(unwithdrawn)) return {};
     v.IsFollowed = followed == 1;
+    v.ViewsUnWithdrawed = unwithdrawn;
     const std::size_t takes = sizeof(Video) + v.Description.size();
     if (takes > allowance) return {};
     allowance -= takes;
@@ -531,7 +535,7 @@ std::vector<std::uint8_t> EncodeVideosGeneral(const std::vector<Video*>& videos,
       record->values.emplace_back(v->Views);
       record->values.emplace_back(v->Description);
       record->values.emplace_back(v->IsFollowed);
-      record->values.emplace_back(v->ViewsUnWithdrawed);
+      record->values.emplace_back(v->ViewsUnWithdrawed.Get());
       items.emplace_back(std::move(record));
     }
     return Bytes(MakeList(TypeInfo::Class(names.className, names.library), std::move(items)));

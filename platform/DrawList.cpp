@@ -144,7 +144,8 @@ struct Walker {
       else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && !ps->Particles().empty())
         Add(DrawItem::Kind::Particles, ps, object, rect, frame.scale, frame, false);
     }
-    for (const auto& child : object.Children()) Visit(*child, frame, placed);
+    const auto& children = object.Children();
+    for (std::uint32_t i : object.DrawnChildren()) Visit(*children[i], frame, placed);
   }
 };
 

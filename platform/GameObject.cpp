@@ -50,7 +50,26 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         drawRoles |= kRolesDraw;
         break;
     }
+  DrawnChanged();
   _scene.Registered(c);
+}
+
+void GameObject::ChildrenChanged() {
+  _drawnStale = true;
+  DrawnChanged();
+}
+
+const std::vector<std::uint32_t>& GameObject::DrawnChildren() const {
+  if (!_drawnStale) return _drawnChildren;
+  _drawnStale = false;
+  _drawnChildren.clear();
+  for (std::size_t i = 0; i < _children.size(); ++i) {
+    const GameObject& child = *_children[i];
+    const bool draws = !(child.drawRoles & kRolesKnown) || (child.drawRoles & kRolesDraw);
+    if (child._activeSelf && (draws || !child._children.empty()))
+      _drawnChildren.push_back(static_cast<std::uint32_t>(i));
+  }
+  return _drawnChildren;
 }
 
 GameObject& GameObject::CreateChild(std::string childName) {
@@ -71,8 +90,10 @@ void GameObject::SetParent(GameObject* parent) {
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
+  _parent->ChildrenChanged();
   _parent = parent;
   parent->_children.push_back(std::move(self));
+  parent->ChildrenChanged();
   RefreshActive(parent->_activeInHierarchy);
 }
 
@@ -96,6 +117,7 @@ std::string GameObject::Path() const {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
+  DrawnChanged();
   RefreshActive(_parent ? _parent->_activeInHierarchy : true);
 }
 
@@ -110,6 +132,7 @@ void GameObject::RefreshSubtree(bool parentActive) {
   bool now = parentActive && _activeSelf;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
+  ++_scene._structureVersion;
   if (now) _scene.AwakeSubtree(*this);
   for (auto& child : _children) child->RefreshSubtree(now);
 }

@@ -131,12 +131,22 @@ class GameObject {
   static constexpr std::uint32_t kRolesKnown = 1u << 31;
   static constexpr std::uint32_t kRolesDraw = 1u << 30;
   std::uint32_t drawRoles = kRolesKnown;
+  // The indices of the children the draw walk enters: switched on, and drawing or with children of their
+  // own. Worked out again only after one of those changes, so a feed's thousands of resting panels cost
+  // a walk nothing.
+  const std::vector<std::uint32_t>& DrawnChildren() const;
 
  private:
   friend class Scene;
   void Attach(std::unique_ptr<Component> component);
   void RefreshActive(bool parentActive);
   void RefreshSubtree(bool parentActive);
+  // Children came or went (which may also turn this object from bare into one with children).
+  void ChildrenChanged();
+  // Whether its parent's walk enters it may have changed.
+  void DrawnChanged() {
+    if (_parent) _parent->_drawnStale = true;
+  }
   // The anchor point of this element in the parent's local frame (relative to the parent's pivot).
   Vec2 AnchorReference() const;
   Vec2 AnchorIn(Vec2 parentSize) const;
@@ -147,9 +157,11 @@ class GameObject {
   GameObject* _parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
+  mutable std::vector<std::uint32_t> _drawnChildren;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyed = false;
+  mutable bool _drawnStale = false;
 };
 
 template <typename T>

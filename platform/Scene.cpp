@@ -17,6 +17,8 @@ namespace {
 constexpr float kDragThreshold = 24;
 // Repeating timers catch up after a long frame, but never more than this many runs in one frame.
 constexpr int kMaxCatchUp = 10000;
+// Sleeping routines due at once up to this many leave the heap one by one; more, in one pass over it.
+constexpr std::size_t kFewWaking = 64;
 // Gaps left by removals are closed once they are this many and half of a list.
 constexpr std::size_t kFewHoles = 64;
 
@@ -28,6 +30,19 @@ struct Later {
     return a.due > b.due || (a.due == b.due && a.order > b.order);
   }
 };
+
+// The same for sleeping routines: true when `a` wakes after `b`.
+struct WakesLater {
+  template <typename Sleeper>
+  bool operator()(const Sleeper& a, const Sleeper& b) const {
+    return a.until > b.until || (a.until == b.until && a.order > b.order);
+  }
+};
+
+template <typename Routine>
+bool StartedEarlier(const Routine& a, const Routine& b) {
+  return a.order < b.order;
+}
 
 std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> last{0};
@@ -65,9 +80,12 @@ Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, std::uint64_t seed)
 Scene::~Scene() {
   _posted->Close();
   // Entries of routines stopped by a removal stay empty until the next frame sweeps them out.
-  for (auto& r : _routines)
+  ForEachRoutine([](RunningRoutine& r) {
     if (r.handle) r.handle.destroy();
+  });
   _routines.clear();
+  _sleeping.clear();
+  _waking.clear();
   _timers.clear();
 }
 
@@ -78,6 +96,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   object._parent = parent;
   object._activeInHierarchy = parent->_activeInHierarchy;
   parent->_children.push_back(std::move(owned));
+  parent->ChildrenChanged();
   return object;
 }
 
@@ -91,6 +110,7 @@ GameObject& Scene::Instantiate(const Prefab& prefab, GameObject* parent, Vec3 lo
 }
 
 void Scene::Registered(Component& component) {
+  ++_structureVersion;
   component._order = _componentOrder++;
   component._slot = static_cast<std::uint32_t>(_components.size());
   _components.push_back(&component);
@@ -221,6 +241,7 @@ void Scene::DestroyImmediate(GameObject& object) {
   if (it != siblings.end()) {
     _removed.push_back(std::move(*it));
     siblings.erase(it);
+    parent->ChildrenChanged();
   }
 }
 
@@ -230,6 +251,7 @@ void Scene::Unregister(GameObject& object) {
 }
 
 void Scene::UnregisterSubtree(GameObject& object) {
+  ++_structureVersion;
   object._destroyed = true;
   if (!object.Tag().empty())
     if (auto it = _tagIndex.find(object.Tag()); it != _tagIndex.end()) std::erase(it->second, &object);
@@ -499,13 +521,34 @@ void Scene::RunTimers() {
 void Scene::StartCoroutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
-  RunningRoutine r{&owner, &owner.Object(), h};
+  RunningRoutine r{&owner, &owner.Object(), h, ++_routineOrder};
   if (!Resume(r)) return;
   // Its first run may already have deactivated or destroyed its own object.
-  if (owner.Object().ActiveInHierarchy() && !owner.Object().IsDestroyed())
-    _routines.push_back(r);
-  else
+  if (!owner.Object().ActiveInHierarchy() || owner.Object().IsDestroyed())
     r.handle.destroy();
+  else if (r.waits == Routine::Wait::Kind::Seconds)
+    Sleep(r);
+  else
+    _routines.push_back(r);
+}
+
+void Scene::Sleep(const RunningRoutine& routine) {
+  _sleeping.push_back(routine);
+  std::push_heap(_sleeping.begin(), _sleeping.end(), WakesLater{});
+}
+
+template <typename Visit>
+void Scene::ForEachRoutine(Visit&& visit) {
+  for (auto* list : {&_routines, &_sleeping, &_waking})
+    for (RunningRoutine& r : *list) visit(r);
+}
+
+int Scene::RunningRoutines() const {
+  int running = 0;
+  for (const auto* list : {&_routines, &_sleeping, &_waking})
+    running += static_cast<int>(std::count_if(
+        list->begin(), list->end(), [](const RunningRoutine& r) { return static_cast<bool>(r.handle); }));
+  return running;
 }
 
 bool Scene::Resume(RunningRoutine& r) {
@@ -527,52 +570,113 @@ bool Scene::Resume(RunningRoutine& r) {
   return true;
 }
 
-void Scene::ResumeRoutines(bool endOfFrame) {
-  // Routines started during this pass wait for the next one.
-  std::size_t count = _routines.size();
-  for (std::size_t i = 0; i < count && i < _routines.size(); ++i) {
-    const RunningRoutine& r = _routines[i];
-    if (!r.handle) continue;
-    bool ready = false;
-    switch (r.waits) {
-      case Routine::Wait::Kind::EndOfFrame:
-        ready = endOfFrame;
-        break;
-      case Routine::Wait::Kind::NextFrame:
-        ready = !endOfFrame && _frame > r.since;
-        break;
-      case Routine::Wait::Kind::Seconds:
-        ready = !endOfFrame && _time + 1e-9 >= r.until;
-        break;
-      case Routine::Wait::Kind::Until: {
-        const Routine::Wait& w = r.handle.promise().wait;
-        ready = !endOfFrame && (!w.condition || w.condition());
-        break;
-      }
-      case Routine::Wait::Kind::None:
-        ready = !endOfFrame;
-        break;
+void Scene::WakeSleepers() {
+  // The sleepers whose time has come join this pass; the rest are not looked at. Those due are the
+  // heap's top: the root and, below any due one, its due children.
+  auto due = [this](const RunningRoutine& r) { return !r.handle || _time + 1e-9 >= r.until; };
+  if (_sleeping.empty() || !due(_sleeping.front())) return;
+  std::size_t count = 0;
+  std::vector<std::size_t>& stack = _dueStack;
+  stack.assign(1, 0);
+  while (!stack.empty()) {
+    const std::size_t at = stack.back();
+    stack.pop_back();
+    ++count;
+    for (std::size_t child = 2 * at + 1; child <= 2 * at + 2 && child < _sleeping.size(); ++child)
+      if (due(_sleeping[child])) stack.push_back(child);
+  }
+  auto wake = [this](const RunningRoutine& r) {
+    if (r.handle) _waking.push_back(r);
+  };
+  const WakesLater later;
+  if (count <= kFewWaking) {
+    // By the front, not by the count: a stopped one below counts as due but may come out later.
+    while (!_sleeping.empty() && due(_sleeping.front())) {
+      std::pop_heap(_sleeping.begin(), _sleeping.end(), later);
+      wake(_sleeping.back());
+      _sleeping.pop_back();
     }
+  } else {
+    // A crowd (a deal's routine on every panel) in one pass, and the rest made a heap again.
+    auto rest =
+        std::partition(_sleeping.begin(), _sleeping.end(), [&](const RunningRoutine& r) { return !due(r); });
+    std::for_each(rest, _sleeping.end(), wake);
+    _sleeping.erase(rest, _sleeping.end());
+    std::make_heap(_sleeping.begin(), _sleeping.end(), later);
+  }
+  // Often in order already: routines that went to sleep together wake together.
+  if (!std::is_sorted(_waking.begin(), _waking.end(), StartedEarlier<RunningRoutine>))
+    std::sort(_waking.begin(), _waking.end(), StartedEarlier<RunningRoutine>);
+}
+
+void Scene::ResumeRoutines(bool endOfFrame) {
+  if (!endOfFrame) WakeSleepers();
+  // Routines started during this pass wait for the next one. The two lists are walked as one, in the
+  // order the routines started.
+  const std::size_t count = _routines.size();
+  bool rejoined = false;
+  std::size_t i = 0, j = 0;
+  while (i < count || j < _waking.size()) {
+    const bool waking = j < _waking.size() && (i >= count || _waking[j].order < _routines[i].order);
+    const std::size_t at = waking ? j++ : i++;
+    auto entry = [&]() -> RunningRoutine& { return waking ? _waking[at] : _routines[at]; };
+    const RunningRoutine& r = entry();
+    if (!r.handle) continue;
+    bool ready = waking;
+    if (!waking) switch (r.waits) {
+        case Routine::Wait::Kind::EndOfFrame:
+          ready = endOfFrame;
+          break;
+        case Routine::Wait::Kind::NextFrame:
+          ready = !endOfFrame && _frame > r.since;
+          break;
+        case Routine::Wait::Kind::Seconds:
+          ready = !endOfFrame && _time + 1e-9 >= r.until;
+          break;
+        case Routine::Wait::Kind::Until: {
+          const Routine::Wait& w = r.handle.promise().wait;
+          ready = !endOfFrame && (!w.condition || w.condition());
+          break;
+        }
+        case Routine::Wait::Kind::None:
+          ready = !endOfFrame;
+          break;
+      }
     if (!ready) continue;
     // Its run may start routines, which moves the list.
     RunningRoutine copy = r;
     const bool waits = Resume(copy);
-    if (!_routines[i].handle) continue;  // stopped while it ran; Resume freed it
-    _routines[i] = waits ? copy : RunningRoutine{copy.owner, copy.object, {}};
+    RunningRoutine& now = entry();
+    if (!now.handle) continue;  // stopped while it ran; Resume freed it
+    if (!waits) {
+      now.handle = {};
+    } else if (copy.waits == Routine::Wait::Kind::Seconds) {
+      now.handle = {};
+      Sleep(copy);
+    } else if (waking) {
+      // Back among the routines walked every frame, after this pass, in its place by start.
+      now.handle = {};
+      _routines.push_back(copy);
+      rejoined = true;
+    } else {
+      now = copy;
+    }
   }
+  _waking.clear();
   std::erase_if(_routines, [](const RunningRoutine& r) { return !r.handle; });
+  if (rejoined) std::sort(_routines.begin(), _routines.end(), StartedEarlier<RunningRoutine>);
 }
 
 void Scene::StopRoutinesOfInactive() {
-  for (RunningRoutine& r : _routines) {
-    if (!r.handle || (r.object->ActiveInHierarchy() && !r.object->IsDestroyed())) continue;
+  ForEachRoutine([this](RunningRoutine& r) {
+    if (!r.handle || (r.object->ActiveInHierarchy() && !r.object->IsDestroyed())) return;
     // One that is running now cannot be freed under its own feet; it ends when it next waits.
     if (std::find(_resuming.begin(), _resuming.end(), r.handle) != _resuming.end())
       _stopping.push_back(r.handle);
     else
       r.handle.destroy();
     r.handle = {};
-  }
+  });
 }
 
 void Scene::PointerDown(Vec2 p) {

@@ -117,6 +117,10 @@ class Scene {
     return out;
   }
 
+  // Moves on whenever a component is added or removed or an object is switched on or off: what a query
+  // over the components of active objects finds can only differ when this has moved.
+  std::uint64_t StructureVersion() const { return _structureVersion; }
+
   // Tells every component that the application quits (or the scene is about to be reloaded).
   void Quit();
   // Asks whoever runs the scene to replace it, between two frames, by a new one built from the saved
@@ -167,11 +171,7 @@ class Scene {
     return static_cast<int>(std::count_if(_timers.begin(), _timers.end(),
                                           [](const TimerSlot& t) { return !t.timer->cancelled; }));
   }
-  int RunningRoutines() const {
-    return static_cast<int>(std::count_if(_routines.begin(), _routines.end(), [](const RunningRoutine& r) {
-      return static_cast<bool>(r.handle);
-    }));
-  }
+  int RunningRoutines() const;
 
   // A seed for a private random stream (effects), so they never shift the game's own draws.
   std::uint64_t NewStreamSeed() { return _seed * 0x9E3779B97F4A7C15ull + ++_streams; }
@@ -207,6 +207,7 @@ class Scene {
     Component* owner;
     GameObject* object;
     Routine::Handle handle;
+    std::uint64_t order = 0;  // when it started: routines ready in the same pass run in this order
     Routine::Wait::Kind waits = Routine::Wait::Kind::None;
     std::int64_t since = 0;
     double until = 0;
@@ -257,6 +258,11 @@ class Scene {
   // Stops the routines of objects switched off or destroyed: every routine runs on an active, live
   // object, so after a subtree is switched off or removed these are exactly the subtree's.
   void StopRoutinesOfInactive();
+  // Puts a routine that waits some seconds among the sleeping ones, which no frame visits before its time.
+  void Sleep(const RunningRoutine& routine);
+  void WakeSleepers();
+  template <typename Visit>
+  void ForEachRoutine(Visit&& visit);
   void ReleaseRemoved();
   void Retag(GameObject& object, const std::string& oldTag);
 
@@ -301,7 +307,15 @@ class Scene {
   std::vector<TimerSlot> _timers;
   std::size_t _cancelledTimers = 0;
   std::uint64_t _timerOrder = 0;
+  // Routines waiting for a frame, its end or a condition, in the order they started.
   std::vector<RunningRoutine> _routines;
+  // Routines waiting some seconds: a heap on when they wake, with stopped ones left empty until then.
+  std::vector<RunningRoutine> _sleeping;
+  // Those woken in this pass, in the order they started, until each has run.
+  std::vector<RunningRoutine> _waking;
+  std::vector<std::size_t> _dueStack;
+  std::uint64_t _routineOrder = 0;
+  std::uint64_t _structureVersion = 0;
   std::vector<Routine::Handle> _resuming;  // routines running right now, innermost last
   std::vector<Routine::Handle> _stopping;  // of those, the ones stopped from inside their own run
   std::vector<PendingDestroy> _pendingDestroy;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "feed/VideoObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
@@ -147,6 +149,47 @@ TEST_F(SaveScriptTest, CountAllVideoLikesFloorsTheSumOverPanels) {
   scene->DestroyImmediate(Panel().Object());
   scene->DestroyImmediate(second);
   EXPECT_FLOAT_EQ(s.CountAllVideoLikes(), 0);
+}
+
+// The salary's sum is kept between frames; every way the views on active panels can change must show in
+// the next one.
+TEST_F(SaveScriptTest, TheSumOfViewsFollowsEveryChangeOfTheViewsOnActivePanels) {
+  SaveScript& s = Save();
+  GameObject& holder = scene->CreateObject("Holder");
+  VideoObject* second = &holder.CreateChild("Second").AddComponent<VideoObject>();
+  Video& secondRecord = s.AddVideo(Video(0, 0, 0, 0, 0, "", false, 3));
+  Video& spare = s.AddVideo(Video(0, 0, 0, 0, 0, "", false, 40));
+  second->v = &secondRecord;
+  auto recount = [&] {
+    float sum = 0;
+    for (VideoObject* panel : scene->FindObjectsOfType<VideoObject>())
+      if (panel->v) sum += panel->v->ViewsUnWithdrawed.Get();
+    return sum;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"views added", [&] { Panel().v->ViewsUnWithdrawed += 2; }},
+      {"views set", [&] { second->v->ViewsUnWithdrawed = 7; }},
+      {"a whole record copied over", [&] { secondRecord = Video(0, 0, 0, 0, 0, "", false, 11); }},
+      {"a panel shown another video", [&] { second->v = &spare; }},
+      {"a panel switched off", [&] { second->Object().SetActive(false); }},
+      {"and on again", [&] { second->Object().SetActive(true); }},
+      {"its parent switched off", [&] { holder.SetActive(false); }},
+      {"and on again", [&] { holder.SetActive(true); }},
+      {"a panel removed", [&] { scene->DestroyImmediate(second->Object()); }},
+      {"a panel added",
+       [&] {
+         second = &holder.CreateChild("Third").AddComponent<VideoObject>();
+         second->v = &spare;
+       }},
+      {"a withdrawal", [&] { s.WithdrawMoney(1); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    s.SumOfViews();  // what the frame before saw
+    change();
+    EXPECT_FLOAT_EQ(s.SumOfViews(), recount());
+  }
+  EXPECT_FLOAT_EQ(s.SumOfViews(), 0);
 }
 
 TEST_F(SaveScriptTest, IncreaseExpAndChangeProgress) {

@@ -36,8 +36,8 @@ void ExpectSame(const Video& a, const Video& b) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(a.Views), std::bit_cast<std::uint32_t>(b.Views));
   EXPECT_EQ(a.Description, b.Description);
   EXPECT_EQ(a.IsFollowed, b.IsFollowed);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.ViewsUnWithdrawed),
-            std::bit_cast<std::uint32_t>(b.ViewsUnWithdrawed));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.ViewsUnWithdrawed.Get()),
+            std::bit_cast<std::uint32_t>(b.ViewsUnWithdrawed.Get()));
 }
 
 const char* const kPeerLibrary = "PeerSaves, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";

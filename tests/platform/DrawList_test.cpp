@@ -243,5 +243,61 @@ TEST_F(DrawListTest, ComponentsAddedAfterAWalkCountFromTheNextOne) {
   EXPECT_TRUE(DrawnNames().empty());
 }
 
+// The walk keeps, per object, which children it enters; every change below must show in the next walk.
+TEST_F(DrawListTest, WhatTheWalkEntersFollowsEveryChangeBelowIt) {
+  GameObject& feed = scene.CreateObject("Feed");
+  feed.transform.Stretch();
+  GameObject* bare[3];
+  for (int i = 0; i < 3; ++i) {
+    bare[i] = &feed.CreateChild("Bare" + std::to_string(i));
+    bare[i]->transform.Stretch();
+  }
+  GameObject& other = scene.CreateObject("Other");  // switched off: nothing there is drawn
+  other.transform.Stretch();
+  other.SetActive(false);
+  GameObject* shown = &Box("Shown", {0, 0, 50, 50}, &feed);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a bare child starts drawing", [&] { bare[0]->AddComponent<Image>(); }},
+      {"a bare child gets a drawing child",
+       [&] {
+         Box("Grandchild", {0, 0, 50, 50}, bare[1]);
+       }},
+      {"a drawing child switched off", [&] { shown->SetActive(false); }},
+      {"a bare child added meanwhile", [&] { feed.CreateChild("Bare3"); }},
+      {"and on again", [&] { shown->SetActive(true); }},
+      {"a drawing child moved away", [&] { shown->SetParent(&other); }},
+      {"and back", [&] { shown->SetParent(&feed); }},
+      {"a child with a drawing child moved in",
+       [&] {
+         Box("Cousin", {0, 0, 50, 50}, &other).SetParent(bare[2]);
+       }},
+      {"a drawing child removed", [&] { scene.DestroyImmediate(*bare[0]); }},
+      {"a drawing grandchild removed", [&] { scene.DestroyImmediate(*bare[1]->Children().front()); }},
+      {"a new drawing child",
+       [&] {
+         Box("New", {0, 0, 50, 50}, &feed);
+       }},
+  };
+  const Names expected[] = {
+      {"Bare0", "Shown"},
+      {"Bare0", "Grandchild", "Shown"},
+      {"Bare0", "Grandchild"},
+      {"Bare0", "Grandchild"},
+      {"Bare0", "Grandchild", "Shown"},
+      {"Bare0", "Grandchild"},
+      {"Bare0", "Grandchild", "Shown"},
+      {"Bare0", "Grandchild", "Cousin", "Shown"},
+      {"Grandchild", "Cousin", "Shown"},
+      {"Cousin", "Shown"},
+      {"Cousin", "Shown", "New"},
+  };
+  EXPECT_EQ(DrawnNames(), (Names{"Shown"}));
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(changes[i].first);
+    changes[i].second();
+    EXPECT_EQ(DrawnNames(), expected[i]);
+  }
+}
+
 }  // namespace
 }  // namespace plk

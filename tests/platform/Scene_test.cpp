@@ -459,10 +459,14 @@ TEST_F(SceneRoutines, WaitUntilResumesOnTheFirstFrameItsConditionHolds) {
   EXPECT_EQ(resumedAt, (std::vector<std::int64_t>{4}));
 }
 
-Routine Forever(bool& released, int& resumes) {
+// Resumes every frame, or with `sleep` every so many seconds.
+Routine Forever(bool& released, int& resumes, double sleep = 0) {
   FrameGuard guard{released};
   for (;;) {
-    co_await NextFrame{};
+    if (sleep > 0)
+      co_await WaitForSeconds(sleep);
+    else
+      co_await NextFrame{};
     ++resumes;
   }
 }
@@ -491,9 +495,10 @@ TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
     Scene s(log, prefs);
     GameObject& parent = s.CreateObject("Parent");
     Owner& owner = parent.CreateChild("Child").AddComponent<Owner>();
-    bool released = false;
-    int resumes = 0;
+    bool released = false, sleeperReleased = false;
+    int resumes = 0, sleeperResumes = 0;
     owner.StartCoroutine(Forever(released, resumes));
+    owner.StartCoroutine(Forever(sleeperReleased, sleeperResumes, 0.05));
     // Beside the parent and above it: neither is stopped.
     bool besideReleased = false, aboveReleased = false;
     int besideResumes = 0, aboveResumes = 0;
@@ -505,14 +510,102 @@ TEST_F(SceneRoutines, DeactivatingOrDestroyingStopsTheRoutinesBelow) {
     c.stop(s, parent);
     s.Step(0.1);
     EXPECT_TRUE(released);
+    EXPECT_TRUE(sleeperReleased);
     EXPECT_EQ(s.RunningRoutines(), 2);
     if (c.reactivate) parent.SetActive(true);
     s.Step(0.1);
     EXPECT_EQ(resumes, c.resumes);
+    EXPECT_EQ(sleeperResumes, c.resumes);
     EXPECT_FALSE(besideReleased || aboveReleased);
     EXPECT_EQ(besideResumes, 3);
     EXPECT_EQ(aboveResumes, 3);
   }
+}
+
+// Waiting seconds or for a frame or a condition, routines ready in the same frame run in the order they
+// started, also after one has gone from waiting seconds to waiting frames and back.
+TEST_F(SceneRoutines, RoutinesReadyInOneFrameRunInTheOrderTheyStarted) {
+  Owner& owner = scene.CreateObject("O").AddComponent<Owner>();
+  scene.Begin();
+  auto note = [this](std::string what) {
+    journal.push_back(what + "@" + std::to_string(scene.FrameCount()));
+  };
+  auto fromFrame3 = [this] { return scene.FrameCount() >= 3; };
+  auto sleepsThenSteps = [&](std::string name) -> Routine {
+    co_await WaitForSeconds(0.25);
+    note(name + "a");
+    co_await NextFrame{};
+    note(name + "b");
+  };
+  auto waitsThenSleeps = [&](std::string name) -> Routine {
+    co_await WaitUntil(fromFrame3);
+    note(name + "a");
+    co_await WaitForSeconds(0.1);
+    note(name + "b");
+  };
+  auto waitsThenSteps = [&](std::string name) -> Routine {
+    co_await WaitUntil(fromFrame3);
+    note(name + "a");
+    co_await NextFrame{};
+    note(name + "b");
+  };
+  owner.StartCoroutine(sleepsThenSteps("1"));
+  owner.StartCoroutine(waitsThenSleeps("2"));
+  owner.StartCoroutine(sleepsThenSteps("3"));
+  owner.StartCoroutine(waitsThenSteps("4"));
+  Steps(5, 0.1);
+  EXPECT_EQ(journal, (Journal{"1a@3", "2a@3", "3a@3", "4a@3", "1b@4", "2b@4", "3b@4", "4b@4"}));
+  EXPECT_EQ(scene.RunningRoutines(), 0);
+}
+
+// A crowd of sleepers due in the same frame (a deal's routine on every panel) wakes in one go; those due
+// wake in the order they started and the rest sleep on.
+TEST_F(SceneRoutines, ACrowdOfSleepersWakesInTheOrderItStarted) {
+  Owner& owner = scene.CreateObject("O").AddComponent<Owner>();
+  scene.Begin();
+  std::vector<int> woke;
+  auto sleeper = [&](int index, double seconds) -> Routine {
+    co_await WaitForSeconds(seconds);
+    woke.push_back(index);
+  };
+  constexpr int kCrowd = 300;
+  std::vector<int> soon, late;
+  for (int i = 0; i < kCrowd; ++i) {
+    // Three wake times, interleaved: the two earlier ones are due together.
+    const double seconds = i % 3 == 0 ? 5 : (i % 3 == 1 ? 0.3 : 0.2);
+    owner.StartCoroutine(sleeper(i, seconds));
+    (seconds < 1 ? soon : late).push_back(i);
+  }
+  scene.Step(0.1);
+  EXPECT_TRUE(woke.empty());
+  scene.Step(0.5);
+  EXPECT_EQ(woke, soon);
+  woke.clear();
+  scene.Step(1);
+  EXPECT_TRUE(woke.empty());
+  scene.Step(5);
+  EXPECT_EQ(woke, late);
+  EXPECT_EQ(scene.RunningRoutines(), 0);
+}
+
+// A sleeper stopped before its time stays behind in the sleepers' heap; it must not make another wake
+// early when the one before them both wakes.
+TEST_F(SceneRoutines, AStoppedSleeperWakesNoOtherBeforeItsTime) {
+  Owner& owner = scene.CreateObject("O").AddComponent<Owner>();
+  GameObject& doomed = scene.CreateObject("Doomed");
+  Owner& doomedOwner = doomed.AddComponent<Owner>();
+  scene.Begin();
+  std::vector<double> resumedAt, unused, laterAt;
+  owner.StartCoroutine(WaitThenNote(scene, 0.1, resumedAt));
+  doomedOwner.StartCoroutine(WaitThenNote(scene, 100, unused));
+  owner.StartCoroutine(WaitThenNote(scene, 50, laterAt));
+  doomed.SetActive(false);
+  scene.Step(0.2);
+  EXPECT_EQ(resumedAt.size(), 1u);
+  EXPECT_TRUE(laterAt.empty());
+  scene.Step(60);
+  EXPECT_EQ(laterAt.size(), 1u);
+  EXPECT_TRUE(unused.empty());
 }
 
 TEST_F(SceneRoutines, ASceneEndingRightAfterARemovalFreesEachRoutineOnce) {
