@@ -6,9 +6,10 @@
 
 namespace plk {
 
-// How many writes to tracked values there have been, all types together. Only the thread that runs the
-// scene writes them (records built elsewhere are built whole), so a plain increment of an atomic, without
-// a locked read-modify-write, counts every write: the per-second views write one per video.
+// How many writes to tracked values there have been, all types together. What a scene shows is written
+// only on the thread that runs it, so a plain increment of an atomic, without a locked read-modify-write,
+// counts every write that matters (the per-second views write one per video); writers on other threads
+// may lose a count between them, never a value.
 class TrackedWrites {
  public:
   static std::uint64_t Count() { return count.load(std::memory_order_relaxed); }
