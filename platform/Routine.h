@@ -32,6 +32,9 @@ class Routine {
     // Routine frames alive in the process, started or not (for leak checks).
     static inline std::atomic<int> live{0};
     Wait wait;
+    // Frames come from a pool per size: a deal starts one routine on every panel at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
