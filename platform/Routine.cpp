@@ -1,6 +1,7 @@
 #include "platform/Routine.h"
 
 #include <array>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -8,9 +9,8 @@ namespace plk {
 
 namespace {
 
-// Freed routine frames by size in steps of 16 bytes, kept for the next routine of that size on this
-// thread (routines start and end on the thread that runs their scene). A deal starting a routine on
-// every panel of a large channel took twice as long through the general allocator. Under
+// Freed routine frames by size in steps of 16 bytes, kept for the next routine of that size. A deal starting
+// a routine on every panel of a large channel took twice as long through the general allocator. Under
 // AddressSanitizer every frame goes back to it, so a frame used after its end is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define PLK_POOL_FRAMES 0
@@ -25,28 +25,33 @@ namespace {
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kPooledUpTo = PLK_POOL_FRAMES ? 1024 : 0;
 
+// One for the process, not one per thread: a thread's own would register its clean-up with the loader,
+// which waits while a library loads, and a scene's first routine starts as FFmpeg does.
+// It is never destroyed, so a routine that ends while the process exits still has it.
 struct FramePool {
+  std::mutex mutex;
   std::array<std::vector<void*>, kPooledUpTo / kStep> free;
-  ~FramePool() {
-    for (auto& list : free)
-      for (void* frame : list) ::operator delete(frame);
-  }
 };
 
 FramePool& Pool() {
-  thread_local FramePool pool;
-  return pool;
+  static FramePool* pool = new FramePool;
+  return *pool;
 }
 
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
   if (size > kPooledUpTo) return ::operator new(size);
-  auto& list = Pool().free[(size - 1) / kStep];
-  if (list.empty()) return ::operator new((size + kStep - 1) / kStep * kStep);
-  void* frame = list.back();
-  list.pop_back();
-  return frame;
+  FramePool& pool = Pool();
+  {
+    std::lock_guard lock(pool.mutex);
+    if (auto& list = pool.free[(size - 1) / kStep]; !list.empty()) {
+      void* frame = list.back();
+      list.pop_back();
+      return frame;
+    }
+  }
+  return ::operator new((size + kStep - 1) / kStep * kStep);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -54,8 +59,10 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     ::operator delete(frame);
     return;
   }
+  FramePool& pool = Pool();
   try {
-    Pool().free[(size - 1) / kStep].push_back(frame);
+    std::lock_guard lock(pool.mutex);
+    pool.free[(size - 1) / kStep].push_back(frame);
   } catch (const std::bad_alloc&) {
     ::operator delete(frame);
   }

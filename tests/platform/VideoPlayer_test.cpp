@@ -575,5 +575,19 @@ TEST(VideoPlayerTest, RemovingPlayersMidDecodeIsClean) {
   }
 }
 
+// A player closed right after it opened, while its worker may not have begun, is closed in the background
+// all the same and leaves no decoder open.
+TEST(VideoPlayerTest, APlayerClosedAsSoonAsItOpensEndsCleanly) {
+  Stage stage;
+  for (int i = 0; i < 30; ++i) {
+    VideoPlayer& player = stage.Add(Clip(i % 2 ? "odd.mp4" : "tiny.mp4"), false);
+    stage.scene.Step(kFrame);
+    player.Prepare();
+    stage.scene.DestroyImmediate(player.Object());
+  }
+  EXPECT_EQ(VideoPlayer::OpenDecoders(), 0);
+  EXPECT_TRUE(stage.log.Lines().empty());
+}
+
 }  // namespace
 }  // namespace plk
