@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +9,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <type_traits>
+
+#include "platform/RuntimeLibrary.h"
 
 namespace plk {
 
@@ -50,40 +50,29 @@ const Mixer& TheMixer() {
   static Mixer mixer;
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = dlopen(kMixerLibrary, RTLD_LAZY | RTLD_LOCAL);
-    if (!library) {
-      const char* why = dlerror();
-      mixer.failure =
-          std::string("cannot load ") + kMixerLibrary + " (" + (why ? why : "unknown error") + ")";
-      return;
-    }
-    bool all = true;
-    auto find = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-      all = all && function;
-    };
-    find(mixer.AllocateChannels, "Mix_AllocateChannels");
-    find(mixer.CloseAudio, "Mix_CloseAudio");
-    find(mixer.FreeChunk, "Mix_FreeChunk");
-    find(mixer.FreeMusic, "Mix_FreeMusic");
-    find(mixer.HaltChannel, "Mix_HaltChannel");
-    find(mixer.HaltMusic, "Mix_HaltMusic");
-    find(mixer.LoadMUS, "Mix_LoadMUS");
-    find(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
-    find(mixer.OpenAudio, "Mix_OpenAudio");
-    find(mixer.Pause, "Mix_Pause");
-    find(mixer.PauseMusic, "Mix_PauseMusic");
-    find(mixer.PlayChannel, "Mix_PlayChannel");
-    find(mixer.PlayMusic, "Mix_PlayMusic");
-    find(mixer.Playing, "Mix_Playing");
-    find(mixer.PlayingMusic, "Mix_PlayingMusic");
-    find(mixer.QuerySpec, "Mix_QuerySpec");
-    find(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-    find(mixer.Resume, "Mix_Resume");
-    find(mixer.ResumeMusic, "Mix_ResumeMusic");
-    find(mixer.Volume, "Mix_Volume");
-    find(mixer.VolumeMusic, "Mix_VolumeMusic");
-    if (!all) mixer.failure = std::string(kMixerLibrary) + " lacks a function the game needs";
+    RuntimeLibrary library(kMixerLibrary);
+    library.Bind(mixer.AllocateChannels, "Mix_AllocateChannels");
+    library.Bind(mixer.CloseAudio, "Mix_CloseAudio");
+    library.Bind(mixer.FreeChunk, "Mix_FreeChunk");
+    library.Bind(mixer.FreeMusic, "Mix_FreeMusic");
+    library.Bind(mixer.HaltChannel, "Mix_HaltChannel");
+    library.Bind(mixer.HaltMusic, "Mix_HaltMusic");
+    library.Bind(mixer.LoadMUS, "Mix_LoadMUS");
+    library.Bind(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
+    library.Bind(mixer.OpenAudio, "Mix_OpenAudio");
+    library.Bind(mixer.Pause, "Mix_Pause");
+    library.Bind(mixer.PauseMusic, "Mix_PauseMusic");
+    library.Bind(mixer.PlayChannel, "Mix_PlayChannel");
+    library.Bind(mixer.PlayMusic, "Mix_PlayMusic");
+    library.Bind(mixer.Playing, "Mix_Playing");
+    library.Bind(mixer.PlayingMusic, "Mix_PlayingMusic");
+    library.Bind(mixer.QuerySpec, "Mix_QuerySpec");
+    library.Bind(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    library.Bind(mixer.Resume, "Mix_Resume");
+    library.Bind(mixer.ResumeMusic, "Mix_ResumeMusic");
+    library.Bind(mixer.Volume, "Mix_Volume");
+    library.Bind(mixer.VolumeMusic, "Mix_VolumeMusic");
+    mixer.failure = library.Failure();
   });
   return mixer;
 }

@@ -631,8 +631,7 @@ void Scene::ResumeRoutines(bool endOfFrame) {
           ready = !endOfFrame && _frame > r.since;
           break;
         case Routine::Wait::Kind::Seconds:
-          ready = !endOfFrame && _time + 1e-9 >= r.until;
-          break;
+          break;  // never here: those sleep until WakeSleepers hands them over
         case Routine::Wait::Kind::Until: {
           const Routine::Wait& w = r.handle.promise().wait;
           ready = !endOfFrame && (!w.condition || w.condition());

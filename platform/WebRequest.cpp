@@ -1,7 +1,6 @@
 #include "platform/WebRequest.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,9 +8,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 
 #include "platform/PreloadThread.h"
+#include "platform/RuntimeLibrary.h"
 
 namespace plk {
 
@@ -66,27 +65,17 @@ const Curl& LoadedCurl() {
   static Curl curl;
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = dlopen(kCurlLibrary, RTLD_LAZY | RTLD_LOCAL);
-    if (!library) {
-      const char* why = dlerror();
-      curl.failure = std::string("cannot load ") + kCurlLibrary + " (" + (why ? why : "unknown error") + ")";
-      return;
-    }
-    bool all = true;
-    auto find = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-      all = all && function;
-    };
-    find(curl.global_init, "curl_global_init");
-    find(curl.easy_init, "curl_easy_init");
-    find(curl.easy_setopt, "curl_easy_setopt");
-    find(curl.easy_perform, "curl_easy_perform");
-    find(curl.easy_getinfo, "curl_easy_getinfo");
-    find(curl.easy_strerror, "curl_easy_strerror");
-    find(curl.easy_cleanup, "curl_easy_cleanup");
-    find(curl.slist_append, "curl_slist_append");
-    find(curl.slist_free_all, "curl_slist_free_all");
-    if (!all) curl.failure = std::string(kCurlLibrary) + " lacks a function the game needs";
+    RuntimeLibrary library(kCurlLibrary);
+    library.Bind(curl.global_init, "curl_global_init");
+    library.Bind(curl.easy_init, "curl_easy_init");
+    library.Bind(curl.easy_setopt, "curl_easy_setopt");
+    library.Bind(curl.easy_perform, "curl_easy_perform");
+    library.Bind(curl.easy_getinfo, "curl_easy_getinfo");
+    library.Bind(curl.easy_strerror, "curl_easy_strerror");
+    library.Bind(curl.easy_cleanup, "curl_easy_cleanup");
+    library.Bind(curl.slist_append, "curl_slist_append");
+    library.Bind(curl.slist_free_all, "curl_slist_free_all");
+    curl.failure = library.Failure();
   });
   return curl;
 }
