@@ -13,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/FfmpegFormat.h"
 #include "platform/FfmpegModule.h"
 
 namespace plk::media::ffmpeg {
@@ -43,6 +44,9 @@ bool RegisterDevices(std::string& error) {
 
 // An open device and its decoder, owned by the thread that reads it once that starts.
 struct Device {
+  explicit Device(const FfmpegFormat& f) : av(f) {}
+
+  const FfmpegFormat& av;
   AVFormatContext* input = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* sws = nullptr;
@@ -51,7 +55,7 @@ struct Device {
   ~Device() {
     sws_freeContext(sws);
     avcodec_free_context(&codec);
-    avformat_close_input(&input);
+    av.close_input(&input);
   }
 
   void Read(CameraShared& camera) {
@@ -59,7 +63,7 @@ struct Device {
     AVFrame* frame = av_frame_alloc();
     camera.playing = packet && frame;
     while (!camera.stop && packet && frame) {
-      if (av_read_frame(input, packet) < 0) break;
+      if (av.read_frame(input, packet) < 0) break;
       if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
         while (avcodec_receive_frame(codec, frame) >= 0) Convert(camera, *frame);
       av_packet_unref(packet);
@@ -92,28 +96,29 @@ struct Device {
 }  // namespace
 
 bool OpenCamera(CameraShared& camera, const std::string& device, int width, int height, std::string& error) {
-  if (!RegisterDevices(error)) return false;
-  const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
+  const FfmpegFormat* av = LoadFormat(error);
+  if (!av || !RegisterDevices(error)) return false;
+  const AVInputFormat* v4l2 = av->find_input_format("video4linux2");
   if (!v4l2) {
     error = "this FFmpeg has no camera input";
     return false;
   }
-  auto opened = std::make_unique<Device>();
+  auto opened = std::make_unique<Device>(*av);
   AVDictionary* options = nullptr;
   std::string size = std::to_string(width) + "x" + std::to_string(height);
   av_dict_set(&options, "video_size", size.c_str(), 0);
-  int r = avformat_open_input(&opened->input, device.c_str(), v4l2, &options);
+  int r = av->open_input(&opened->input, device.c_str(), v4l2, &options);
   av_dict_free(&options);
   if (r < 0) {
     error = "cannot open " + device + ": " + AvError(r);
     return false;
   }
-  if ((r = avformat_find_stream_info(opened->input, nullptr)) < 0) {
+  if ((r = av->find_stream_info(opened->input, nullptr)) < 0) {
     error = device + " sends no picture: " + AvError(r);
     return false;
   }
   const AVCodec* decoder = nullptr;
-  opened->stream = av_find_best_stream(opened->input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  opened->stream = av->find_best_stream(opened->input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (opened->stream < 0 || !decoder) {
     error = device + " sends no picture we can read";
     return false;

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/FfmpegFormat.h"
 #include "platform/FfmpegModule.h"
 
 namespace plk::media::ffmpeg {
@@ -25,6 +26,7 @@ struct Encoder {
   explicit Encoder(RecordingShared& r) : shared(r) {}
 
   RecordingShared& shared;
+  const FfmpegFormat* av = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
@@ -43,9 +45,11 @@ struct Encoder {
     if (w <= 0 || h <= 0) return Fail("the picture has no size"), false;
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
     if (!h264) return Fail("no H.264 encoder (libx264) in this FFmpeg"), false;
-    int r = avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str());
+    std::string error;
+    if (!(av = LoadFormat(error))) return Fail(error), false;
+    int r = av->alloc_output_context2(&format, nullptr, "mp4", path.c_str());
     if (r < 0) return Fail(AvError("cannot make the MP4 file", r)), false;
-    stream = avformat_new_stream(format, nullptr);
+    stream = av->new_stream(format, nullptr);
     codec = avcodec_alloc_context3(h264);
     if (!stream || !codec) return Fail("out of memory"), false;
     codec->width = w;
@@ -64,10 +68,9 @@ struct Encoder {
     if ((r = avcodec_parameters_from_context(stream->codecpar, codec)) < 0)
       return Fail(AvError("cannot describe the stream", r)), false;
     stream->time_base = codec->time_base;
-    if ((r = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    if ((r = av->avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
       return Fail(AvError(("cannot write " + path).c_str(), r)), false;
-    if ((r = avformat_write_header(format, nullptr)) < 0)
-      return Fail(AvError("cannot start the file", r)), false;
+    if ((r = av->write_header(format, nullptr)) < 0) return Fail(AvError("cannot start the file", r)), false;
     yuv = av_frame_alloc();
     packet = av_packet_alloc();
     if (!yuv || !packet) return Fail("out of memory"), false;
@@ -86,7 +89,7 @@ struct Encoder {
       packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      r = av_interleaved_write_frame(format, packet);
+      r = av->interleaved_write_frame(format, packet);
       if (r < 0) return Fail(AvError("writing failed", r)), false;
     }
   }
@@ -119,19 +122,19 @@ struct Encoder {
     if (codec && format && format->pb) {
       if (avcodec_send_frame(codec, nullptr) >= 0) ok = Drain();
       if (ok) {
-        int r = av_write_trailer(format);
+        int r = av->write_trailer(format);
         if (r < 0) ok = (Fail(AvError("cannot finish the file", r)), false);
       }
     }
     if (format && format->pb) {
-      if (avio_closep(&format->pb) < 0 && ok) ok = (Fail("cannot close the file"), false);
+      if (av->avio_closep(&format->pb) < 0 && ok) ok = (Fail("cannot close the file"), false);
     }
     sws_freeContext(sws);
     sws = nullptr;
     av_frame_free(&yuv);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
-    avformat_free_context(format);
+    if (av) av->free_context(format);
     format = nullptr;
     return ok;
   }
