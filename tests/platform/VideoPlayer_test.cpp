@@ -443,6 +443,60 @@ TEST(VideoPlayerTest, ACueHandsAClipToAnotherPlayerWhereItStood) {
   }
 }
 
+// The game's own MP4s are read by the module's reader, anything else by libavformat. tiny.mkv holds
+// tiny.mp4's pictures unchanged in another container, which the reader leaves to libavformat: from a seek
+// into the middle (B-frames reordered, pictures before the target skipped) and across loops, both must
+// show the same pictures at the same times.
+TEST(VideoPlayerTest, BothReadersShowTheSamePicturesAtTheSameTimes) {
+  Stage stage;
+  std::vector<VideoPlayer*> players;
+  for (const char* file : {"tiny.mp4", "tiny.mkv"}) {
+    VideoPlayer& player = stage.Add(Clip(file), false);
+    player.enabled = false;
+    players.push_back(&player);
+  }
+  stage.Run(1);
+  for (VideoPlayer* player : players) {
+    player->Resume({player->url, 0.45, true, true});
+    player->SetEnabled(true);
+    ASSERT_TRUE(player->WaitForFirstFrame(10));
+  }
+  stage.Run(1);
+  EXPECT_EQ(players[0]->Length(), players[1]->Length());
+  std::int64_t previous = players[0]->FrameIndex();
+  EXPECT_EQ(previous, 4);
+  int loops = 0;
+  for (int step = 0; step < 75; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(players[0]->FrameIndex(), players[1]->FrameIndex());
+    ASSERT_EQ(players[0]->Time(), players[1]->Time());
+    ASSERT_EQ(players[0]->targetTexture->rgba, players[1]->targetTexture->rgba);
+    if (players[0]->FrameIndex() < previous) ++loops;
+    previous = players[0]->FrameIndex();
+    stage.Run(1);
+  }
+  EXPECT_EQ(loops, 2);
+}
+
+// libavformat and the libraries it brings would add to every start; the game's clips play without it.
+TEST(VideoPlayerTest, TheGamesClipsPlayWithoutLoadingLibavformat) {
+  const auto loaded = [](const char* library) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.find(library) != std::string::npos) return true;
+    return false;
+  };
+  if (loaded("libavformat")) GTEST_SKIP() << "an earlier test in this process loaded it";
+  Stage stage;
+  VideoPlayer& player = stage.Add(Clip("tiny.mp4"));
+  ASSERT_TRUE(stage.ShowFirstFrame(player));
+  stage.Run(15);
+  EXPECT_GT(player.FrameIndex(), 0);
+  EXPECT_TRUE(loaded("libavcodec"));
+  EXPECT_FALSE(loaded("libavformat"));
+}
+
 // A window that shows the clip smaller than its own size gets pictures of that size from the worker;
 // a larger or unknown size leaves them at the clip's own.
 TEST(VideoPlayerTest, PicturesComeAtTheSizeTheyAreShownAtWhenThatIsSmaller) {
