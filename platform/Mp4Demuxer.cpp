@@ -129,6 +129,8 @@ class TrackReader {
     auto stbl = Child(info, Tag("stbl"));
     if (!stbl || !Children(*stbl, table)) return Refuse("no sample table");
     if (!Description(table) || !Samples(table)) return false;
+    // An edit that starts past the media shows none of it, and would shift the times out of range.
+    if (shift > _mediaEnd) return Refuse("an edit starting past its media");
     for (Mp4Sample& s : _track.samples) {
       s.dts -= shift;
       s.pts -= shift;
@@ -213,8 +215,10 @@ class TrackReader {
     stsz->Skip(4);
     const std::uint32_t fixedSize = stsz->U32();
     const std::uint32_t count = stsz->U32();
-    // A table of sizes holds four bytes for each sample; samples of one size must fit in the file.
-    if (stsz->Bad() || count == 0 || (fixedSize ? count > _fileSize / fixedSize : count > stsz->Size() / 4))
+    // A table of sizes holds four bytes for each sample; samples of one size must fit in the file, and be
+    // no more than the largest index could list one by one.
+    if (stsz->Bad() || count == 0 ||
+        (fixedSize ? count > _fileSize / fixedSize || count > kMaxIndexBytes / 4 : count > stsz->Size() / 4))
       return Refuse("a damaged sample table");
     std::vector<Mp4Sample>& samples = _track.samples;
     samples.resize(count);
@@ -238,6 +242,7 @@ class TrackReader {
                            })->first;
     if (_track.frameDuration == 0) return Refuse("samples without duration");
     if (_track.duration == 0) _track.duration = dts;
+    _mediaEnd = dts;
 
     if (auto ctts = Child(table, Tag("ctts"))) {
       std::vector<std::int32_t> offsets;
@@ -303,6 +308,7 @@ class TrackReader {
   Mp4Track& _track;
   bool _video = false;
   bool _ok = false;
+  std::int64_t _mediaEnd = 0;  // the decode time after the last sample
   std::string _why;
 };
 
