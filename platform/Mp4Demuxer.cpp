@@ -122,7 +122,7 @@ class TrackReader {
     if (auto edts = Child(boxes, Tag("edts"))) {
       std::map<std::uint32_t, Bytes> edits;
       auto elst = Children(*edts, edits) ? Child(edits, Tag("elst")) : std::nullopt;
-      if (elst && !Shift(*elst, shift)) return Refuse("an edit list of more than one part");
+      if (elst && !Shift(*elst, shift)) return Refuse("an edit list other than one shown part");
     }
     auto minf = Child(media, Tag("minf"));
     if (!minf || !Children(*minf, info)) return Refuse("no media information");
@@ -213,17 +213,16 @@ class TrackReader {
     auto co64 = Child(table, Tag("co64"));
     if (!stsz || !stts || !stsc || !(stco || co64)) return Refuse("an incomplete sample table");
     stsz->Skip(4);
-    const std::uint32_t fixedSize = stsz->U32();
+    // Coded pictures differ in size: one size for every sample is another kind of track, and would let a
+    // short index claim billions of samples.
+    if (stsz->U32() != 0) return Refuse("samples all of one size");
     const std::uint32_t count = stsz->U32();
-    // A table of sizes holds four bytes for each sample; samples of one size must fit in the file, and be
-    // no more than the largest index could list one by one.
-    if (stsz->Bad() || count == 0 ||
-        (fixedSize ? count > _fileSize / fixedSize || count > kMaxIndexBytes / 4 : count > stsz->Size() / 4))
-      return Refuse("a damaged sample table");
+    // A table of sizes holds four bytes for each sample.
+    if (stsz->Bad() || count == 0 || count > stsz->Size() / 4) return Refuse("a damaged sample table");
     std::vector<Mp4Sample>& samples = _track.samples;
     samples.resize(count);
     for (Mp4Sample& s : samples) {
-      s.size = fixedSize ? fixedSize : stsz->U32();
+      s.size = stsz->U32();
       if (s.size == 0) return Refuse("an empty sample");
     }
 
@@ -367,6 +366,8 @@ Mp4Demuxer::~Mp4Demuxer() {
 }
 
 bool Mp4Demuxer::Open(const std::string& path, std::string& why) {
+  if (_fd >= 0) ::close(_fd);
+  _track = {};
   _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   if (_fd >= 0 && ::fstat(_fd, &info) != 0) {

@@ -349,8 +349,9 @@ TEST(Mp4DemuxerTest, RefusesWhatItDoesNotRead) {
       {"no media header", rename(mdhd, "free"), "no media header"},
       {"timescale 0", set(mdhd, 20, 0), "no timescale"},
       {"an edit list claiming more edits than it holds", set(elst, 12, 2),
-       "an edit list of more than one part"},
-      {"an edit starting before the media", set(elst, 20, 0xfffffffe), "an edit list of more than one part"},
+       "an edit list other than one shown part"},
+      {"an edit starting before the media", set(elst, 20, 0xfffffffe),
+       "an edit list other than one shown part"},
       {"an edit starting past the media", set(elst, 20, 0x7fffffff), "an edit starting past its media"},
       // With a picture shown before its decode time, shifting by such an edit would overflow.
       {"a 64-bit edit starting far past the media",
@@ -373,12 +374,7 @@ TEST(Mp4DemuxerTest, RefusesWhatItDoesNotRead) {
       {"no chunk offsets", rename(Table("stco"), "free"), "an incomplete sample table"},
       {"no samples", set(Table("stsz"), 16, 0), "a damaged sample table"},
       {"more samples than sizes", set(Table("stsz"), 16, 11), "a damaged sample table"},
-      {"one size for more samples than the file holds",
-       [](File& f) {
-         Put32(f, Box(f, Table("stsz")) + 12, 1);
-         Put32(f, Box(f, Table("stsz")) + 16, 0xffffffff);
-       },
-       "a damaged sample table"},
+      {"one size for every sample", set(Table("stsz"), 12, 1852), "samples all of one size"},
       {"an empty sample", set(Table("stsz"), 20, 0), "an empty sample"},
       {"sample times for fewer samples", set(Table("stts"), 16, 9),
        "sample times that do not match its samples"},
@@ -413,15 +409,15 @@ TEST(Mp4DemuxerTest, RefusesWhatItDoesNotRead) {
   }
 }
 
-// One size for every sample lets a short index claim billions of samples; in a file large enough to
-// hold them, that must still be refused before anything is laid out for them.
+// One size for every sample lets a short index claim billions of samples; even in a file large enough
+// to hold them, that must be refused before anything is laid out for them.
 TEST(Mp4DemuxerTest, RefusesMoreSamplesOfOneSizeThanAnIndexCouldList) {
   File file = Load(Clip("tiny.mp4"));
   Put32(file, Box(file, Table("stsz")) + 12, 1);
   Put32(file, Box(file, Table("stsz")) + 16, 0xffffffff);
   std::string why;
   EXPECT_FALSE(Parse(file, why, std::uint64_t{1} << 40));
-  EXPECT_EQ(why, "a damaged sample table");
+  EXPECT_EQ(why, "samples all of one size");
 }
 
 TEST(Mp4DemuxerTest, ReadsOtherLayoutsOfTheSameIndex) {
