@@ -5,6 +5,7 @@
 #include "scene/Builders.h"
 #include "shop/AffordWatch.h"
 #include "shop/Upgrade.h"
+#include "ui/CaptionAfter.h"
 #include "ui/PanelHandler.h"
 #include "ui/ShortNotice.h"
 
@@ -51,10 +52,16 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.upgradeGivesText = &ui.Label(card, "Gives", {-315, -4}, {470, 44}, std::max(30.f, caption), true,
                                        ui.C("mint"), Text::Align::Start);
   upgrade.upgradeGivesText->shrinkToFit = true;
-  ui.Label(card, "LevelCaption", {-315, -54}, {130, 38}, caption, false, ui.C("muted"), Text::Align::Start)
-      .text = ui.Say("upgrade_level");
+  Text& levelCaption = ui.Label(card, "LevelCaption", {-315, -54}, {130, 38}, caption, false, ui.C("muted"),
+                                Text::Align::Start);
+  levelCaption.text = ui.Say("upgrade_level");
   upgrade.upgradeLevelText =
       &ui.Label(card, "Level", {-215, -54}, {120, 38}, caption, true, ui.C("white"), Text::Align::Start);
+  // "Poziom" is longer than "Level", and on tall screens the caption grows: the number follows its end.
+  CaptionAfter& levelRow = card.AddComponent<CaptionAfter>();
+  levelRow.value = &levelCaption;
+  levelRow.caption = upgrade.upgradeLevelText;
+  levelRow.rowRight = -155;
 
   GameObject& buy = ui.Node(card, "Buy", {330, 0}, {310, 130});
   upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
