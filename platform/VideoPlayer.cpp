@@ -49,13 +49,13 @@ struct VideoPlayer::Decoder : media::ClipShared {
 
   void Run() {
     std::string why;
-    if (const media::Module* module = media::Load(why))
-      module->decodeClip(*this);
-    else
-      Fail(why);
+    if (const media::Module* module = media::Load(why)) return module->decodeClip(*this);
+    noModule = true;  // written before Fail publishes it under the mutex
+    Fail(why);
   }
 
   std::thread thread;
+  bool noModule = false;  // failed for want of the module, not for anything in the file
 };
 
 namespace {
@@ -257,8 +257,14 @@ void VideoPlayer::ShowFirstFrame() {
   }
   if (!d.failed) return;
   const std::string why = d.damage.empty() ? d.error : d.error + " (" + d.damage + ")";
+  const bool noModule = d.noModule;
   lock.unlock();
-  GetScene().log.Warning("Video: cannot open " + _openedUrl + ": " + why);
+  // Without the module no clip plays: that is said once, not for every panel a swipe brings in.
+  Log& log = GetScene().log;
+  if (!noModule)
+    log.Warning("Video: cannot open " + _openedUrl + ": " + why);
+  else if (const std::string text = "Video: no clip can play: " + why; !log.Contains(text))
+    log.Warning(text);
   _failedUrl = _openedUrl;
   Release();
   _playing = false;

@@ -114,9 +114,19 @@ TEST(MediaModuleTest, WithoutTheModuleAPlayerWarnsOnceAndShowsNothing) {
   EXPECT_EQ(player.FrameIndex(), -1);
   EXPECT_TRUE(player.targetTexture == nullptr || player.targetTexture->rgba.empty());
   EXPECT_EQ(VideoPlayer::OpenDecoders(), 0);
+  // Switched on anew, and another panel's player beside it, as swipes bring panels in: no more lines.
+  player.SetEnabled(false);
+  player.SetEnabled(true);
+  VideoPlayer& another = scene.CreateObject("Another").AddComponent<VideoPlayer>();
+  another.url = player.url;
+  scene.Step(1.0 / 30);
+  EXPECT_FALSE(player.WaitForFirstFrame(10));
+  EXPECT_FALSE(another.WaitForFirstFrame(10));
+  scene.Step(1.0 / 30);
+  EXPECT_FALSE(another.IsPrepared());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, Log::Level::Warning);
-  EXPECT_EQ(log.Lines()[0].text, "Video: cannot open " + player.url + ": " + kMissing);
+  EXPECT_EQ(log.Lines()[0].text, std::string("Video: no clip can play: ") + kMissing);
 }
 
 // A worker in the middle of a picture, which it finishes before it looks at `quit`.
