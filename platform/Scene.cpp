@@ -19,6 +19,9 @@ constexpr float kDragThreshold = 24;
 constexpr int kMaxCatchUp = 10000;
 // Sleeping routines due at once up to this many leave the heap one by one; more, in one pass over it.
 constexpr std::size_t kFewWaking = 64;
+// Routines each list has room for from the start (a deal starts one on every panel of a channel), in a
+// few megabytes of address space a list, untouched until used.
+constexpr std::size_t kRoutineRoom = std::size_t{1} << 16;
 // Gaps left by removals are closed once they are this many and half of a list.
 constexpr std::size_t kFewHoles = 64;
 
@@ -67,6 +70,9 @@ Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, SceneOptions options)
       _serial(NextSerial()),
       _seed(options.seed) {
   camera.screen = &screen;
+  // Room for a crowd of routines starting or waking together (a deal starts one on every panel), so
+  // that frame does not regrow and copy the lists. Only the pages in use are ever touched.
+  for (auto* list : {&_routines, &_sleeping, &_waking}) list->reserve(kRoutineRoom);
   const Services& given = options.services;
   if (!given.audio || !given.capture || !given.urls || !given.web || !given.clock)
     _standIns = std::make_unique<StandInServices>();
