@@ -1,14 +1,18 @@
 #include "platform/FfmpegFormat.h"
 
+#include <mutex>
+
 #include "platform/RuntimeLibrary.h"
 
 namespace plk::media::ffmpeg {
 
 const FfmpegFormat* LoadFormat(std::string& error) {
-  static const std::string soname = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
-  static RuntimeLibrary library(soname.c_str());
-  static const FfmpegFormat* const loaded = [] {
-    static FfmpegFormat f;
+  static FfmpegFormat f;
+  static std::string failure;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::string soname = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
+    RuntimeLibrary library(soname.c_str());
     library.Bind(f.alloc_context, "avformat_alloc_context");
     library.Bind(f.open_input, "avformat_open_input");
     library.Bind(f.find_stream_info, "avformat_find_stream_info");
@@ -26,10 +30,10 @@ const FfmpegFormat* LoadFormat(std::string& error) {
     library.Bind(f.write_trailer, "av_write_trailer");
     library.Bind(f.avio_closep, "avio_closep");
     library.Bind(f.free_context, "avformat_free_context");
-    return library.Failure().empty() ? &f : nullptr;
-  }();
-  error = library.Failure();
-  return loaded;
+    failure = library.Failure();
+  });
+  error = failure;
+  return failure.empty() ? &f : nullptr;
 }
 
 }  // namespace plk::media::ffmpeg

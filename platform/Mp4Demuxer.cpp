@@ -98,7 +98,7 @@ int Version(Bytes& box) {
 
 class TrackReader {
  public:
-  TrackReader(std::uint64_t fileSize, Mp4Track& track) : _fileSize(fileSize), _track(track) {}
+  explicit TrackReader(Mp4Track& track) : _track(track) {}
 
   // True when the track is video and was read; Video() tells whether it was video, Why() what was refused.
   bool Read(Bytes trak) {
@@ -303,7 +303,6 @@ class TrackReader {
     return true;
   }
 
-  std::uint64_t _fileSize;
   Mp4Track& _track;
   bool _video = false;
   bool _ok = false;
@@ -352,7 +351,7 @@ std::optional<Mp4Track> ReadMp4Track(const Mp4Read& read, std::uint64_t fileSize
   if (boxes.count(Tag("mvex"))) return why = "a fragmented file", std::nullopt;
   for (const Bytes& trak : tracks) {
     Mp4Track track;
-    TrackReader reader(fileSize, track);
+    TrackReader reader(track);
     reader.Read(trak);
     if (!reader.Video()) continue;
     if (!reader.Ok()) return why = reader.Why(), std::nullopt;
