@@ -1,45 +1,61 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (the code under test instrumented too) and runs each for RUNS inputs
-# (default 100000; CI uses fewer) in JOBS parallel processes (default 1), starting from the corpora kept
-# in fuzz/corpus, the fuzz seeds and the save files of tests/data/nrbf. New inputs go to build/fuzz/corpus.
+# (default 100000; CI uses fewer) in JOBS parallel processes (default 1). Each target starts from the
+# minimized corpus of fuzz/corpus.tar.xz (one archive, so a merge is one file in a diff, not hundreds),
+# the named seeds of fuzz/seeds/<target>, the files fuzz/MakeSeeds.cpp writes and the test data
+# (tests/data/nrbf, the clips of tests/data). Everything is unpacked into build/fuzz/corpus, where new
+# inputs go too.
 # Targets: nrbf (the record-stream decoder), videos (the video file's direct reader against it), prefs,
 # mp4 (the index reader of MP4 clips).
 #   scripts/fuzz.sh [RUNS [JOBS]]
-#   scripts/fuzz.sh merge    folds what build/fuzz/corpus found into fuzz/corpus, minimized
+#   scripts/fuzz.sh merge    folds what build/fuzz/corpus found into fuzz/corpus.tar.xz, minimized
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target plinkora_fuzz_nrbf plinkora_fuzz_videos plinkora_fuzz_prefs plinkora_fuzz_mp4 \
   plinkora_fuzz_seeds
 work="build/fuzz/corpus"
+archive="fuzz/corpus.tar.xz"
 targets=(nrbf videos prefs mp4)
 
 if [ "${1:-}" = "merge" ]; then
+  kept="build/fuzz/kept"
+  rm -rf "$kept"
+  mkdir -p "$kept"
+  tar -xJf "$archive" -C "$kept"
   for target in "${targets[@]}"; do
-    kept="build/fuzz/kept-$target"
-    rm -rf "$kept"
-    mkdir -p "$kept"
+    if [ ! -d "$work/$target" ]; then
+      echo "nothing to merge for $target: run scripts/fuzz.sh first" >&2
+      exit 1
+    fi
+    mkdir -p "$kept/$target"
     # What is kept already counts first; new inputs stay only for edges it lacks (hit counts ignored).
-    cp "fuzz/corpus/$target"/* "$kept/"
-    build/fuzz/plinkora_fuzz_$target -merge=1 -use_counters=0 -max_len=65536 "$kept" "$work/$target" 2>&1 |
+    build/fuzz/plinkora_fuzz_$target -merge=1 -use_counters=0 -max_len=65536 "$kept/$target" "$work/$target" 2>&1 |
       grep -E "MERGE-OUTER: [0-9]+ new files" || true
-    rm -rf "fuzz/corpus/$target"
-    mv "$kept" "fuzz/corpus/$target"
-    echo "fuzz/corpus/$target: $(ls "fuzz/corpus/$target" | wc -l) files"
+    echo "$target: $(ls "$kept/$target" | wc -l) files kept"
   done
+  # The same files make the same bytes: sorted names, no owners, times or umask in the archive.
+  tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner --mode=a=rX,u+w --format=gnu \
+    -C "$kept" -cf - "${targets[@]}" | xz -9 --threads=1 >"$archive.new"
+  mv "$archive.new" "$archive"
+  rm -rf "$kept"
+  echo "$archive: $(du -h "$archive" | cut -f1)"
   exit 0
 fi
 
 runs="${1:-100000}"
 jobs="${2:-1}"
-mkdir -p "$work/nrbf" "$work/videos" "$work/prefs" "$work/mp4"
-cp fuzz/corpus/nrbf/* tests/data/nrbf/*.bin "$work/nrbf/"
-cp fuzz/corpus/prefs/* "$work/prefs/"
-cp fuzz/corpus/mp4/* "$work/mp4/"
+mkdir -p "$work"
+tar -xJf "$archive" -C "$work"
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target"
+  cp "fuzz/seeds/$target"/* "$work/$target/"
+done
+cp tests/data/nrbf/*.bin "$work/nrbf/"
+cp tests/data/*.mp4 "$work/mp4/"
 build/fuzz/plinkora_fuzz_seeds "$work/nrbf" "$work/prefs"
-# The video file's reader starts from its own corpus and every seed of the decoder's.
+# The video file's reader also starts from every input of the decoder's.
 cp "$work/nrbf"/* "$work/videos/"
-cp fuzz/corpus/videos/* "$work/videos/"
 for target in "${targets[@]}"; do
   echo "fuzzing $target for $runs inputs in each of $jobs processes"
   logs="build/fuzz/logs-$target"
