@@ -7,6 +7,7 @@
 
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
+#include "game/SaveScript.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/FileSystem.h"
 #include "platform/HttpLeaderboard.h"
@@ -37,6 +38,7 @@ bool Game::Start(std::string& error) {
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
   _prefs = std::make_unique<PlayerPrefs>(files::Join(dataDir, "prefs"));
+  SaveScript::PrepareStore(*_prefs);
   // A save that cannot be read (not damaged: unreadable) stops the start, so nothing overwrites it.
   if (!_prefs->Load(_log, error)) return false;
 
@@ -130,7 +132,13 @@ bool Game::Frame(double dt, std::string& error) {
 }
 
 std::string Game::DataDirectory() const {
-  return _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+  // Absolute, so what the game keeps of it (a recorded clip's file) means the same from any directory.
+  std::string dir = _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(dir, ec).lexically_normal().string();
+  if (ec || absolute.empty()) return dir;
+  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
 }
 
 std::vector<std::string> Game::RemoveProgress(const std::string& dataDir) {
@@ -164,10 +172,24 @@ long Game::DefaultFrames() const {
   return std::max(1L, scripted);
 }
 
+bool Game::ProgressSaved(std::string& why) const {
+  // The save notice is shown whenever progress cannot be saved and hidden by the next good save, so after
+  // the last save it tells whether this run's progress reached the disk. Every way to it logs the reason
+  // as an error first.
+  const SaveScript* save = _scene ? _scene->FindObjectOfType<SaveScript>() : nullptr;
+  if (!save || !save->saveNotice || !save->saveNotice->ActiveSelf()) return true;
+  const auto& lines = _log.Lines();
+  auto reason = std::find_if(lines.rbegin(), lines.rend(),
+                             [](const Log::Line& line) { return line.level == Log::Level::Error; });
+  why = reason != lines.rend() ? reason->text : "no reason was logged";
+  return false;
+}
+
 bool Game::WriteDump(std::string& error) {
   if (_options.dumpState.empty()) return true;
   std::ofstream out(_options.dumpState);
-  out << DumpState(*_scene).dump(2) << '\n';
+  // Paths and log lines may hold bytes that are not UTF-8 (a data folder named so): shown as U+FFFD.
+  out << DumpState(*_scene).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   if (!out) {
     error = "cannot write " + _options.dumpState;
     return false;

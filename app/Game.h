@@ -54,6 +54,9 @@ class Game {
   long DefaultFrames() const;
   // Writes --dump-state if asked; false with a message on failure.
   bool WriteDump(std::string& error);
+  // After Quit: false, with the reason, when the progress of this run is not on disk (the last save
+  // failed, or saving stayed off because the loaded save could not be used).
+  bool ProgressSaved(std::string& why) const;
 
   // The data directory this run uses.
   std::string DataDirectory() const;

@@ -27,6 +27,8 @@ using namespace plk;
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
 constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
+// The exit status of a run that ended with its progress not saved, so a script can tell it from a crash.
+constexpr int kNotSaved = 3;
 
 // Set by SIGINT/SIGTERM so both loops end cleanly and the game saves on the way out.
 volatile std::sig_atomic_t quitRequested = 0;
@@ -47,6 +49,14 @@ bool HasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
+// After quitting: false, and why on stderr, when the progress of the run did not reach the disk.
+bool ProgressSaved(const Game& game) {
+  std::string why;
+  if (game.ProgressSaved(why)) return true;
+  Fail("the progress is not saved (" + why + ")");
+  return false;
+}
+
 // Through the scene's screen capture, as a share of the game would take it.
 bool Screenshot(Game& game, std::string& error) {
   const std::string& path = game.options().screenshot;
@@ -61,10 +71,11 @@ int RunHeadless(Game& game) {
   for (long f = 0; f < frames && !quitRequested; ++f)
     if (!game.Frame(o.dt, error)) return Fail(error);
   game.Quit();
+  const bool saved = ProgressSaved(game);
   // The headless capture draws the scene as it is now.
   if (!Screenshot(game, error)) return Fail(error);
   if (!game.WriteDump(error)) return Fail(error);
-  return 0;
+  return saved ? 0 : kNotSaved;
 }
 
 // The window loop. It asks the game for the scene every frame: a reload replaces it between two.
@@ -107,11 +118,12 @@ int RunWindow(Game& game) {
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
   }
   game.Quit();
+  const bool progressSaved = ProgressSaved(game);
   bool saved = Screenshot(game, error);
   game.SetRenderer(nullptr);
   if (!saved) return Fail(error);
   if (!game.WriteDump(error)) return Fail(error);
-  return 0;
+  return progressSaved ? 0 : kNotSaved;
 }
 
 // Removes the saved progress, asking first unless headless. False when the player said no.

@@ -5,6 +5,7 @@
 #include "create/VidChoose.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "game/VideoFile.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Format.h"
@@ -76,6 +77,10 @@ float VideoHandler::Cost() {
   return price;
 }
 
+bool VideoHandler::ChannelFull() const {
+  return GameManager && GameManager->videos.size() >= videofile::kMostVideos;
+}
+
 std::string VideoHandler::NumOfChars() const {
   std::size_t typed = inptf ? Utf8Length(inptf->text) : 0;
   int limit = inptf ? inptf->characterLimit : 0;
@@ -84,8 +89,8 @@ std::string VideoHandler::NumOfChars() const {
 
 void VideoHandler::publishButton() {
   bool described = inptf && !inptf->text.empty();
-  bool offered =
-      described && choosed_type != kNoCategory && GameManager && GameManager->money >= cost_publish;
+  bool offered = described && choosed_type != kNoCategory && GameManager && !ChannelFull() &&
+                 GameManager->money >= cost_publish;
   if (PublishButton) PublishButton->interactable = offered;
   if (imagePublishDisabler) imagePublishDisabler->SetActive(!offered);
   if (!publishPS) return;
@@ -134,7 +139,7 @@ void VideoHandler::TurnOff() {
 }
 
 void VideoHandler::Publish() {
-  if (!inptf || !GameManager) return;
+  if (!inptf || !GameManager || ChannelFull()) return;
   if (Utf8Length(inptf->text) < VideoHandler::kShortestDescription || choosed_type == kNoCategory) return;
   float price = Cost();
   if (!(price <= GameManager->money)) return;

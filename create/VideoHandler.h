@@ -23,7 +23,8 @@ class SaveScript;
 class Text;
 
 // The composer window: the player picks an unlocked category, types a description and publishes a new
-// video for a price that grows with the number of videos.
+// video for a price that grows with the number of videos, until the channel holds as many as the game
+// keeps.
 class VideoHandler : public Component {
  public:
   // The shortest description that publishes, in characters.
@@ -66,6 +67,8 @@ class VideoHandler : public Component {
   void SetLanguage();
   void SpawnOnStart();
   float Cost();
+  // True once the channel holds videofile::kMostVideos: one more would make a file the next start refuses.
+  bool ChannelFull() const;
   std::string NumOfChars() const;
   void publishButton();
   void SetColor(int black);

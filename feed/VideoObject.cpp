@@ -182,7 +182,7 @@ void VideoObject::ApplyClip() {
   if (surface) surface->transform.sizeDelta = Covering({kRecordedWidth, kRecordedHeight}, screen);
   std::size_t k = static_cast<std::size_t>(v->Type - Video::kFirstRecorded);
   if (k < GameManager->videoPaths.size() && GameManager->videoPaths[k]) {
-    if (videoPlayer) videoPlayer->url = *GameManager->videoPaths[k];
+    if (videoPlayer) videoPlayer->url = *GameManager->ClipPath(k);
   } else {
     // A clip whose path was never stored shows the first category instead.
     stock(0);

@@ -1,6 +1,10 @@
 #include "game/SaveScript.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "audio/SoundsManager.h"
@@ -230,43 +234,11 @@ std::string FromBytes(const Bytes& bytes) {
 
 enum class Outcome { Read, Missing, Failed };
 
-// Reads one save file of the old layout (from before transactions), falling back to its newest good
-// backup when it is missing or damaged. A damaged file is moved aside (kept) and the log says so; a file
-// that cannot be read at all (no permission) is an error and nothing is moved.
-template <typename T>
-Outcome ReadOldLayout(Log& log, const std::string& path, const char* what, Decoder<T> decode,
-                      std::optional<T>& out) {
-  std::string text;
-  std::string error;
-  switch (files::ReadExisting(path, text, error)) {
-    case files::ReadStatus::Failed:
-      log.Error("The " + std::string(what) + " file cannot be read (" + error + "); nothing will be saved");
-      return Outcome::Failed;
-    case files::ReadStatus::Ok:
-      if ((out = decode(ToBytes(text), error))) return Outcome::Read;
-      log.Error(std::string("The ") + what + " file " + path + " is unreadable (" + error + "); kept as " +
-                files::MoveAside(path).value_or("(could not move)"));
-      break;
-    case files::ReadStatus::Missing:
-      break;
-  }
-  for (int n = 1; n <= SaveScript::kBackups; ++n) {
-    std::string backup = files::BackupPath(path, n);
-    if (files::ReadExisting(backup, text, error) != files::ReadStatus::Ok) continue;
-    if ((out = decode(ToBytes(text), error))) {
-      log.Warning(std::string("The ") + what + " file was restored from " + backup);
-      return Outcome::Read;
-    }
-  }
-  return Outcome::Missing;
-}
-
-// The file of the loaded save: from the transaction, or from its own file in the old layout.
+// The file of the loaded save, as the store found it (from its transaction or migrated from the old
+// layout).
 template <typename T>
 Outcome ReadSaveFile(Scene& scene, const char* name, const char* what, Decoder<T> decode,
                      std::optional<T>& out) {
-  if (scene.prefs.OldLayout())
-    return ReadOldLayout(scene.log, files::Join(scene.dataDirectory, name), what, decode, out);
   const std::string* bytes = scene.prefs.File(name);
   if (!bytes) return Outcome::Missing;
   std::string error;
@@ -276,6 +248,74 @@ Outcome ReadSaveFile(Scene& scene, const char* name, const char* what, Decoder<T
   scene.log.Error(std::string("The ") + what + " file of the save cannot be read (" + error +
                   "); nothing will be saved");
   return Outcome::Failed;
+}
+
+// The highest recorded-clip slot the videos name, plus one.
+std::size_t ClipSlotsNamed(const std::vector<Video>& videos) {
+  std::size_t slots = 0;
+  for (const Video& v : videos)
+    if (v.Type >= Video::kFirstRecorded && v.Type < Video::kNoCategory)
+      slots = std::max(slots, static_cast<std::size_t>(v.Type - Video::kFirstRecorded) + 1);
+  return slots;
+}
+
+bool IsInteger(const PlayerPrefs::Values& values, const std::string& key, std::int32_t& out) {
+  auto it = values.find(key);
+  if (it == values.end() || !std::holds_alternative<std::int32_t>(it->second)) return false;
+  out = std::get<std::int32_t>(it->second);
+  return true;
+}
+
+// Whether the files of the layout before generations look like one save: every saved field present,
+// of its type and in range, the video count that of the video file, every recorded clip a video names
+// in the clip list.
+bool PlausibleOldSave(const PlayerPrefs::Values& values, const PlayerPrefs::Files& companions,
+                      std::string& why) {
+  for (const SavedField& f : SavedFields()) {
+    auto it = values.find(f.key);
+    bool fits = it != values.end() &&
+                std::visit(
+                    [&](auto member) {
+                      using T = std::remove_reference_t<decltype(std::declval<SaveScript&>().*member)>;
+                      const T* v = std::get_if<T>(&it->second);
+                      if constexpr (std::is_same_v<T, std::string>)
+                        return v != nullptr;
+                      else
+                        return v && Sane(static_cast<float>(*v), f.lowest, f.above);
+                    },
+                    f.member);
+    if (!fits) {
+      why = std::string("the preference ") + f.key + " is missing or impossible";
+      return false;
+    }
+  }
+  std::int32_t count = 0;
+  if (!IsInteger(values, "videos", count) || count < 0) {
+    why = "the video count is missing";
+    return false;
+  }
+  std::vector<Video> videos;
+  if (auto it = companions.find(SaveScript::kVideoFile); it != companions.end()) {
+    auto list = videofile::DecodeVideoList(ToBytes(it->second), why);
+    if (!list) return false;
+    videos = std::move(list->videos);
+  }
+  if (videos.size() != static_cast<std::size_t>(count)) {
+    why = "the preferences count " + std::to_string(count) + " videos, the video file holds " +
+          std::to_string(videos.size());
+    return false;
+  }
+  std::size_t clips = 0;
+  if (auto it = companions.find(SaveScript::kClipsFile); it != companions.end()) {
+    auto paths = videofile::DecodePaths(ToBytes(it->second), why);
+    if (!paths) return false;
+    clips = paths->size();
+  }
+  if (ClipSlotsNamed(videos) > clips) {
+    why = "the videos name recorded clips the clip list does not hold";
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -289,6 +329,11 @@ void SaveScript::Load() {
           T& field = this->*member;
           if constexpr (std::is_same_v<T, std::string>) {
             field = prefs.GetString(f.key, "");
+            if (!Utf8Valid(field)) {
+              field = Utf8Repaired(field);
+              log.Warning(std::string("The stored ") + f.key +
+                          " was not valid text; the bad bytes show as \uFFFD");
+            }
             if (Cap(field, f.limit))
               log.Warning(std::string("The stored ") + f.key + " was longer than " + std::to_string(f.limit) +
                           " characters and was cut");
@@ -325,7 +370,14 @@ void SaveScript::Load() {
   }
   // From here on saves may run: what they write is this loaded (or new) game.
   _loaded = usable;
-  if (!usable) ShowSaveNotice(true);
+  if (!usable) {
+    ShowSaveNotice(true);
+  } else if (prefs.Report().damaged || _restored) {
+    // What was restored goes into a whole save at once, so a kill now cannot lose it again; nothing older
+    // is removed by that save.
+    Save();
+    ShowRestoreNotice();
+  }
 }
 
 void SaveScript::SanitizeVideo(Video& v, std::size_t index) {
@@ -350,6 +402,10 @@ void SaveScript::SanitizeVideo(Video& v, std::size_t index) {
     log.Warning("The stored type of " + which + " is impossible; it shows the first category");
     v.Type = 0;
   }
+  if (!Utf8Valid(v.Description)) {
+    v.Description = Utf8Repaired(v.Description);
+    log.Warning("The description of " + which + " was not valid text; the bad bytes show as \uFFFD");
+  }
   if (Cap(v.Description, kDescriptionLimit))
     log.Warning("The description of " + which + " was longer than " + std::to_string(kDescriptionLimit) +
                 " characters and was cut");
@@ -368,7 +424,13 @@ bool SaveScript::LoadVideos() {
   if (list) _videoNames = list->names;
   std::vector<Video>* records = list ? &list->videos : nullptr;
   // Extra records beyond the count are ignored; a short file binds what it has and leaves no empty
-  // slot behind, so every counted video has its record.
+  // slot behind, so every counted video has its record. When the store and the video file come from
+  // different saves (damage made the loader reach back for one), the count is the video file's own.
+  const PlayerPrefs::LoadReport& report = prefs.Report();
+  const bool ownCount =
+      report.mixed || std::find(report.lost.begin(), report.lost.end(),
+                                std::filesystem::path(prefs.Path()).filename().string()) != report.lost.end();
+  if (records && ownCount) count = static_cast<std::int32_t>(records->size());
   std::size_t bound = records ? std::min(records->size(), static_cast<std::size_t>(count)) : 0;
   for (std::size_t i = 0; i < bound; ++i) {
     SanitizeVideo((*records)[i], i);
@@ -395,11 +457,89 @@ bool SaveScript::ReadClips() {
     return false;
   if (paths)
     for (auto& p : *paths) videoPaths.push_back(std::move(p));
+  std::size_t named = 0;
+  for (const Video* v : videos)
+    if (v->Type >= Video::kFirstRecorded && v->Type < Video::kNoCategory)
+      named = std::max(named, static_cast<std::size_t>(v->Type - Video::kFirstRecorded) + 1);
+  // After damage the list may be older than the recordings: what is missing from it is looked for on disk.
+  const auto& report = GetScene().prefs.Report();
+  const bool gone = std::find(report.lost.begin(), report.lost.end(), kClipsFile) != report.lost.end();
+  if (gone || videoPaths.size() < named) {
+    std::size_t found = RecoverClips();
+    GetScene().log.Warning(
+        std::string(gone ? "No whole clip list was left" : "The clip list misses clips its videos name") +
+        "; " + std::to_string(found) + " recorded clips were found again in " +
+        files::Join(GetScene().dataDirectory, kRecordingsFolder));
+    _restored = true;
+  } else if (report.damaged && RecoverClips() > 0) {
+    GetScene().log.Warning("Recorded clips missing from the clip list were found again in " +
+                           files::Join(GetScene().dataDirectory, kRecordingsFolder));
+  }
   return true;
 }
 
+std::size_t SaveScript::RecoverClips() {
+  // Recordings are named after their slot ("clip-3.mp4"; "clip-3-2.mp4" when an earlier, lost save left
+  // a clip of that name, so the highest such suffix is the newest).
+  namespace fs = std::filesystem;
+  std::map<std::size_t, std::pair<int, std::string>> bySlot;
+  std::error_code ec;
+  for (const auto& entry :
+       fs::directory_iterator(files::Join(GetScene().dataDirectory, kRecordingsFolder), ec)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with("clip-") || !name.ends_with(".mp4")) continue;
+    std::string_view digits(name);
+    digits = digits.substr(5, digits.size() - 9);
+    std::size_t slot = 0;
+    int suffix = 1;
+    auto [end, ec1] = std::from_chars(digits.data(), digits.data() + digits.size(), slot);
+    if (ec1 != std::errc() || slot == 0) continue;
+    if (end != digits.data() + digits.size()) {
+      if (*end != '-') continue;
+      auto [end2, ec2] = std::from_chars(end + 1, digits.data() + digits.size(), suffix);
+      if (ec2 != std::errc() || end2 != digits.data() + digits.size() || suffix < 2) continue;
+    }
+    auto& best = bySlot[slot - 1];
+    if (best.second.empty() || suffix > best.first)
+      best = {suffix, std::string(kRecordingsFolder) + "/" + name};
+  }
+  std::size_t found = 0;
+  for (auto& [slot, clip] : bySlot) {
+    if (slot >= kMostClips) break;
+    if (videoPaths.size() <= slot) videoPaths.resize(slot + 1);
+    if (videoPaths[slot]) continue;  // the list's own entry stands
+    videoPaths[slot] = std::move(clip.second);
+    ++found;
+  }
+  return found;
+}
+
+std::string SaveScript::StoredClipPath(const std::string& p) const {
+  namespace fs = std::filesystem;
+  const std::string& dir = GetScene().dataDirectory;
+  if (dir.empty()) return p;
+  fs::path relative = fs::path(p).lexically_normal().lexically_relative(fs::path(dir).lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return p;
+  return relative.string();
+}
+
+std::optional<std::string> SaveScript::ClipPath(std::size_t k) const {
+  namespace fs = std::filesystem;
+  if (k >= videoPaths.size() || !videoPaths[k]) return std::nullopt;
+  const std::string& stored = *videoPaths[k];
+  const std::string& dir = GetScene().dataDirectory;
+  if (dir.empty()) return stored;
+  if (!fs::path(stored).is_absolute()) return files::Join(dir, stored);
+  // Saves from before clip paths were kept relative name the folder where the data then was; a data
+  // folder moved since still holds the clip under the same name.
+  std::error_code ec;
+  if (fs::exists(stored, ec)) return stored;
+  std::string moved = files::Join(files::Join(dir, kRecordingsFolder), fs::path(stored).filename().string());
+  return fs::exists(moved, ec) ? moved : stored;
+}
+
 void SaveScript::AddNewVideoPath(const std::string& p) {
-  videoPaths.emplace_back(p);
+  videoPaths.emplace_back(StoredClipPath(p));
   Save();
 }
 
@@ -410,6 +550,23 @@ std::int32_t SaveScript::TotalVideos() const {
 void SaveScript::ShowSaveNotice(bool show) {
   if (saveNotice_text && show) saveNotice_text->text = Localize(saveNotice_s, GetScene().prefs);
   if (saveNotice && saveNotice->ActiveSelf() != show) saveNotice->SetActive(show);
+}
+
+void SaveScript::ShowRestoreNotice() {
+  // The same banner: it stays until the next good save, a few seconds on.
+  if (saveNotice_text) saveNotice_text->text = Localize(restoredNotice_s, GetScene().prefs);
+  if (saveNotice) saveNotice->SetActive(true);
+}
+
+void SaveScript::PrepareStore(PlayerPrefs& prefs) {
+  prefs.SetLimit(kVideoFile, kVideoFileLimit);
+  prefs.SetLimit(kClipsFile, kClipsFileLimit);
+  auto readable = [](std::string_view name, std::string_view bytes, std::string& why) {
+    if (name == kVideoFile) return videofile::DecodeVideoList(ToBytes(bytes), why).has_value();
+    if (name == kClipsFile) return videofile::DecodePaths(ToBytes(bytes), why).has_value();
+    return true;
+  };
+  prefs.SetMigration({{kVideoFile, kClipsFile}, readable, PlausibleOldSave});
 }
 
 std::optional<PlayerPrefs::Snapshot> SaveScript::TakeSnapshot() {
@@ -499,6 +656,15 @@ void SaveScript::StartBackgroundSave() {
 void SaveScript::FinishBackgroundSave(bool next) {
   std::unique_ptr<BackgroundSave> done = std::move(_background);
   done->job->Wait();
+  if (std::exception_ptr thrown = done->job->Error(); thrown && done->error.empty()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+      done->error = e.what();
+    } catch (...) {
+      done->error = "the writer failed";
+    }
+  }
   if (done->saved) GetScene().prefs.Adopt(std::move(done->snapshot));
   ReportSave(done->saved, done->error);
   if (next && _saveAgain) {
@@ -526,6 +692,11 @@ void SaveScript::AutoSave() {
 
 void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, float shares, float views,
                              const std::string& description, float viewsUnWithdrawed) {
+  // A channel past the limit would be refused at the next start.
+  if (videos.size() >= videofile::kMostVideos) {
+    GetScene().log.Warning("Not published: the channel holds the most videos it can");
+    return;
+  }
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
   // Saved at once (the money it cost with it): a quit or crash now keeps the new video.
   Save();

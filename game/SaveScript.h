@@ -70,6 +70,8 @@ class SaveScript : public Component {
   GameObject* saveNotice = nullptr;
   Text* saveNotice_text = nullptr;
   LocalizedText saveNotice_s;
+  // What the same banner says after a start that found part of the save damaged.
+  LocalizedText restoredNotice_s;
   // The effects player, found by the tag "AudioManager" when the object is created.
   SoundsManager* soundManager = nullptr;
 
@@ -114,7 +116,11 @@ class SaveScript : public Component {
   // The clip list goes to disk with everything else (a clip path must survive a quit).
   void SaveRecordedVideos() { Save(); }
   void LoadRecordedVideos();
+  // Keeps `p` relative to the data directory when it lies inside it, so the folder can move.
   void AddNewVideoPath(const std::string& p);
+  // The file of recorded clip `k` (a stored relative path resolved in the data directory); nullopt when
+  // the list has no path there.
+  std::optional<std::string> ClipPath(std::size_t k) const;
   std::int32_t TotalVideos() const;
   bool Loaded() const { return _loaded; }
   // Quitting waits for the write in flight, saves the final state and schedules the reminders; a
@@ -122,9 +128,17 @@ class SaveScript : public Component {
   void OnApplicationQuit() override;
   ~SaveScript() override;
 
-  // The names of the two files beside the preference store.
+  // The names of the two files beside the preference store, and of the folder of recorded clips.
   static constexpr const char* kVideoFile = "data";
   static constexpr const char* kClipsFile = "recordedVideos";
+  static constexpr const char* kRecordingsFolder = "recordings";
+  // Bigger files are damage, refused before they are read: room for the most videos a channel keeps
+  // (each record's description at its longest) and as many clip paths.
+  static constexpr std::size_t kVideoFileLimit = std::size_t{64} << 20;
+  static constexpr std::size_t kClipsFileLimit = std::size_t{16} << 20;
+  static constexpr std::size_t kMostClips = 100'000;
+  // Sets the store's limits for these files and how the layout before generations is migrated.
+  static void PrepareStore(PlayerPrefs& prefs);
   // The editor's limits; longer stored texts are cut to them at loading.
   static constexpr std::size_t kNameLimit = 20;
   static constexpr std::size_t kBioLimit = 150;
@@ -135,8 +149,6 @@ class SaveScript : public Component {
   std::function<void()> afterLoad;
   // The first-run gift.
   static constexpr float kFirstRunGift = 25;
-  // Earlier saves of the old layout kept beside each file.
-  static constexpr int kBackups = 3;
 
   // Refreshes every upgrade row: its button, price label and the upgrades dot.
   void CheckAffordUpgrades();
@@ -159,6 +171,10 @@ class SaveScript : public Component {
   // False when a file of the loaded save could not be used (saving then stays off).
   bool LoadVideos();
   bool ReadClips();
+  // Fills slots of the clip list that are missing from the recordings on disk; how many were found.
+  std::size_t RecoverClips();
+  std::string StoredClipPath(const std::string& p) const;
+  void ShowRestoreNotice();
   void SanitizeVideo(Video& v, std::size_t index);
   void ShowSaveNotice(bool show);
   // Everything a save writes, taken in one place on the main thread: the saved fields into the store,
@@ -193,6 +209,7 @@ class SaveScript : public Component {
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;
   bool _refusalLogged = false;
+  bool _restored = false;  // the clip list was rebuilt at loading
   // The class and library names the loaded video file used; the next save writes them back.
   videofile::VideoNames _videoNames;
 };

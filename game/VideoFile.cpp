@@ -23,6 +23,11 @@ constexpr std::size_t kExpansionFloor = std::size_t{16} << 20;
 constexpr std::size_t kExpansionPerByte = 4;
 constexpr const char* kExpanded = "its references expand beyond the memory allowed for a file of its size";
 
+std::string TooManyVideos(std::size_t count) {
+  return "the channel has " + std::to_string(count) + " videos, more than the " +
+         std::to_string(kMostVideos) + " this game keeps";
+}
+
 // Counts what decoded entries take against the allowance of their file.
 class Allowance {
  public:
@@ -93,6 +98,10 @@ std::optional<VideoList> ReadVideos(std::span<const std::uint8_t> bytes, std::st
   if (list->element.kind == BinaryType::Class) {
     result.names.className = list->element.className;
     result.names.library = list->element.library;
+  }
+  if (list->items.size() > kMostVideos) {
+    error = TooManyVideos(list->items.size());
+    return std::nullopt;
   }
   Allowance allowance(bytes.size());
   result.videos.reserve(list->items.size());
@@ -402,9 +411,10 @@ class Reader {
 
 // The records and names of a stream in the game's own layout; nullopt for any other stream, which may
 // still be a list of videos the general decoder reads (or refuses with its message). It holds the records
-// to the same allowance as the general reader, but not to the general decoder's ceiling for a value graph
-// (reached near 250,000 videos): it builds no graph, only the records, which take about what the file does.
-std::optional<VideoList> Decode(std::span<const std::uint8_t> bytes) {
+// to the same allowance as the general reader and builds no graph, only the records, which take about
+// what the file does. A list longer than a channel may be is refused, with `error` set, as soon as its
+// _size is read, before anything is allocated for its records.
+std::optional<VideoList> Decode(std::span<const std::uint8_t> bytes, std::string& error) {
   Reader in(bytes);
   std::int32_t root = 0, list = 0, library = 0, size = 0, array = 0, length = 0, id = 0;
   std::string_view libraryName, listName, itemsName, className;
@@ -436,6 +446,10 @@ std::optional<VideoList> Decode(std::span<const std::uint8_t> bytes) {
     return {};
   // The first `size` slots refer to the records by ascending ids above the array's; the rest are null.
   const auto count = static_cast<std::size_t>(size);
+  if (count > kMostVideos) {
+    error = TooManyVideos(count);
+    return {};
+  }
   if (count > bytes.size() / 5) return {};
   std::vector<std::int32_t> refs;
   refs.reserve(count);
@@ -568,7 +582,7 @@ std::vector<std::uint8_t> EncodeVideos(const std::vector<Video*>& videos, const 
 
 std::optional<VideoList> DecodeVideoListDirect(std::span<const std::uint8_t> bytes, std::string& error) {
   try {
-    return direct::Decode(bytes);
+    return direct::Decode(bytes, error);
   } catch (const std::bad_alloc&) {
     error = "out of memory while reading the videos";
     return std::nullopt;
@@ -587,7 +601,7 @@ std::optional<VideoList> DecodeVideoListGeneral(std::span<const std::uint8_t> by
 std::optional<VideoList> DecodeVideoList(std::span<const std::uint8_t> bytes, std::string& error) {
   error.clear();
   if (auto list = DecodeVideoListDirect(bytes, error)) return list;
-  if (!error.empty()) return std::nullopt;  // out of memory
+  if (!error.empty()) return std::nullopt;  // too many videos, or out of memory
   return DecodeVideoListGeneral(bytes, error);
 }
 

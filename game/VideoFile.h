@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,9 +13,16 @@ namespace plk {
 
 // The two save files of the data directory, "data" (the published videos) and "recordedVideos" (the
 // paths of recorded clips), as the .NET binary record streams of a List of Video and a List of String.
-// Decoding refuses, with a message, files that are not such lists, that would expand far beyond their
-// size, or that need more memory than there is.
+// Decoding refuses, with a message, files that are not such lists, that hold more videos than a channel
+// may, that would expand far beyond their size, or that need more memory than there is.
 namespace videofile {
+
+// The most videos a channel may hold. Each publish takes a category, five typed characters and a tap, so
+// 100,000 is well over a hundred hours of doing nothing else, far past any real player's channel; it is
+// also the channel the loading and memory work is measured at, and stays under what the general decoder's
+// value graph may take (near 250,000), so a list the game accepts reads the same either way. Publishing
+// stops here, and a file holding more is refused (and kept) rather than loaded into unbounded memory.
+inline constexpr std::size_t kMostVideos = 100000;
 
 // The class and library a video file names its records by. A file written by another .NET program keeps
 // that program's names when the game writes it back, so that the program can still open it.
@@ -52,7 +60,8 @@ inline std::optional<std::vector<Video>> DecodeVideos(const std::vector<std::uin
 
 // The two paths on their own, for the tests and the fuzzer that hold one to the other. The direct reader
 // gives nullopt, without a message, for a stream that is not in the game's own layout (or with one when
-// memory ran out); the general encoder builds the value graph and writes it.
+// the list is longer than kMostVideos or memory ran out); the general encoder builds the value graph and
+// writes it.
 std::optional<VideoList> DecodeVideoListDirect(std::span<const std::uint8_t> bytes, std::string& error);
 std::optional<VideoList> DecodeVideoListGeneral(std::span<const std::uint8_t> bytes, std::string& error);
 std::vector<std::uint8_t> EncodeVideosGeneral(const std::vector<Video*>& videos,

@@ -1,5 +1,6 @@
 #include "income/OfflineEarnings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -19,7 +20,10 @@ namespace plk {
 
 namespace {
 // Away this long or less is a restart, not time off.
-constexpr float kMinAway = 5;
+constexpr std::chrono::seconds kMinAway{5};
+// A device clock may be wrong by hours, but a service more than a day ahead of it is lying or broken,
+// and one such reply would pay for decades away.
+constexpr std::chrono::hours kTrustedAhead{24};
 // Offline, the per-second power works at a tenth of its strength.
 constexpr float kOfflineShare = 0.1f;
 constexpr float kLikesShare = 0.25f;
@@ -55,6 +59,15 @@ OfflineEarnings::DateTime BuildDate() {
   return OfflineEarnings::DateTime{local_days{2026y / December / 1}};
 }
 
+// How far a reading of the service lies ahead of this computer's clock: as instants when it gives its
+// offset, otherwise between local dates and times.
+std::chrono::seconds AheadOf(const Clock& clock, const TimeData& time) {
+  using namespace std::chrono;
+  if (!time.offset) return time.local - LocalNow(clock);
+  sys_seconds instant{(time.local - *time.offset).time_since_epoch()};
+  return instant - floor<seconds>(clock.Now());
+}
+
 std::string Quote(const std::string& value) {
   if (value.size() <= kQuoted) return "\"" + value + "\"";
   // Cut on a character boundary so the log stays valid UTF-8.
@@ -71,6 +84,7 @@ void OfflineEarnings::Awake() {
 void OfflineEarnings::Start() {
   GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (API_URL.empty()) return;
+  // The one schedule of stamps: each stamp sets the next.
   Invoke("Save", timeToSave, [this] { Save(); });
   // SaveScript was built before this component, so it started (and loaded) earlier in this same
   // frame: the check sees the saved state and the old stamp before any new stamp can replace it.
@@ -94,7 +108,7 @@ Routine OfflineEarnings::SaveRealDateTimeFromAPI() {
     if (result.isNetworkError || result.isHttpError) {
       GetScene().log.Info("Error: " + result.error);
     } else if (auto reply = ReadReply(result.text)) {
-      _currentDateTime = *ParseDateTime(reply->datetime);
+      _currentDateTime = reply->local;
       GetScene().prefs.SetString(kLastLogin, reply->datetime);
       IsTimeLodaed = true;
     }
@@ -105,37 +119,34 @@ Routine OfflineEarnings::SaveRealDateTimeFromAPI() {
 Routine OfflineEarnings::GetRealDateTimeFromAPI() {
   return AskTheTime([this](const WebResult& result) {
     if (result.isNetworkError || result.isHttpError) return;
-    auto reply = ReadReply(result.text);
-    if (!reply) return;
-    DateTime now = *ParseDateTime(reply->datetime);
-    _currentDateTime = now;
+    auto now = ReadReply(result.text);
+    if (!now) return;
+    _currentDateTime = now->local;
     IsTimeLodaed = true;
 
     PlayerPrefs& prefs = GetScene().prefs;
-    std::string stored = prefs.GetString(kLastLogin, reply->datetime);
-    auto last = ParseDateTime(stored);
-    if (!last) {
+    std::string stored = prefs.GetString(kLastLogin, now->datetime);
+    // A stamp that cannot count counts as the reply itself: no time away.
+    TimeData last = *now;
+    if (auto read = ParseDateTime(stored); !read) {
       GetScene().log.Warning("The stored time stamp " + Quote(stored) +
                              " cannot be read; no time away is counted");
-      last = now;
-    } else if (*last < BuildDate()) {
+    } else if (read->local < BuildDate()) {
       GetScene().log.Warning("The stored time stamp " + Quote(stored) +
                              " is older than this game; no time away is counted");
-      last = now;
+    } else {
+      last = *read;
     }
-    float away = static_cast<float>((now - *last).count());
-    // The window is filled before the new stamp goes out: in the window the stamp could not land
-    // sooner anyway, and without real time it lands at once, which would put the new time in the
-    // "since" line instead of the old one.
-    if (away > kMinAway && prefs.GetInt("videos", 0) >= 1 && GameManager &&
-        GameManager->clickPowerPerSec > 0) {
-      UpdateUI(away);
-      // The views just added and the time they were counted up to go to disk in one save: a crash can
-      // then neither pay this time away twice nor lose it.
-      prefs.SetString(kLastLogin, reply->datetime);
-      GameManager->Save();
-    }
-    StartCoroutine(SaveRealDateTimeFromAPI());
+    std::chrono::seconds away = SecondsBetween(last, *now);
+    bool pays =
+        away > kMinAway && prefs.GetInt("videos", 0) >= 1 && GameManager && GameManager->clickPowerPerSec > 0;
+    // The window is filled before the new stamp is stored, so its "since" line shows the old one.
+    if (pays) UpdateUI(static_cast<float>(std::min<std::int64_t>(away.count(), offlineMaxSeconds)));
+    // The check's reply is the new stamp; the next comes from the schedule set at start.
+    prefs.SetString(kLastLogin, now->datetime);
+    // The views just added and the time they were counted up to go to disk in one save: a crash can
+    // then neither pay this time away twice nor lose it.
+    if (pays) GameManager->Save();
   });
 }
 
@@ -149,18 +160,22 @@ std::optional<TimeData> OfflineEarnings::ReadReply(const std::string& body) cons
   if (!doc.is_object()) return unusable("it is not a JSON object");
   auto member = doc.find("datetime");
   if (member == doc.end() || !member->is_string()) return unusable("it has no text \"datetime\"");
-  TimeData data{member->get<std::string>()};
-  auto time = ParseDateTime(data.datetime);
-  if (!time) return unusable("\"datetime\" " + Quote(data.datetime) + " is not a date and time");
-  if (*time < BuildDate())
-    return unusable("\"datetime\" " + Quote(data.datetime) +
-                    " is older than this game, so no clock is right");
-  return data;
+  std::string datetime = member->get<std::string>();
+  auto time = ParseDateTime(datetime);
+  if (!time) return unusable("\"datetime\" " + Quote(datetime) + " is not a date and time");
+  if (time->local < BuildDate())
+    return unusable("\"datetime\" " + Quote(datetime) + " is older than this game, so no clock is right");
+  if (AheadOf(*GetScene().services.clock, *time) > kTrustedAhead)
+    return unusable("\"datetime\" " + Quote(datetime) +
+                    " is more than a day ahead of this computer's clock, so it is not trusted");
+  return time;
 }
 
-std::optional<OfflineEarnings::DateTime> OfflineEarnings::ParseDateTime(const std::string& datetime) {
+std::optional<TimeData> OfflineEarnings::ParseDateTime(const std::string& datetime) {
   static const std::regex kDate(R"(^\d{4}-\d{2}-\d{2})");
   static const std::regex kTime(R"(\d{2}:\d{2}:\d{2})");
+  // Right after the time and its fraction: "Z", or the sign, hours and minutes with or without a colon.
+  static const std::regex kOffset(R"(^(?:\.\d+)?(?:[Zz]|([+-])(\d{2}):?(\d{2})))");
   std::smatch date;
   std::smatch time;
   if (!std::regex_search(datetime, date, kDate) || !std::regex_search(datetime, time, kTime))
@@ -174,7 +189,23 @@ std::optional<OfflineEarnings::DateTime> OfflineEarnings::ParseDateTime(const st
   using namespace std::chrono;
   year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
   if (y < 1 || !ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-  return local_days{ymd} + hours{h} + minutes{mi} + seconds{s};
+  TimeData read{datetime, local_days{ymd} + hours{h} + minutes{mi} + seconds{s}, std::nullopt};
+  std::smatch zone;
+  if (std::regex_search(time.suffix().first, time.suffix().second, zone, kOffset)) {
+    read.offset = minutes{0};
+    if (zone[1].matched) {
+      int zh = std::stoi(zone[2].str());
+      int zm = std::stoi(zone[3].str());
+      if (zh > 23 || zm > 59) return std::nullopt;
+      read.offset = minutes{(zone[1].str() == "-" ? -1 : 1) * (zh * 60 + zm)};
+    }
+  }
+  return read;
+}
+
+std::chrono::seconds OfflineEarnings::SecondsBetween(const TimeData& from, const TimeData& to) {
+  if (from.offset && to.offset) return (to.local - *to.offset) - (from.local - *from.offset);
+  return to.local - from.local;
 }
 
 std::string OfflineEarnings::FormatDateTime(DateTime time, int language) {
@@ -205,7 +236,7 @@ void OfflineEarnings::UpdateUI(float timeOffline) {
   if (Since_text) {
     std::string since = Localize(Since_s, prefs);
     if (auto last = ParseDateTime(prefs.GetString(kLastLogin)))
-      since += " " + FormatDateTime(*last, LanguageIndex(prefs));
+      since += " " + FormatDateTime(last->local, LanguageIndex(prefs));
     Since_text->text = since;
   }
   std::int32_t count = prefs.GetInt("videos", 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 namespace plk {
 
 // Work that runs off the main thread (a web request, later an advertisement or a file being
@@ -10,6 +12,9 @@ class BackgroundJob {
   virtual bool Done() const = 0;
   // Blocks until done (bounded by the job's own time limits).
   virtual void Wait() const = 0;
+  // Once done: what the work threw, if it ended that way. A routine awaiting the job gets it thrown
+  // where it awaits, so the scene reports it as that routine's failure.
+  virtual std::exception_ptr Error() const { return nullptr; }
 };
 
 }  // namespace plk

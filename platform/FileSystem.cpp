@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -76,7 +78,7 @@ std::optional<std::string> Read(const std::string& path, std::string& error) {
   return std::move(buffer).str();
 }
 
-ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& error) {
+ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& error, std::size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Missing;
@@ -89,6 +91,12 @@ ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& 
     ::close(fd);
     return ReadStatus::Failed;
   }
+  if (static_cast<std::uint64_t>(info.st_size) > limit) {
+    error = path + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
+            std::to_string(limit) + " such a file can";
+    ::close(fd);
+    return ReadStatus::TooLarge;
+  }
   out.clear();
   out.resize(static_cast<std::size_t>(info.st_size));
   std::size_t got = 0;
@@ -99,8 +107,15 @@ ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& 
     if (got < out.size()) {
       n = ::read(fd, out.data() + got, out.size() - got);
     } else {
+      if (got >= limit) {
+        // It grew past the limit while being read.
+        error = path + " holds more than the " + std::to_string(limit) + " bytes such a file can";
+        ::close(fd);
+        out.clear();
+        return ReadStatus::TooLarge;
+      }
       char more[4096];
-      n = ::read(fd, more, sizeof more);
+      n = ::read(fd, more, std::min(sizeof more, limit - got));
       if (n > 0) out.append(more, static_cast<std::size_t>(n));
     }
     if (n < 0 && errno == EINTR) continue;
@@ -141,9 +156,20 @@ void SyncDirectoryOf(const std::string& path) {
   }
 }
 
+int OpenForWriting(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(path.c_str(), kFlags | O_TRUNC, 0644);
+  if (fd < 0 && errno == ELOOP) {
+    // A link where our file goes: remove the link itself (never what it points at) and write anew.
+    ::unlink(path.c_str());
+    fd = ::open(path.c_str(), kFlags | O_EXCL, 0644);
+  }
+  return fd;
+}
+
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error) {
   std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = OpenForWriting(temp);
   if (fd < 0) {
     error = "cannot write " + temp + ": " + std::strerror(errno);
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +24,21 @@ bool IsFile(const std::string& path);
 bool MakeDirectories(const std::string& path, std::string& error);
 // Reads a whole file; nullopt with a message when it cannot be opened or read.
 std::optional<std::string> Read(const std::string& path, std::string& error);
-enum class ReadStatus { Ok, Missing, Failed };
-// Reads a whole regular file. Missing only when it does not exist; every other refusal (no permission,
-// a directory in its place, a read error) is Failed, with the reason in `error`.
-ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& error);
+enum class ReadStatus { Ok, Missing, Failed, TooLarge };
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+// Reads a whole regular file. Missing only when it does not exist; TooLarge (nothing read, the reason in
+// `error`) when it holds more than `limit` bytes, which for a file of ours means damage: its size is
+// checked before any memory is taken, so a huge or sparse file cannot exhaust it. Every other refusal
+// (no permission, a directory in its place, a read error) is Failed, with the reason in `error`.
+ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& error,
+                        std::size_t limit = kNoLimit);
+// Opens a file for writing (created, or emptied), never through a symbolic link at `path`: a link planted
+// there is replaced by the file, so a write cannot land outside the folder it was meant for. -1 with errno
+// set.
+int OpenForWriting(const std::string& path);
 // Writes a temporary file beside `path`, syncs it, renames it over `path` and syncs the directory, so a
-// crash at any moment leaves either the old or the new file whole.
+// crash at any moment leaves either the old or the new file whole. A link at `path` is replaced by the
+// file, never followed; a stale temporary (a link included) is replaced too.
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
 // The n-th numbered backup of a file of the layout before save generations ("<path>.bak<n>").
 std::string BackupPath(const std::string& path, int n);

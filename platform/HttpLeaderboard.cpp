@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/Utf8.h"
 #include "platform/WebClient.h"
 
 namespace plk {
@@ -12,7 +13,11 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int kMostNameBytes = 256;
+constexpr std::size_t kMostNameBytes = 256;
+// A page of kMostRows rows of the longest names and identities, every byte escaped, with room to
+// spare: a longer reply is not a page, and is refused before it is parsed (the parse takes many times
+// the text's size).
+constexpr std::size_t kLongestReply = GameServices::kMostRows * 4096;
 
 std::string Encoded(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -111,7 +116,12 @@ std::string HttpLeaderboard::TopAddress(const std::string& board, int count) con
 
 bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPage& page,
                                std::string& error) {
-  json doc = json::parse(text, nullptr, false);
+  if (text.size() > kLongestReply) {
+    error = "the leaderboard's reply is longer than a page can be";
+    return false;
+  }
+  // A name the service passes on as it was typed costs only its bad bytes, which show as U+FFFD.
+  json doc = json::parse(Utf8Valid(text) ? text : Utf8Repaired(text), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "the leaderboard's reply is not a JSON object";
     return false;
@@ -139,8 +149,8 @@ bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPa
                  : 0;
     r.player = row["player"].get<std::string>();
     r.name = row["name"].get<std::string>();
-    if (r.rank == 0 || r.name.size() > kMostNameBytes) {
-      error = "a row of the leaderboard's reply has a rank or name out of range";
+    if (r.rank == 0 || r.name.size() > kMostNameBytes || r.player.size() > kMostNameBytes) {
+      error = "a row of the leaderboard's reply has a rank, player or name out of range";
       return false;
     }
     r.avatar = static_cast<int>(std::clamp<std::int64_t>(row["avatar"].get<std::int64_t>(), 0, 1 << 16));
@@ -163,7 +173,7 @@ bool HttpLeaderboard::ParseTop(const std::string& text, int count, LeaderboardPa
 }
 
 std::unique_ptr<GameServicesCall> HttpLeaderboard::SignIn(const LocalPlayer& player) {
-  _player = player;
+  _player = {Utf8Repaired(player.id), Utf8Repaired(player.name), player.avatar};
   *_signedIn = false;
   return std::make_unique<WebGameCall>(
       _web.Get(TopAddress("", 1)),
@@ -177,11 +187,12 @@ std::unique_ptr<GameServicesCall> HttpLeaderboard::SignIn(const LocalPlayer& pla
 std::unique_ptr<GameServicesCall> HttpLeaderboard::ReportScore(const std::string& board,
                                                                const LocalPlayer& player,
                                                                std::int64_t score) {
-  _player.name = player.name;
+  // JSON holds only UTF-8: a name from a damaged profile must not stop the post (dump would throw).
+  _player.name = Utf8Repaired(player.name);
   _player.avatar = player.avatar;
-  json body{{"board", board},
+  json body{{"board", Utf8Repaired(board)},
             {"player", _player.id},
-            {"name", player.name},
+            {"name", _player.name},
             {"avatar", player.avatar},
             {"score", score}};
   return std::make_unique<WebGameCall>(_web.Post(_base + "/scores", body.dump(), "application/json"),

@@ -7,13 +7,19 @@ void MainThreadQueue::Post(std::function<void()> work) {
   if (!_closed) _posted.push_back(std::move(work));
 }
 
-void MainThreadQueue::Drain() {
+void MainThreadQueue::Drain(const Failed& failed) {
   std::vector<std::function<void()>> due;
   {
     std::lock_guard lock(_mutex);
     due.swap(_posted);
   }
-  for (auto& work : due) work();
+  for (auto& work : due) {
+    try {
+      work();
+    } catch (...) {
+      failed(std::current_exception());
+    }
+  }
 }
 
 void MainThreadQueue::Close() {

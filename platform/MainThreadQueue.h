@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -12,9 +13,10 @@ namespace plk {
 class MainThreadQueue {
  public:
   void Post(std::function<void()> work);
+  using Failed = std::function<void(std::exception_ptr)>;
   // Main thread: runs what was posted before this call, in posting order. Work posted meanwhile waits
-  // for the next call.
-  void Drain();
+  // for the next call. A piece of work that throws is handed to `failed` and the rest still runs.
+  void Drain(const Failed& failed);
   void Close();
   bool Empty() const;
 

@@ -647,7 +647,9 @@ class Decoder {
     } else {
       if (!Afford(count, kSlotCost))
         Fail("array length ", count, " at byte ", at, " exceeds the memory allowed for this input");
-      object.slots.reserve(count);
+      // Every element but a null run takes a byte at least: a length that the bytes left cannot hold
+      // reserves only what they can, and the runs grow the rest as they are met.
+      object.slots.reserve(std::min(count, Remaining()));
       while (object.slots.size() < count) {
         std::int32_t run = 0;
         Slot slot = ReadSlot(object.element, depth, &run);

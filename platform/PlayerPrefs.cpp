@@ -1,5 +1,6 @@
 #include "platform/PlayerPrefs.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -131,14 +132,13 @@ std::string PlayerPrefs::Serialize() const {
   return out;
 }
 
-bool PlayerPrefs::Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out,
-                        std::string& error) {
+bool PlayerPrefs::Parse(std::string_view text, Values& out, std::string& error) {
   if (!text.starts_with(kHeader)) {
     error = "not a preference file (missing header)";
     return false;
   }
   Reader in(text.substr(kHeader.size()));
-  std::map<std::string, Value, std::less<>> values;
+  Values values;
   while (!in.AtEnd()) {
     int line = in.Line();
     auto fail = [&](const char* what) {
@@ -185,20 +185,34 @@ std::string PlayerPrefs::OwnName() const {
   return std::filesystem::path(_path).filename().string();
 }
 
+void PlayerPrefs::SetLimit(std::string_view name, std::size_t bytes) {
+  _limits[std::string(name)] = bytes;
+  if (_saves) _saves->SetLimit(name, bytes);
+}
+
+std::size_t PlayerPrefs::LimitOf(std::string_view name) const {
+  if (name == OwnName()) return kOwnLimit;
+  auto it = _limits.find(name);
+  return it == _limits.end() ? files::kNoLimit : it->second;
+}
+
 bool PlayerPrefs::Load(Log& log, std::string& error) {
   _values.clear();
   _files.clear();
-  _oldLayout = true;
+  _report = {};
   if (_path.empty()) return true;
   const std::string own = OwnName();
+  _saves->SetLimit(own, kOwnLimit);
   SaveTransaction::Loaded loaded;
   auto parses = [&own](std::string_view name, std::string_view bytes, std::string& why) {
-    std::map<std::string, Value, std::less<>> ignored;
+    Values ignored;
     return name != own || Parse(bytes, ignored, why);
   };
   if (!_saves->Load(log, loaded, error, parses)) return false;
   if (!loaded.anyManifest) return LoadOldLayout(log, error);
-  _oldLayout = false;
+  _report.damaged = loaded.damaged;
+  _report.mixed = loaded.Mixed();
+  _report.lost = loaded.lost;
   for (auto& [name, bytes] : loaded.files) {
     if (name == own) {
       std::string ignored;
@@ -211,30 +225,119 @@ bool PlayerPrefs::Load(Log& log, std::string& error) {
 }
 
 bool PlayerPrefs::LoadOldLayout(Log& log, std::string& error) {
-  // Saves from before transactions: one file, checked only by its parser, with numbered backups.
-  std::string text;
-  std::string why;
-  switch (files::ReadExisting(_path, text, error)) {
-    case files::ReadStatus::Failed:
-      return false;
-    case files::ReadStatus::Ok:
-      if (Parse(text, _values, why)) return true;
-      _values.clear();
-      log.Error("Preferences " + _path + " unreadable (" + why + "); kept as " +
-                files::MoveAside(_path).value_or("(could not move)"));
-      break;
-    case files::ReadStatus::Missing:
-      break;
+  // Saves from before transactions: each file with up to three numbered backups, checked only by the
+  // store's parser and the migration's plausibility. Nothing of them is changed or removed: after the
+  // first commit they stay as a backup of the migrated save.
+  const std::string own = OwnName();
+  const std::string dir = std::filesystem::path(_path).parent_path().string();
+  auto candidates = [&](const std::string& name, std::vector<std::pair<std::string, std::string>>& out) {
+    std::string path = files::Join(dir, name);
+    std::vector<std::string> paths{path};
+    for (int n = 1; n <= kBackups; ++n) paths.push_back(files::BackupPath(path, n));
+    for (const std::string& p : paths) {
+      std::string bytes, why;
+      switch (files::ReadExisting(p, bytes, why, LimitOf(name))) {
+        case files::ReadStatus::Failed:
+          error = why;
+          return false;
+        case files::ReadStatus::TooLarge:
+          log.Error("Damaged save: " + why);
+          _report.damaged = true;
+          break;
+        case files::ReadStatus::Missing:
+          break;
+        case files::ReadStatus::Ok:
+          out.emplace_back(p, std::move(bytes));
+          break;
+      }
+    }
+    return true;
+  };
+  std::vector<std::pair<std::string, std::string>> stores;
+  if (!candidates(own, stores)) return false;
+  std::vector<std::pair<std::string, Values>> parsed;
+  for (auto& [path, text] : stores) {
+    Values values;
+    std::string why;
+    if (Parse(text, values, why)) {
+      parsed.emplace_back(path, std::move(values));
+    } else {
+      log.Error("Damaged save: preferences " + path + " unreadable (" + why + ")");
+      _report.damaged = true;
+    }
   }
-  for (int n = 1; n <= kBackups; ++n) {
-    std::string backup = files::BackupPath(_path, n);
-    if (files::ReadExisting(backup, text, why) != files::ReadStatus::Ok) continue;
-    if (Parse(text, _values, why)) {
-      log.Warning("Preferences restored from " + backup);
+  // Each companion's copies, newest first; an empty string stands for "none".
+  std::vector<std::vector<std::pair<std::string, std::string>>> companions;
+  for (const std::string& name : _migration.companions) {
+    companions.emplace_back();
+    if (!candidates(name, companions.back())) return false;
+    std::erase_if(companions.back(), [&](const std::pair<std::string, std::string>& copy) {
+      std::string why;
+      if (!_migration.readable || _migration.readable(name, copy.second, why)) return false;
+      log.Error("Damaged save: " + copy.first + " cannot be read (" + why + ")");
+      _report.damaged = true;
+      return true;
+    });
+  }
+  if (parsed.empty() &&
+      std::all_of(companions.begin(), companions.end(), [](const auto& c) { return c.empty(); })) {
+    _report.damaged = _report.damaged || !stores.empty();
+    return true;  // a new player (or nothing readable, already reported)
+  }
+  _report.migrated = true;
+  // Every combination in order of age, the store's copy first and the last companion's copies changing
+  // fastest: the first plausible one wins.
+  std::size_t combinations = 1;
+  for (const auto& c : companions) combinations *= std::max<std::size_t>(c.size(), 1);
+  auto pickOf = [&](std::size_t k) {
+    std::vector<std::size_t> at(companions.size(), 0);
+    for (std::size_t i = companions.size(); i-- > 0;) {
+      std::size_t radix = std::max<std::size_t>(companions[i].size(), 1);
+      at[i] = k % radix;
+      k /= radix;
+    }
+    return at;
+  };
+  auto filesOf = [&](const std::vector<std::size_t>& at) {
+    Files out;
+    for (std::size_t i = 0; i < companions.size(); ++i)
+      if (at[i] < companions[i].size()) out.emplace(_migration.companions[i], companions[i][at[i]].second);
+    return out;
+  };
+  auto describe = [&](std::size_t store, const std::vector<std::size_t>& at) {
+    std::string out = store < parsed.size() ? parsed[store].first : "no preferences";
+    for (std::size_t i = 0; i < companions.size(); ++i)
+      if (at[i] < companions[i].size()) out += ", " + companions[i][at[i]].first;
+    return out;
+  };
+  const Values none;
+  std::string firstWhy;
+  for (std::size_t store = 0; store < std::max<std::size_t>(parsed.size(), 1); ++store) {
+    const Values& values = store < parsed.size() ? parsed[store].second : none;
+    for (std::size_t k = 0; k < combinations; ++k) {
+      std::vector<std::size_t> at = pickOf(k);
+      Files chosen = filesOf(at);
+      std::string why;
+      if (_migration.plausible && !_migration.plausible(values, chosen, why)) {
+        if (firstWhy.empty()) firstWhy = describe(store, at) + ": " + why;
+        continue;
+      }
+      _values = values;
+      _files = std::move(chosen);
+      if (store != 0 || k != 0) {
+        log.Warning("Migrated the old save from " + describe(store, at));
+        _report.damaged = true;
+      }
       return true;
     }
-    _values.clear();
   }
+  // Nothing plausible: the newest readable copies, said plainly. The old files stay as they are.
+  const std::vector<std::size_t> newest(companions.size(), 0);
+  if (!parsed.empty()) _values = parsed.front().second;
+  _files = filesOf(newest);
+  _report.damaged = true;
+  log.Error("Damaged save: the old save looks damaged (" + firstWhy + "); loaded " + describe(0, newest) +
+            " as it is, and its files are kept");
   return true;
 }
 
@@ -255,7 +358,6 @@ bool PlayerPrefs::CommitLocked(const SaveTransaction::View& all, std::uint64_t s
   if (serial <= _committed) return true;  // a newer save is on disk already
   if (!_saves->Commit(all, error)) return false;
   _committed = serial;
-  _oldLayout = false;
   return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/SaveTransaction.h"
 
@@ -22,6 +24,30 @@ class Log;
 class PlayerPrefs {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
+  using Files = std::map<std::string, std::string, std::less<>>;
+
+  // How the layout from before transactions is migrated: the companion files read with the store, and
+  // whether a store and companions together look like one save (keys complete, values in range, counts
+  // that agree); false with the reason. Each file of that layout has up to three numbered backups, and
+  // the first plausible combination of the file and its backups is taken.
+  struct Migration {
+    std::vector<std::string> companions;
+    // Whether one copy of a companion can be read at all (a copy that cannot is damage, passed over).
+    std::function<bool(std::string_view name, std::string_view bytes, std::string& why)> readable;
+    std::function<bool(const Values& entries, const Files& companions, std::string& why)> plausible;
+  };
+  // What the last Load found beyond the entries and files.
+  struct LoadReport {
+    // Something was damaged or implausible; what is loaded is the best that was whole.
+    bool damaged = false;
+    // Files were taken from different saves (damage made the loader reach back for some).
+    bool mixed = false;
+    // Files of the save of which no whole copy was left.
+    std::vector<std::string> lost;
+    // The layout from before transactions was migrated (its files stay untouched as a backup).
+    bool migrated = false;
+  };
 
   PlayerPrefs();
   // Binds the store to a file; Load() reads it, Flush() writes it. An empty path keeps it in memory.
@@ -44,6 +70,13 @@ class PlayerPrefs {
   // another reason (no permission, a directory in its place, a failing disk), with `error` naming the
   // file and the reason: the caller must not go on and overwrite a save it could not read.
   bool Load(Log& log, std::string& error);
+  // Set before Load: the migration of the old layout, and the most bytes a file of the save may hold
+  // (a bigger one is damage; the store's own file has a limit already).
+  void SetMigration(Migration migration) { _migration = std::move(migration); }
+  void SetLimit(std::string_view name, std::size_t bytes);
+  const LoadReport& Report() const { return _report; }
+  // The store's own file holds a few hundred short entries.
+  static constexpr std::size_t kOwnLimit = 4 << 20;
   // Saves every entry and every companion file as one new save. Returns false (and logs why) when the
   // file system refuses; the previous save then stays whole.
   bool Flush(Log* log = nullptr);
@@ -67,18 +100,13 @@ class PlayerPrefs {
   // found (nullptr when the save had none), and what the next Flush writes.
   const std::string* File(std::string_view name) const;
   void SetFile(std::string_view name, std::string bytes);
-  // True when Load found the layout from before transactions (a single "prefs" file, companions beside
-  // it, no manifest) or nothing at all: the companions are then to be read from their own files. A store
-  // kept in memory holds its companions itself.
-  bool OldLayout() const { return _oldLayout.load() && !_path.empty(); }
 
   const std::map<std::string, Value, std::less<>>& Entries() const { return _values; }
   const std::string& Path() const { return _path; }
 
   // The file form, exposed for tests and the fuzzer. Parse fails with a message naming the line.
   std::string Serialize() const;
-  static bool Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out,
-                    std::string& error);
+  static bool Parse(std::string_view text, Values& out, std::string& error);
 
  private:
   static constexpr int kBackups = 3;
@@ -86,6 +114,7 @@ class PlayerPrefs {
 
   bool LoadOldLayout(Log& log, std::string& error);
   std::string OwnName() const;
+  std::size_t LimitOf(std::string_view name) const;
 
   std::string _path;
   std::map<std::string, Value, std::less<>> _values;
@@ -93,7 +122,9 @@ class PlayerPrefs {
   bool CommitLocked(const SaveTransaction::View& all, std::uint64_t serial, std::string& error);
 
   std::unique_ptr<SaveTransaction> _saves;
-  std::atomic<bool> _oldLayout{true};
+  Migration _migration;
+  LoadReport _report;
+  std::map<std::string, std::size_t, std::less<>> _limits;
   // Held while a commit writes; guards _saves and _committed.
   std::mutex _commitLock;
   std::uint64_t _committed = 0;  // the newest snapshot on disk

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 
 namespace plk {
 
@@ -115,7 +116,12 @@ ReminderSchedule ReminderFile::Decode(std::string_view bytes, std::vector<std::s
     start = complete ? end + 1 : bytes.size();
     ++number;
     if (text.empty()) continue;
-    json line = json::parse(text, nullptr, false);
+    // Bytes that are not UTF-8 cost only themselves: the texts show U+FFFD in their place.
+    bool repaired = !Utf8Valid(text);
+    json line =
+        repaired ? json::parse(Utf8Repaired(text), nullptr, false) : json::parse(text, nullptr, false);
+    if (repaired && !line.is_discarded())
+      warnings.push_back("line " + std::to_string(number) + " held text that is not UTF-8, now replaced");
     if (number == 1) {
       if (IsHeader(line)) {
         std::int64_t last = 0;
@@ -153,18 +159,23 @@ bool ReminderFile::Update(const std::function<bool(ReminderSchedule&)>& change,
   }
   std::string bytes;
   std::string readError;
-  switch (files::ReadExisting(_path, bytes, readError)) {
+  switch (files::ReadExisting(_path, bytes, readError, kLongestFile)) {
     case files::ReadStatus::Missing:
+    case files::ReadStatus::Ok:
       break;
     case files::ReadStatus::Failed:
       error = readError;
       return false;
-    case files::ReadStatus::Ok:
-      if (bytes.size() > kLongestFile) {
-        error = _path + " is too long to be a reminder schedule (" + std::to_string(bytes.size()) + " bytes)";
+    case files::ReadStatus::TooLarge: {
+      // Not a schedule the game wrote, and too large to copy: moved aside whole, a new schedule begins.
+      auto aside = files::MoveAside(_path);
+      if (!aside) {
+        error = readError + ", and it cannot be moved aside";
         return false;
       }
+      warnings.push_back(readError + "; it is kept as " + *aside + " and a new schedule begins");
       break;
+    }
   }
   std::vector<std::string> problems;
   ReminderSchedule schedule = Decode(bytes, problems);
@@ -183,7 +194,12 @@ bool ReminderFile::Update(const std::function<bool(ReminderSchedule&)>& change,
     std::stable_sort(list.begin(), list.end(),
                      [](const Reminder& a, const Reminder& b) { return a.due < b.due; });
   }
-  return files::WriteAtomic(_path, Encode(schedule), error);
+  std::string encoded = Encode(schedule);
+  if (encoded.size() > kLongestFile) {
+    error = _path + " would grow past the " + std::to_string(kLongestFile) + " bytes a schedule can hold";
+    return false;
+  }
+  return files::WriteAtomic(_path, encoded, error);
 }
 
 std::optional<Reminder> TakeDueReminder(ReminderSchedule& schedule, std::int64_t now) {

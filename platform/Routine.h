@@ -12,7 +12,8 @@ namespace plk {
 // A routine is a C++20 coroutine that the scene resumes at fixed points of the frame. Inside one,
 // `co_await WaitForSeconds{3}`, `co_await NextFrame{}`, `co_await EndOfFrame{}` or
 // `co_await WaitUntil{[&] { return ready; }}` suspend it; it starts at once when handed to the scene
-// and runs to its first wait in that call.
+// and runs to its first wait in that call. An exception that leaves its body ends it there: the scene
+// logs it and goes on with the frame.
 class Routine {
  public:
   struct Wait {
@@ -32,6 +33,8 @@ class Routine {
     // Routine frames alive in the process, started or not (for leak checks).
     static inline std::atomic<int> live{0};
     Wait wait;
+    // What ended the routine early, kept for the scene to report.
+    std::exception_ptr error;
     // Frames come from a pool per size: a deal starts one routine on every panel at once.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
@@ -39,7 +42,7 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

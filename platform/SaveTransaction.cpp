@@ -21,7 +21,15 @@ namespace plk {
 namespace {
 constexpr std::string_view kHeader = "plinkora-save 1\n";
 constexpr std::string_view kManifest = "manifest";
-constexpr int kOldBackups = 3;
+
+// "prefs of generation 7, data of generation 6, recordedVideos lost".
+std::string Describe(const SaveTransaction::Loaded& loaded) {
+  std::string out;
+  for (const auto& [name, g] : loaded.from)
+    out += (out.empty() ? "" : ", ") + name + " of generation " + std::to_string(g);
+  for (const std::string& name : loaded.lost) out += (out.empty() ? "" : ", ") + name + " lost";
+  return out;
+}
 
 // CRC-32 (the polynomial of zip and PNG), eight bytes a step: table k gives the CRC of a byte followed by
 // k zero bytes, so eight look-ups fold in eight bytes at once.
@@ -79,7 +87,7 @@ bool ListDirectory(const std::string& dir, std::vector<std::string>& names, std:
 // Writes a whole file and keeps it open for the sync that makes the generation durable; -1 with the reason
 // (and nothing left behind) when the file system refuses.
 int WriteOpen(const std::string& path, std::string_view bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = files::OpenForWriting(path);
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return -1;
@@ -180,6 +188,55 @@ std::string SaveTransaction::FormatManifest(std::uint64_t generation, const std:
   return out;
 }
 
+namespace {
+enum class Line { Generation, File, Bad };
+
+// One line of a manifest's body: its generation (which must be `generation`) or a file entry.
+Line ParseLine(std::string_view line, std::uint64_t generation, SaveTransaction::Entry& entry) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at <= line.size();) {
+    auto space = line.find(' ', at);
+    if (space == std::string_view::npos) space = line.size();
+    words.push_back(line.substr(at, space - at));
+    at = space + 1;
+  }
+  auto number = [](std::string_view s, auto& v, int base = 10) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+  };
+  if (words.size() == 2 && words[0] == "generation") {
+    std::uint64_t g = 0;
+    return number(words[1], g) && g == generation ? Line::Generation : Line::Bad;
+  }
+  if (words.size() != 5 || words[0] != "file") return Line::Bad;
+  entry = {std::string(words[1]), std::string(words[2]), 0, 0};
+  std::string_view base;
+  auto g = GenerationOf(entry.file, &base);
+  if (!g || *g > generation || base != entry.name || entry.file.find('/') != std::string::npos ||
+      !number(words[3], entry.size) || !number(words[4], entry.crc, 16))
+    return Line::Bad;
+  return Line::File;
+}
+
+// The file lines that still parse in a manifest whose checksum failed. Each is trusted only as far as the
+// file it names matches its size and checksum, which a damaged line cannot fake by chance.
+std::vector<SaveTransaction::Entry> Salvage(std::string_view text, std::uint64_t generation) {
+  std::vector<SaveTransaction::Entry> entries;
+  while (!text.empty()) {
+    auto eol = text.find('\n');
+    if (eol == std::string_view::npos) break;  // a cut last line
+    SaveTransaction::Entry e;
+    if (ParseLine(text.substr(0, eol), generation, e) == Line::File) {
+      bool repeated = std::any_of(entries.begin(), entries.end(),
+                                  [&](const SaveTransaction::Entry& other) { return other.name == e.name; });
+      if (!repeated) entries.push_back(std::move(e));
+    }
+    text.remove_prefix(eol + 1);
+  }
+  return entries;
+}
+}  // namespace
+
 std::optional<std::vector<SaveTransaction::Entry>> SaveTransaction::ParseManifest(std::string_view text,
                                                                                   std::uint64_t generation,
                                                                                   std::string& error) {
@@ -195,40 +252,19 @@ std::optional<std::vector<SaveTransaction::Entry>> SaveTransaction::ParseManifes
   bool sawGeneration = false;
   while (!body.empty()) {
     auto eol = body.find('\n');
-    std::string_view line = body.substr(0, eol);
+    Entry e;
+    switch (ParseLine(body.substr(0, eol), generation, e)) {
+      case Line::Generation:
+        sawGeneration = true;
+        break;
+      case Line::File:
+        entries.push_back(std::move(e));
+        break;
+      case Line::Bad:
+        error = "the manifest has a bad line";
+        return std::nullopt;
+    }
     body.remove_prefix(eol + 1);
-    std::vector<std::string_view> words;
-    for (std::size_t at = 0; at <= line.size();) {
-      auto space = line.find(' ', at);
-      if (space == std::string_view::npos) space = line.size();
-      words.push_back(line.substr(at, space - at));
-      at = space + 1;
-    }
-    auto number = [](std::string_view s, auto& v, int base = 10) {
-      auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-      return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
-    };
-    if (words.size() == 2 && words[0] == "generation") {
-      std::uint64_t g = 0;
-      if (!number(words[1], g) || g != generation) {
-        error = "the manifest names another generation";
-        return std::nullopt;
-      }
-      sawGeneration = true;
-    } else if (words.size() == 5 && words[0] == "file") {
-      Entry e{std::string(words[1]), std::string(words[2]), 0, 0};
-      std::string_view base;
-      auto g = GenerationOf(e.file, &base);
-      if (!g || *g > generation || base != e.name || e.file.find('/') != std::string::npos ||
-          !number(words[3], e.size) || !number(words[4], e.crc, 16)) {
-        error = "the manifest has a bad file line";
-        return std::nullopt;
-      }
-      entries.push_back(std::move(e));
-    } else {
-      error = "the manifest has an unknown line";
-      return std::nullopt;
-    }
   }
   if (!sawGeneration) {
     error = "the manifest has no generation";
@@ -237,8 +273,14 @@ std::optional<std::vector<SaveTransaction::Entry>> SaveTransaction::ParseManifes
   return entries;
 }
 
+std::size_t SaveTransaction::LimitOf(std::string_view name) const {
+  auto it = _limits.find(name);
+  return it == _limits.end() ? files::kNoLimit : it->second;
+}
+
 bool SaveTransaction::Load(Log& log, Loaded& out, std::string& error, const Check& check) {
   out = {};
+  _untouchable.clear();
   std::vector<std::string> names;
   if (!ListDirectory(_dir, names, error)) return false;
   std::vector<std::uint64_t> manifests;
@@ -253,61 +295,111 @@ bool SaveTransaction::Load(Log& log, Loaded& out, std::string& error, const Chec
   }
   std::sort(manifests.rbegin(), manifests.rend());
   out.anyManifest = !manifests.empty();
-  _oldLayout = manifests.empty();
 
-  // Damaged files are moved aside only once the choice is made, so an I/O error touches nothing.
-  std::vector<std::string> damaged;
+  auto damage = [&](const std::string& what) {
+    log.Error("Damaged save: " + what);
+    out.damaged = true;
+  };
+  // What each generation lists, newest first; damaged manifests contribute the lines that still parse.
+  struct Listed {
+    std::uint64_t generation;
+    std::vector<Entry> entries;
+    bool trusted;  // from a whole manifest: a file that does not match one of its lines is damaged
+  };
+  std::vector<Listed> listed;
+  // Moved aside only once every choice is made, so an I/O error touches nothing.
+  std::vector<std::string> aside;
   for (std::uint64_t g : manifests) {
     std::string manifestPath = files::Join(_dir, ManifestName(g));
     if (!IsRegular(manifestPath)) {
       log.Warning("Ignored " + manifestPath + ": not a regular file");
       continue;
     }
-    std::string text;
-    files::ReadStatus status = files::ReadExisting(manifestPath, text, error);
-    if (status == files::ReadStatus::Failed) return false;
-    if (status == files::ReadStatus::Missing) continue;
-    std::string why;
-    auto entries = ParseManifest(text, g, why);
-    Files contents;
-    std::string badFile;
-    if (entries) {
-      for (const Entry& e : *entries) {
-        std::string path = files::Join(_dir, e.file);
-        std::string bytes;
-        status = files::ReadExisting(path, bytes, error);
-        if (status == files::ReadStatus::Failed) return false;
-        if (status == files::ReadStatus::Missing)
-          why = e.file + " is missing";
-        else if (bytes.size() != e.size || Crc32(bytes) != e.crc)
-          why = e.file + (bytes.size() < e.size ? " is cut short" : " does not match its checksum");
-        else if (check && !check(e.name, bytes, why))
-          why = e.file + ": " + why;
-        if (!why.empty()) {
-          if (status == files::ReadStatus::Ok) badFile = path;
-          break;
-        }
-        contents.emplace(e.name, std::move(bytes));
-      }
+    std::string text, why;
+    switch (files::ReadExisting(manifestPath, text, why, kManifestLimit)) {
+      case files::ReadStatus::Failed:
+        error = why;
+        return false;
+      case files::ReadStatus::Missing:
+        continue;
+      case files::ReadStatus::TooLarge:
+        damage(why);
+        aside.push_back(manifestPath);
+        continue;
+      case files::ReadStatus::Ok:
+        break;
     }
-    if (why.empty()) {
-      out.generation = g;
-      out.files = std::move(contents);
-      _generation = g;
-      _entries = std::move(*entries);
+    if (auto entries = ParseManifest(text, g, why)) {
+      listed.push_back({g, std::move(*entries), true});
+      continue;
+    }
+    damage(manifestPath + ": " + why);
+    // Kept aside like any damaged file; the files its intact lines name still load, and the first save
+    // after this start lists them in a whole manifest again.
+    aside.push_back(manifestPath);
+    if (std::vector<Entry> salvaged = Salvage(text, g); !salvaged.empty())
+      listed.push_back({g, std::move(salvaged), false});
+  }
+
+  // Each name in the order the newest manifests list it, from the newest generation holding it whole.
+  std::vector<std::string> order;
+  for (const Listed& l : listed)
+    for (const Entry& e : l.entries)
+      if (std::find(order.begin(), order.end(), e.name) == order.end()) order.push_back(e.name);
+  std::set<std::string, std::less<>> bad;   // files that matched no entry tried
+  std::set<std::string, std::less<>> used;  // files that matched one
+  std::vector<Entry> loaded;
+  for (const std::string& name : order) {
+    bool found = false;
+    for (const Listed& l : listed) {
+      auto e =
+          std::find_if(l.entries.begin(), l.entries.end(), [&](const Entry& x) { return x.name == name; });
+      if (e == l.entries.end() || bad.count(e->file)) continue;  // a shared file is judged once
+      std::string path = files::Join(_dir, e->file);
+      std::string bytes, why;
+      files::ReadStatus status = files::ReadExisting(path, bytes, why, LimitOf(name));
+      if (status == files::ReadStatus::Failed) {
+        error = why;
+        return false;
+      }
+      if (status == files::ReadStatus::Missing)
+        why = path + " is missing";
+      else if (status == files::ReadStatus::Ok && (bytes.size() != e->size || Crc32(bytes) != e->crc))
+        why = path + (bytes.size() < e->size ? " is cut short" : " does not match its checksum");
+      else if (status == files::ReadStatus::Ok && check && !check(e->name, bytes, why))
+        why = path + ": " + why;
+      if (!why.empty()) {
+        damage(why + " (generation " + std::to_string(l.generation) + ")");
+        if (status != files::ReadStatus::Missing && l.trusted) bad.insert(e->file);
+        continue;
+      }
+      used.insert(e->file);
+      out.files.emplace(name, std::move(bytes));
+      out.from.emplace(name, l.generation);
+      out.generation = std::max(out.generation, l.generation);
+      loaded.push_back(*e);
+      found = true;
       break;
     }
-    log.Error("The save of generation " + std::to_string(g) + " is damaged (" + why + ")");
-    damaged.push_back(manifestPath);
-    if (!badFile.empty()) damaged.push_back(badFile);
+    if (!found) out.lost.push_back(name);
   }
-  for (const std::string& path : damaged) {
-    auto aside = files::MoveAside(path);
-    log.Warning("Kept " + path + " as " + aside.value_or("(could not move)"));
+  for (const std::string& file : bad)
+    if (!used.count(file)) aside.push_back(files::Join(_dir, file));
+  for (const std::string& path : aside) {
+    auto moved = files::MoveAside(path);
+    log.Warning("Kept " + path + " as " + moved.value_or("(could not move)"));
   }
-  if (!manifests.empty() && out.generation == 0) log.Error("No whole save is left; the game starts anew");
-  if (!damaged.empty() && out.generation != 0)
-    log.Warning("Loaded the earlier save of generation " + std::to_string(out.generation));
+  if (out.damaged) {
+    // Whatever the next commits write, everything that was here stays as it was found.
+    for (const std::string& name : names)
+      if (IsOwnFile(name)) _untouchable.insert(name);
+    if (out.files.empty())
+      log.Error("No whole file of the save is left; the game starts anew");
+    else if (!out.lost.empty() || out.Mixed())
+      log.Warning("Loaded what the save still holds whole: " + Describe(out));
+  }
+  _generation = out.generation;
+  _entries = std::move(loaded);
   return true;
 }
 
@@ -366,21 +458,8 @@ bool SaveTransaction::Commit(const View& contents, std::string& error) {
   if (!SyncAll(pending, error)) return undo();
   _generation = g;
   _entries = std::move(entries);
-  if (_oldLayout) RemoveOldLayout(contents);
-  _oldLayout = false;
   CollectGarbage();
   return true;
-}
-
-void SaveTransaction::RemoveOldLayout(const View& contents) {
-  // The files of the layout before generations: superseded by the generation just committed.
-  for (const auto& entry : contents) {
-    std::string path = files::Join(_dir, entry.first);
-    std::vector<std::string> old{path, path + ".new", path + ".tmp", path + ".new.tmp"};
-    for (int n = 1; n <= kOldBackups; ++n) old.push_back(files::BackupPath(path, n));
-    for (const std::string& p : old)
-      if (IsRegular(p)) ::unlink(p.c_str());
-  }
 }
 
 void SaveTransaction::CollectGarbage() {
@@ -397,7 +476,7 @@ void SaveTransaction::CollectGarbage() {
   for (std::size_t i = 0; i < manifests.size(); ++i) {
     std::string path = files::Join(_dir, ManifestName(manifests[i]));
     if (i >= static_cast<std::size_t>(kKeep)) {
-      ::unlink(path.c_str());
+      if (!_untouchable.count(ManifestName(manifests[i]))) ::unlink(path.c_str());
       continue;
     }
     std::string text, why;
@@ -415,6 +494,7 @@ void SaveTransaction::CollectGarbage() {
     auto g = GenerationOf(plain, &base);
     if (!g || *g > _generation) continue;
     bool mine = ours.count(base) > 0 || base == kManifest;
+    if (_untouchable.count(name)) continue;
     if (mine && (unfinished || (base != kManifest && !keep.count(name)))) {
       std::string path = files::Join(_dir, name);
       if (IsRegular(path)) ::unlink(path.c_str());

@@ -1,10 +1,15 @@
 #include "platform/Scene.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
 
 #include "platform/DrawList.h"
 #include "platform/InputField.h"
@@ -50,6 +55,49 @@ bool StartedEarlier(const Routine& a, const Routine& b) {
 std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
+}
+
+// What an exception that ended a piece of work said.
+std::string What(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+// "SaveScript on Canvas/Save": the component's class and its object, for a log line.
+std::string Describe(const Component& component) {
+  std::string type = typeid(component).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(
+      abi::__cxa_demangle(type.c_str(), nullptr, nullptr, &status), std::free);
+  if (status == 0 && readable) type = readable.get();
+  if (auto scope = type.rfind("::"); scope != std::string::npos && type.find('<') == std::string::npos)
+    type.erase(0, scope + 2);
+  std::string path = component.Object().Path();
+  return path.empty() ? type : type + " on " + path;
+}
+
+// A piece of work that threw, as its log line names it: `Timer "AutoSave" of SaveScript on Canvas/Save`.
+struct Work {
+  const char* kind;
+  const std::string* name = nullptr;
+  const Component* owner = nullptr;
+};
+
+// The scene's one answer to work that throws (a routine, a timer, posted work): one error line naming the
+// work and what it said, and the frame goes on. Even the line may not fit in memory; the work ends anyway.
+void ReportFailure(Log& log, const Work& work, const std::exception_ptr& error) noexcept {
+  try {
+    std::string line = work.kind;
+    if (work.name) line += " \"" + *work.name + "\"";
+    if (work.owner) line += " of " + Describe(*work.owner);
+    log.Error(line + " failed: " + What(error));
+  } catch (...) {
+  }
 }
 
 SceneOptions Seeded(std::uint64_t seed) {
@@ -297,7 +345,7 @@ void Scene::Step(double dt) {
   _deltaTime = dt;
   _time += dt;
 
-  _posted->Drain();
+  _posted->Drain([this](std::exception_ptr error) { ReportFailure(log, {"Posted work"}, error); });
   auto events = std::move(_input);
   _input.clear();
   for (const auto& e : events) HandleInput(e);
@@ -508,19 +556,26 @@ void Scene::RunTimers() {
     }
     if (_timers.empty() || _timers.front().due > _time + 1e-9) break;
     std::pop_heap(_timers.begin(), _timers.end(), later);
-    Timer& next = *_timers.back().timer;
+    Timer* next = _timers.back().timer.get();
     std::function<void()> call;
-    if (next.interval > 0) {
-      call = next.call;
-      next.due += next.interval;
-      _timers.back().due = next.due;
+    std::unique_ptr<Timer> spent;  // a one-shot's, kept to name it should it throw
+    if (next->interval > 0) {
+      call = next->call;
+      next->due += next->interval;
+      _timers.back().due = next->due;
       std::push_heap(_timers.begin(), _timers.end(), later);
     } else {
-      call = std::move(next.call);
-      --next.owner->_timers;
+      call = std::move(next->call);
+      --next->owner->_timers;
+      spent = std::move(_timers.back().timer);
       _timers.pop_back();
     }
-    call();
+    // A repeating timer that throws runs again at its next time.
+    try {
+      call();
+    } catch (...) {
+      ReportFailure(log, {"Timer", &next->name, next->owner}, std::current_exception());
+    }
   }
 }
 
@@ -564,6 +619,8 @@ bool Scene::Resume(RunningRoutine& r) {
   // Stopped while it ran (it deactivated or destroyed its own object): it ends at the wait it reached.
   bool stopped = std::erase(_stopping, r.handle) > 0;
   if (stopped || r.handle.done()) {
+    if (const std::exception_ptr& error = r.handle.promise().error)
+      ReportFailure(log, {"Routine", nullptr, r.owner}, error);
     r.handle.destroy();
     return false;
   }
@@ -640,7 +697,19 @@ void Scene::ResumeRoutines(bool endOfFrame) {
           break;  // never here: those sleep until WakeSleepers hands them over
         case Routine::Wait::Kind::Until: {
           const Routine::Wait& w = r.handle.promise().wait;
-          ready = !endOfFrame && (!w.condition || w.condition());
+          if (endOfFrame || !w.condition) {
+            ready = !endOfFrame;
+            break;
+          }
+          // The condition is the routine's own code: one that throws ends the routine as its body would.
+          try {
+            ready = w.condition();
+          } catch (...) {
+            RunningRoutine& failed = entry();
+            ReportFailure(log, {"Routine", nullptr, failed.owner}, std::current_exception());
+            failed.handle.destroy();
+            failed.handle = {};
+          }
           break;
         }
         case Routine::Wait::Kind::None:

@@ -52,6 +52,8 @@ Prefab TilePrefab(Ui& ui) {
 
 // What stops publishing now, the first thing the player would fix first; empty when nothing does.
 std::string WhyNotPublish(VideoHandler& composer, const Scene& scene, const Content& content) {
+  // No change of text, category or money can publish to a full channel: said first.
+  if (composer.ChannelFull()) return SayNow(scene, content, "notice_channel_full");
   if (composer.choosed_type == Video::kNoCategory) return SayNow(scene, content, "notice_category");
   if (!composer.inptf || Utf8Length(composer.inptf->text) < VideoHandler::kShortestDescription)
     return SayNow(scene, content, "notice_description");

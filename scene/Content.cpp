@@ -66,11 +66,13 @@ constexpr std::array kRequiredTexts{"upgrade_level",
                                     "you_likes",
                                     "edit_profile",
                                     "save_failed",
+                                    "save_restored",
                                     "notice_money",
                                     "notice_level",
                                     "notice_category",
                                     "notice_description",
                                     "notice_salary",
+                                    "notice_channel_full",
                                     "feed_newest_title",
                                     "feed_newest_hint",
                                     "feed_oldest_title",
@@ -343,6 +345,14 @@ bool LoadSettings(Content& content, std::string& error) {
   if (!doc) return false;
   if (!ReadText(*doc, "timeApiUrl", content.timeApiUrl)) {
     error = path + ": \"timeApiUrl\" must be a text";
+    return false;
+  }
+  // Up to a year: more would only pay for absences no offline progress should reach.
+  constexpr std::int32_t kLongestOfflineMax = 365 * 24 * 60 * 60;
+  if (!ReadWholeNumber(*doc, "offlineMaxSeconds", content.offlineMaxSeconds) ||
+      content.offlineMaxSeconds < 1 || content.offlineMaxSeconds > kLongestOfflineMax) {
+    error = path + ": \"offlineMaxSeconds\" must be a whole number of seconds from 1 to " +
+            std::to_string(kLongestOfflineMax);
     return false;
   }
   // The player opens these in a browser, so they must be secure web addresses; "" shows no link.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ struct Content {
   std::vector<Deal> deals;
   // The world-time service the offline earnings trust; a setting the command line may replace.
   std::string timeApiUrl;
+  // The most time away the offline earnings pay for, in seconds (a week as shipped).
+  std::int32_t offlineMaxSeconds = 0;
   // Where a video panel's credits point until its clip names its author: the stock-footage site.
   std::string clipCreditsUrl;
   // Where the credits of a clip the player recorded point: the game's own store page.

@@ -10,6 +10,7 @@ AdOffer<OfflineEarnings> BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
   OfflineEarnings& offline =
       ui.Node(canvasRoot, "OfflineEarnings", {0, 0}, {0, 0}).AddComponent<OfflineEarnings>();
   offline.API_URL = ui.content().timeApiUrl;
+  offline.offlineMaxSeconds = ui.content().offlineMaxSeconds;
   offline.OfflineEarnings_s = ui.content().TextPair("offline_title");
   offline.Since_s = ui.content().TextPair("offline_since");
   offline.WithAD_s = ui.content().TextPair("offline_with_ad");

@@ -27,6 +27,7 @@ void BuildSaveNotice(Ui& ui, GameObject& canvasRoot, SaveScript& save) {
   text.shrinkToFit = true;
   save.saveNotice_text = &text;
   save.saveNotice_s = ui.content().TextPair("save_failed");
+  save.restoredNotice_s = ui.content().TextPair("save_restored");
   save.saveNotice = &layer;
   layer.SetActive(false);
 }

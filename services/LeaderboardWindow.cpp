@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/SaveScript.h"
 #include "game/WordNotation.h"
 #include "platform/Animator.h"
 #include "platform/Background.h"
@@ -9,6 +10,7 @@
 #include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 
 namespace plk {
 
@@ -59,7 +61,8 @@ void LeaderboardWindow::FillRow(Row& row, const LeaderboardRow& data, bool isOwn
     row.rank->color = isOwn ? ownTextColor : rankColor;
   }
   if (row.avatar) row.avatar->sprite = AvatarSprite(data.avatar);
-  if (row.name) row.name->text = data.name;
+  // Names come from other channels' profiles, or a shared service: shown as the editor would allow.
+  if (row.name) row.name->text = Utf8Displayable(data.name, SaveScript::kNameLimit);
   if (row.score) {
     row.score->text = WordNotation(static_cast<float>(data.score), false);
     row.score->color = isOwn ? ownTextColor : scoreColor;

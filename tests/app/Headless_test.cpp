@@ -29,6 +29,20 @@ class Headless : public ::testing::Test {
     stderrText.assign(std::istreambuf_iterator<char>(err), {});
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The same on a disk that takes no byte more: no file may grow (a size limit of 0, its signal ignored so
+  // writes fail instead). That stops root as well, where a read-only folder would not. stderr comes back
+  // through a pipe, which the limit spares.
+  int RunOnAFullDisk(const std::string& args) {
+    std::string command = "sh -c 'trap \"\" XFSZ; ulimit -f 0; exec \"$0\" \"$@\"' \"" PLINKORA_BINARY "\" " +
+                          args + " 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    stderrText.clear();
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) stderrText.append(buffer, n);
+    int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   void Write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
   nlohmann::json Dump() const {
@@ -271,6 +285,36 @@ TEST_F(Headless, ASharedLeaderboardGetsTheScoreAndShowsItsBoard) {
   bool slogging = false;
   for (const auto& line : state["log"]) slogging = slogging || line["text"] == "slogging user";
   EXPECT_TRUE(slogging);
+}
+
+// A run whose progress cannot reach the disk says so and why, and exits 3; the save it found stays whole.
+TEST_F(Headless, ARunThatCannotSaveSaysWhyAndExitsThree) {
+  struct Case {
+    const char* name;
+    bool saveFirst;  // a good run before, which left money 500 on disk
+    float money;     // what the next good run finds: the save before, or a new game's gift
+  };
+  const Case cases[] = {{"a new player", false, 25}, {"a player with a save", true, 500}};
+  Write("earn.txt", "1 set SaveScript.money 500\n");
+  Write("spend.txt", "1 set SaveScript.money 900\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = Path(c.saveFirst ? "saved" : "new");
+    if (c.saveFirst) {
+      ASSERT_EQ(Run("--headless --data-dir " + data + " --input " + Path("earn.txt") + " --frames 2"), 0)
+          << stderrText;
+    }
+
+    EXPECT_EQ(
+        RunOnAFullDisk("--headless --data-dir " + data + " --input " + Path("spend.txt") + " --frames 2"), 3)
+        << stderrText;
+    EXPECT_NE(stderrText.find("plinkora: the progress is not saved"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("cannot write " + data + "/"), std::string::npos) << "why: " << stderrText;
+
+    ASSERT_EQ(Run("--headless --data-dir " + data + " --frames 1 --dump-state " + Path("state.json")), 0)
+        << stderrText;
+    EXPECT_EQ(Dump()["SaveScript"]["money"], c.money);
+  }
 }
 
 TEST_F(Headless, BadArgumentsPrintUsageAndExitTwo) {

@@ -5,10 +5,12 @@
 #include "create/VidChoose.h"
 #include "game/SaveScript.h"
 #include "platform/Button.h"
+#include "platform/DrawList.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Text.h"
 #include "tests/support/GameFixture.h"
+#include "ui/ShortNotice.h"
 
 namespace plk {
 namespace {
@@ -99,6 +101,36 @@ TEST_F(ComposerTest, PublishButtonFollowsTheTextTheCategoryAndTheMoney) {
   Save().money = 299;
   Frames(1);
   EXPECT_FALSE(Composer().PublishButton->interactable) << "the threshold is the price";
+}
+
+// A channel keeps at most 100,000 videos (a longer one would not load at the next start): the last one
+// publishes, then Publish looks unavailable and a player's tap on it says why, taking no money and
+// leaving the typed text.
+TEST_F(ComposerTest, PublishingStopsAtAHundredThousandVideosAndSaysWhy) {
+  for (int i = 0; i < 99999; ++i) Save().AddVideo(Video(0, 0, 0, 0, 0, "", false, 0));
+  Save().money = 1e11f;
+  Open();
+  Composer().choosed_type = 0;
+  Composer().inptf->SetText("the last one");
+  Composer().Publish();
+  ASSERT_EQ(Save().videos.size(), 100000u);
+  EXPECT_EQ(Save().videos.back()->Description, "the last one");
+  Composer().VideoIn();
+  Seconds(0.5);  // let the sheet slide in
+  Composer().inptf->SetText("one too many");
+  Frames(1);
+  EXPECT_FALSE(Composer().PublishButton->interactable);
+  EXPECT_TRUE(Composer().imagePublishDisabler->ActiveSelf());
+  const float money = Save().money;
+  scene->Tap(ScreenRectOf(*scene, Composer().PublishButton->Object()).Center());
+  Frames(1);
+  EXPECT_EQ(Save().videos.size(), 100000u);
+  EXPECT_EQ(Save().money, money);
+  EXPECT_EQ(Composer().inptf->text, "one too many");
+  auto* notice = scene->FindObjectOfType<ShortNotice>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->Showing());
+  EXPECT_EQ(notice->line->text, Localize(content->TextPair("notice_channel_full"), prefs));
 }
 
 TEST_F(ComposerTest, EveryTileShowsItsCategorysNameInThePlayersLanguage) {

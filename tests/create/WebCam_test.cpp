@@ -145,7 +145,8 @@ TEST_F(WebCamTest, APauseAtFourSecondsKeepsTheRingAndStopsAfterSixMore) {
   }
   EXPECT_NEAR(frames / 60.0, 6.2, 0.1) << "six more recorded seconds after the ring's wait";
   ASSERT_EQ(Save().videoPaths.size(), 3u);
-  const std::string path = *Save().videoPaths.back();
+  EXPECT_EQ(Save().videoPaths.back().value_or(""), "recordings/clip-3.mp4") << "kept relative to the data";
+  const std::string path = Save().ClipPath(2).value_or("");
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(fs::path(path).parent_path(), dataDir->path / "recordings");
   EXPECT_EQ(Composer().choosed_type, 1002);
@@ -175,7 +176,7 @@ TEST_F(WebCamTest, ThePublishedClipPlaysInTheFeedAfterARestartAndAMissingFileSho
   Click("Record");
   Click("Stop");
   ASSERT_TRUE(ComposerOpen());
-  const std::string path = *Save().videoPaths.back();
+  const std::string path = Save().ClipPath(Save().videoPaths.size() - 1).value_or("");
   std::size_t before = Save().videos.size();
   Save().money = 1e6f;
   Composer().inptf->SetText("my own clip");

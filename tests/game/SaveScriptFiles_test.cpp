@@ -49,6 +49,7 @@ class SaveFiles : public ::testing::Test {
     // `realTime`: as in the window, where the auto-save writes in the background.
     Session(const fs::path& dir, const Content& content, bool realTime = false)
         : prefs((dir / "prefs").string()) {
+      SaveScript::PrepareStore(prefs);
       std::string error;
       EXPECT_TRUE(prefs.Load(log, error)) << error;
       settings.content = &content;
@@ -70,6 +71,7 @@ class SaveFiles : public ::testing::Test {
   // The store as a fresh start would read it, with the two files of the same save.
   std::unique_ptr<PlayerPrefs> Disk() const {
     auto p = std::make_unique<PlayerPrefs>(File("prefs"));
+    SaveScript::PrepareStore(*p);
     Log quiet;
     std::string error;
     EXPECT_TRUE(p->Load(quiet, error)) << error;
@@ -424,7 +426,9 @@ TEST_F(SaveFiles, AFailedWriteSavesNothingAndTheNoticeShowsUntilASaveWorks) {
   EXPECT_EQ(t.videos.size(), 2u);
 }
 
-TEST_F(SaveFiles, ADamagedFileFallsBackToTheWholeSaveBeforeIt) {
+// A damaged file costs only its own newest changes: the video file comes from the save before, the money
+// of the newest save stays.
+TEST_F(SaveFiles, ADamagedFileFallsBackAloneToItsWholeCopyBeforeIt) {
   SaveScript& s = Start().Save();
   s.videos[0]->Views = 10;
   s.money = 1;
@@ -437,14 +441,16 @@ TEST_F(SaveFiles, ADamagedFileFallsBackToTheWholeSaveBeforeIt) {
   Session& run = Start();
   ASSERT_EQ(run.Save().videos.size(), 1u);
   EXPECT_EQ(run.Save().videos[0]->Views, 10) << "the save before the broken one";
-  EXPECT_FLOAT_EQ(run.Save().money, 1) << "with its own money, not the newer one";
+  EXPECT_FLOAT_EQ(run.Save().money, 2) << "the newest money: its file is whole";
   EXPECT_TRUE(fs::exists(broken + ".bad-1"));
   int errors = 0;
   for (const auto& line : run.log.Lines())
     if (line.level == Log::Level::Error) ++errors;
   EXPECT_EQ(errors, 1);
-  run.Save().Save();
+  ASSERT_NE(run.Save().saveNotice, nullptr);
+  EXPECT_TRUE(run.Save().saveNotice->ActiveSelf()) << "the player is told";
   EXPECT_EQ(Start().Save().videos[0]->Views, 10);
+  EXPECT_FLOAT_EQ(Start().Save().money, 2);
 }
 
 TEST_F(SaveFiles, TruncatedOrFlippedFilesNeverCrashAndTheSaveBeforeServes) {
@@ -455,33 +461,32 @@ TEST_F(SaveFiles, TruncatedOrFlippedFilesNeverCrashAndTheSaveBeforeServes) {
   s.Save();
   session.reset();
   const std::string file = Newest("data");
-  std::string error;
-  const std::string whole = *files::Read(file, error);
+  const auto saved = Snapshot();
+  const std::string whole = std::find_if(saved.begin(), saved.end(), [&](const auto& f) {
+                              return (dir / f.first).string() == file;
+                            })->second;
+  // Every start after damage saves what it restored: each case starts from the same files.
   auto restore = [&] {
-    for (const auto& p : fs::directory_iterator(dir)) {
-      std::string name = p.path().string();
-      if (name.ends_with(".bad-1")) fs::rename(name, name.substr(0, name.size() - 6));
-    }
+    session.reset();
+    for (const auto& p : fs::directory_iterator(dir)) fs::remove(p.path());
+    for (const auto& [name, bytes] : saved) std::ofstream(dir / name, std::ios::binary) << bytes;
   };
   for (std::size_t at = 0; at < whole.size(); ++at) {
     SCOPED_TRACE(at);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, at);
     EXPECT_EQ(Start().Save().videos.at(0)->Description, "kept");
-    session.reset();
     restore();
     std::string flipped = whole;
     flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << flipped;
     EXPECT_EQ(Start().Save().videos.at(0)->Description, "kept");
-    session.reset();
     restore();
   }
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
   EXPECT_EQ(Start().Save().videos[0]->Description, "newer");
 }
 
-// Saves written before generations existed still load, and the first new save replaces them.
-TEST_F(SaveFiles, TheOldLayoutLoadsAndTheFirstSaveMovesItOn) {
+// Saves written before generations existed still load, and stay untouched beside the new save.
+TEST_F(SaveFiles, TheOldLayoutLoadsAndStaysAsTheBackupOfTheFirstSave) {
   PlayerPrefs old;
   old.SetFloat("money", 77);
   old.SetInt("videos", 1);
@@ -492,21 +497,86 @@ TEST_F(SaveFiles, TheOldLayoutLoadsAndTheFirstSaveMovesItOn) {
   std::ofstream(File("data"), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::ofstream(File("data.bak1"), std::ios::binary) << "an older copy";
+  const auto before = Snapshot();
   SaveScript& s = Start().Save();
   EXPECT_FLOAT_EQ(s.money, 77);
   ASSERT_EQ(s.videos.size(), 1u);
   EXPECT_EQ(s.videos[0]->Description, "old video");
   ASSERT_TRUE(s.Save());
-  EXPECT_FALSE(fs::exists(File("prefs")));
-  EXPECT_FALSE(fs::exists(File("data")));
-  EXPECT_FALSE(fs::exists(File("data.bak1")));
   EXPECT_FALSE(Newest("manifest").empty());
+  for (const auto& [name, bytes] : before) {
+    std::string error;
+    EXPECT_EQ(files::Read(File(name), error).value_or("(gone)"), bytes) << name;
+  }
   SaveScript& t = Start().Save();
   EXPECT_FLOAT_EQ(t.money, 77);
   EXPECT_EQ(t.videos.at(0)->Description, "old video");
 }
 
-// What a damaged or hostile save may hold, and what loading makes of it: one log line each.
+// The one migration of the old layout checks that what it takes is one save: a preference file cut at a
+// line end parses, but lacks keys or disagrees with the video file, so the backup before it serves; with
+// no plausible copy at all it loads what reads and says so. Never silently a new channel.
+TEST_F(SaveFiles, TheOldLayoutsMigrationTakesOnlyAPlausibleSave) {
+  auto oldSave = [](float money, int videos) {
+    PlayerPrefs p;
+    for (const SavedField& f : SavedFields())
+      std::visit(
+          [&](auto member) {
+            using T = std::remove_reference_t<decltype(std::declval<SaveScript&>().*member)>;
+            if constexpr (std::is_same_v<T, std::string>)
+              p.SetString(f.key, "x");
+            else if constexpr (std::is_same_v<T, float>)
+              p.SetFloat(f.key, std::max(f.fallback, 1.f));
+            else
+              p.SetInt(f.key, std::max(static_cast<int>(f.fallback), 1));
+          },
+          f.member);
+    p.SetFloat("money", money);
+    p.SetInt("videos", videos);
+    p.SetInt("tookMoney", 1);
+    return p.Serialize();
+  };
+  auto videoFile = [](int count) {
+    std::vector<Video> list(static_cast<std::size_t>(count), Video(1, 1, 1, 1, 1, "v", false, 0));
+    std::vector<Video*> pointers;
+    for (Video& v : list) pointers.push_back(&v);
+    auto bytes = videofile::EncodeVideos(pointers);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string current = oldSave(2000, 3);
+  std::vector<std::size_t> lineEnds;
+  for (std::size_t i = 0; i + 1 < current.size(); ++i)
+    if (current[i] == '\n') lineEnds.push_back(i + 1);
+  for (std::size_t cut : lineEnds) {
+    SCOPED_TRACE(cut);
+    for (const auto& p : fs::directory_iterator(dir)) fs::remove(p.path());
+    std::ofstream(File("prefs"), std::ios::binary) << current.substr(0, cut);
+    std::ofstream(File("data"), std::ios::binary) << videoFile(3);
+    std::ofstream(File("prefs.bak1"), std::ios::binary) << oldSave(1500, 2);
+    std::ofstream(File("data.bak1"), std::ios::binary) << videoFile(2);
+    Session& run = Start();
+    EXPECT_FLOAT_EQ(run.Save().money, 1500) << "the backup, a whole save of its own";
+    EXPECT_EQ(run.Save().videos.size(), 2u);
+    EXPECT_TRUE(
+        run.log.Contains("Migrated the old save from " + File("prefs.bak1") + ", " + File("data.bak1")));
+    session.reset();
+    std::string error;
+    EXPECT_EQ(files::Read(File("prefs"), error).value_or(""), current.substr(0, cut)) << "kept as it was";
+  }
+  // No plausible copy: the newest that reads, with an error and the notice; the files stay.
+  for (const auto& p : fs::directory_iterator(dir)) fs::remove(p.path());
+  std::ofstream(File("prefs"), std::ios::binary) << oldSave(900, 5);
+  std::ofstream(File("data"), std::ios::binary) << videoFile(3);
+  Session& run = Start();
+  EXPECT_FLOAT_EQ(run.Save().money, 900);
+  EXPECT_EQ(run.Save().videos.size(), 3u);
+  EXPECT_TRUE(std::any_of(run.log.Lines().begin(), run.log.Lines().end(), [](const auto& line) {
+    return line.level == Log::Level::Error &&
+           line.text.find("the old save looks damaged") != std::string::npos;
+  }));
+  EXPECT_TRUE(run.Save().saveNotice->ActiveSelf());
+}
+
 TEST_F(SaveFiles, ImpossibleStoredValuesLoadAsDefaults) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
@@ -669,8 +739,8 @@ TEST_F(SaveFiles, RunningOutOfMemoryWhileEncodingNeverWritesLess) {
   EXPECT_FLOAT_EQ(Disk()->GetFloat("money", 0), 77);
 }
 
-// One record referenced from a million slots: refused at start with one message, kept aside, no crash.
-TEST_F(SaveFiles, AFileThatExpandsBeyondItsSizeIsRefusedAndKeptAside) {
+// One record referenced from a million slots: refused at start with one message, kept, no crash.
+TEST_F(SaveFiles, AFileThatExpandsBeyondItsSizeIsRefusedAndKept) {
   std::vector<Video> one = {Video(1, 2, 3, 4, 5, std::string(1000, 'o'), true, 6)};
   const auto decoded = nrbf::Decode(videofile::EncodeVideos({&one[0]}));
   const auto list = nrbf::ReadList(decoded.root);
@@ -685,12 +755,15 @@ TEST_F(SaveFiles, AFileThatExpandsBeyondItsSizeIsRefusedAndKeptAside) {
       << error;
   Session& run = Start();
   EXPECT_EQ(run.Save().videos.size(), 1u) << "only the first video of an empty start";
-  EXPECT_TRUE(fs::exists(File("data.bad-1")));
+  EXPECT_TRUE(fs::exists(File("data"))) << "a file of the old layout is never changed";
+  EXPECT_TRUE(run.Save().Save()) << "and does not hold up saving";
   int refusals = 0;
+  std::string all;
   for (const auto& line : run.log.Lines()) {
-    if (line.level == Log::Level::Error && line.text.find("expand beyond") != std::string::npos) ++refusals;
+    all += line.text + "\n";
+    if (line.level == Log::Level::Error && line.text.find("cannot be read") != std::string::npos) ++refusals;
   }
-  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(refusals, 1) << all;
 }
 
 }  // namespace

@@ -229,17 +229,93 @@ TEST(VideoFile, TheDirectWriterAndReaderMatchTheGeneralOnes) {
   }
 }
 
-// A channel of 300,000 videos is past what the general decoder's value graph may take (it refuses such a
-// file); the direct reader builds only the records, so the game still loads its own save.
-TEST(VideoFile, AChannelTooLongForTheGeneralDecoderStillLoads) {
-  std::vector<Video> videos = Numbered(300000);
-  const auto bytes = videofile::EncodeVideos(Pointers(videos));
-  std::string error;
-  auto list = videofile::DecodeVideoList(bytes, error);
-  ASSERT_TRUE(list) << error;
-  ASSERT_EQ(list->videos.size(), videos.size());
-  ExpectSame(list->videos.back(), videos.back());
-  ExpectSame(list->videos[123456], videos[123456]);
+// The game's own layout written by hand, so that a stream can declare one thing and hold another: the
+// list's _size, its array's length and the minimal videos (no description) that follow. Ids as the game
+// writes them: the list 1, the library 2, the array 3, the records from 4.
+std::vector<std::uint8_t> MinimalVideos(std::int32_t size, std::int32_t length, std::int32_t records) {
+  std::vector<std::uint8_t> b;
+  const auto u8 = [&](std::uint8_t v) { b.push_back(v); };
+  const auto i32 = [&](std::int32_t v) {
+    for (int i = 0; i < 4; ++i)
+      b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  };
+  const auto str = [&](std::string_view text) {
+    u8(static_cast<std::uint8_t>(text.size()));  // all below 128
+    b.insert(b.end(), text.begin(), text.end());
+  };
+  const videofile::VideoNames names;
+  u8(0x00), i32(1), i32(-1), i32(1), i32(0);
+  u8(0x0C), i32(2), str(names.library);
+  u8(0x04), i32(1),
+      str("System.Collections.Generic.List`1[[" + names.className + ", " + names.library + "]]");
+  i32(3), str("_items"), str("_size"), str("_version"), u8(4), u8(0), u8(0);
+  str(names.className + "[]"), i32(2), u8(8), u8(8);
+  u8(0x09), i32(3), i32(size), i32(size);
+  u8(0x07), i32(3), u8(0), i32(1), i32(length), u8(4), str(names.className), i32(2);
+  for (std::int32_t i = 0; i < records; ++i) u8(0x09), i32(4 + i);
+  if (length > records) u8(0x0E), i32(length - records);
+  for (std::int32_t i = 0; i < records; ++i) {
+    if (i == 0) {
+      u8(0x05), i32(4), str(names.className), i32(8);
+      for (const char* member :
+           {"Type", "Likes", "Comments", "Shares", "Views", "Description", "IsFollowed", "ViewsUnWithdrawed"})
+        str(member);
+      for (std::uint8_t kind : {0, 0, 0, 0, 0, 1, 0, 0}) u8(kind);
+      for (std::uint8_t primitive : {8, 11, 11, 11, 11, 1, 11}) u8(primitive);
+      i32(2);
+    } else {
+      u8(0x01), i32(4 + i), i32(4);
+    }
+    i32(i), i32(0), i32(0), i32(0), i32(0), u8(0x0A), u8(0), i32(0);
+  }
+  u8(0x0B);
+  return b;
+}
+
+// A channel holds at most 100,000 videos. A longer one, or a stream that only says it is, is refused
+// with a message naming both numbers, in the game's layout before anything is allocated for its records,
+// and read the general way (an array padded past what a growing list reaches) once the list is known;
+// the hostile declarations around it get their own messages, never an out-of-memory.
+TEST(VideoFile, RefusesChannelsLongerThanTheGameKeeps) {
+  constexpr std::int32_t kMost = 100000;
+  const std::string tooMany = "the channel has 100001 videos, more than the 100000 this game keeps";
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // empty: all 100,000 videos read
+    bool direct;        // read or refused by the direct reader
+  };
+  const Case cases[] = {
+      {"at the limit", MinimalVideos(kMost, 131072, kMost), "", true},
+      {"at the limit, read the general way", MinimalVideos(kMost, 2 * kMost + 1, kMost), "", false},
+      {"one more", MinimalVideos(kMost + 1, 131072, kMost + 1), tooMany, true},
+      {"one more, read the general way", MinimalVideos(kMost + 1, 2 * kMost + 3, kMost + 1), tooMany, false},
+      {"one more declared, four held", MinimalVideos(kMost + 1, 131072, 4), tooMany, true},
+      {"2^31 - 1 declared in a tiny file", MinimalVideos(0x7FFFFFFF, 0x7FFFFFFF, 0),
+       "the channel has 2147483647 videos, more than the 100000 this game keeps", true},
+      {"an array of 2^31 - 1 in a tiny file", MinimalVideos(3, 0x7FFFFFFF, 3),
+       "array length 2147483647 at byte 273 exceeds the memory allowed for this input", false},
+      {"more declared than the array holds", MinimalVideos(10, 4, 4),
+       "List`1 _size 10 is outside its array of 4", false},
+      {"more declared than videos are written", MinimalVideos(8, 8, 5),
+       "the video list holds something that is not a video", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto list = videofile::DecodeVideoList(c.bytes, error);
+    if (c.error.empty()) {
+      ASSERT_TRUE(list) << error;
+      EXPECT_EQ(list->videos.size(), std::size_t{kMost});
+      EXPECT_EQ(list->videos.back().Type, kMost - 1);
+    } else {
+      EXPECT_FALSE(list);
+      EXPECT_EQ(error, c.error);
+    }
+    std::string directError;
+    const auto direct = videofile::DecodeVideoListDirect(c.bytes, directError);
+    EXPECT_EQ(direct || !directError.empty(), c.direct) << directError;
+  }
 }
 
 // Streams the general decoder reads that are not in the game's layout (a peer's shared texts and null
@@ -332,7 +408,7 @@ TEST(VideoFile, BoundsWhatSharedRecordsExpandTo) {
   EXPECT_EQ(few->size(), 1000u);
   EXPECT_EQ(few->back().Description, std::string(1000, 'o'));
   error.clear();
-  EXPECT_FALSE(videofile::DecodeVideos(shared(1000, 200000), error));
+  EXPECT_FALSE(videofile::DecodeVideos(shared(1000, 100000), error));
   EXPECT_NE(error.find("expand beyond the memory allowed"), std::string::npos) << error;
 }
 

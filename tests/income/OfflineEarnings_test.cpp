@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -67,49 +69,96 @@ OfflineEarnings::DateTime At(int y, unsigned mo, unsigned d, int h, int mi, int 
   return local_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} + seconds{s};
 }
 
-TEST(OfflineDateTime, ReadsTheDateAtTheStartAndTheFirstTimeOfDay) {
+// "2026-12-23T09:14:05" as an instant of UTC, for this computer's clock.
+system_clock::time_point Utc(const char* text) {
+  int y = 0, h = 0, mi = 0, s = 0;
+  unsigned mo = 0, d = 0;
+  EXPECT_EQ(std::sscanf(text, "%d-%u-%uT%d:%d:%d", &y, &mo, &d, &h, &mi, &s), 6) << text;
+  return sys_seconds{At(y, mo, d, h, mi, s).time_since_epoch()};
+}
+
+TEST(OfflineDateTime, ReadsTheDateAtTheStartTheFirstTimeOfDayAndTheOffsetAfterIt) {
+  constexpr std::optional<minutes> kNone;
   struct Case {
     const char* in;
     bool ok;
     OfflineEarnings::DateTime want;
+    std::optional<minutes> offset;
   };
   const Case cases[] = {
-      {"2026-12-23T09:14:05.123456+01:00", true, At(2026, 12, 23, 9, 14, 5)},
-      {"2026-12-23T09:14:05.999999-05:30", true, At(2026, 12, 23, 9, 14, 5)},
-      {"2026-12-23T09:14:05Z", true, At(2026, 12, 23, 9, 14, 5)},
-      {"2026-12-23 23:59:59", true, At(2026, 12, 23, 23, 59, 59)},
-      {"2024-02-29T00:00:00", true, At(2024, 2, 29, 0, 0, 0)},
-      {"2026-12-23, at 07:08:09 local", true, At(2026, 12, 23, 7, 8, 9)},
-      {"", false, {}},
-      {"garbage", false, {}},
-      {"2026-12-23", false, {}},
-      {"09:14:05", false, {}},
-      {" 2026-12-23T09:14:05", false, {}},
-      {"T09:14:05 2026-12-23", false, {}},
-      {"2026-12-23T9:14:05", false, {}},
-      {"23.12.2026 09:14:05", false, {}},
-      {"2026-13-01T00:00:00", false, {}},
-      {"2026-00-10T00:00:00", false, {}},
-      {"2026-12-32T00:00:00", false, {}},
-      {"2026-02-29T00:00:00", false, {}},
-      {"0000-01-01T00:00:00", false, {}},
-      {"2026-12-23T25:00:00", false, {}},
-      {"2026-12-23T24:00:00", false, {}},
-      {"2026-12-23T09:60:00", false, {}},
-      {"2026-12-23T09:14:60", false, {}},
+      {"2026-12-23T09:14:05.123456+01:00", true, At(2026, 12, 23, 9, 14, 5), minutes(60)},
+      {"2026-12-23T09:14:05.999999-05:30", true, At(2026, 12, 23, 9, 14, 5), minutes(-330)},
+      {"2026-12-23T09:14:05Z", true, At(2026, 12, 23, 9, 14, 5), minutes(0)},
+      {"2026-12-23T09:14:05z", true, At(2026, 12, 23, 9, 14, 5), minutes(0)},
+      {"2026-12-23T09:14:05+0900", true, At(2026, 12, 23, 9, 14, 5), minutes(540)},
+      {"2026-12-23T09:14:05-00:00", true, At(2026, 12, 23, 9, 14, 5), minutes(0)},
+      {"2026-12-23T09:14:05+14:00", true, At(2026, 12, 23, 9, 14, 5), minutes(840)},
+      {"2026-12-23T09:14:05+23:59", true, At(2026, 12, 23, 9, 14, 5), minutes(1439)},
+      {"2026-12-23 23:59:59", true, At(2026, 12, 23, 23, 59, 59), kNone},
+      {"2024-02-29T00:00:00", true, At(2024, 2, 29, 0, 0, 0), kNone},
+      {"2026-12-23, at 07:08:09 local", true, At(2026, 12, 23, 7, 8, 9), kNone},
+      // What is not an offset right after the time (and its fraction) is no offset, as before.
+      {"2026-12-23T09:14:05 +01:00", true, At(2026, 12, 23, 9, 14, 5), kNone},
+      {"2026-12-23T09:14:05+01", true, At(2026, 12, 23, 9, 14, 5), kNone},
+      {"2026-12-23T09:14:05.+01:00", true, At(2026, 12, 23, 9, 14, 5), kNone},
+      {"2026-12-23T09:14:05 Europe/Warsaw", true, At(2026, 12, 23, 9, 14, 5), kNone},
+      {"", false, {}, kNone},
+      {"garbage", false, {}, kNone},
+      {"2026-12-23", false, {}, kNone},
+      {"09:14:05", false, {}, kNone},
+      {" 2026-12-23T09:14:05", false, {}, kNone},
+      {"T09:14:05 2026-12-23", false, {}, kNone},
+      {"2026-12-23T9:14:05", false, {}, kNone},
+      {"23.12.2026 09:14:05", false, {}, kNone},
+      {"2026-13-01T00:00:00", false, {}, kNone},
+      {"2026-00-10T00:00:00", false, {}, kNone},
+      {"2026-12-32T00:00:00", false, {}, kNone},
+      {"2026-02-29T00:00:00", false, {}, kNone},
+      {"0000-01-01T00:00:00", false, {}, kNone},
+      {"2026-12-23T25:00:00", false, {}, kNone},
+      {"2026-12-23T24:00:00", false, {}, kNone},
+      {"2026-12-23T09:60:00", false, {}, kNone},
+      {"2026-12-23T09:14:60", false, {}, kNone},
+      {"2026-12-23T09:14:05+24:00", false, {}, kNone},
+      {"2026-12-23T09:14:05-01:60", false, {}, kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     auto got = OfflineEarnings::ParseDateTime(c.in);
     ASSERT_EQ(got.has_value(), c.ok);
     if (c.ok) {
-      EXPECT_EQ(*got, c.want);
+      EXPECT_EQ(got->datetime, c.in);
+      EXPECT_EQ(got->local, c.want);
+      EXPECT_EQ(got->offset, c.offset);
     }
   }
-  // Fractions are dropped, so differences are whole seconds of the service's clock.
-  EXPECT_EQ(*OfflineEarnings::ParseDateTime("2026-12-23T10:14:05.999+01:00") -
-                *OfflineEarnings::ParseDateTime("2026-12-23T09:14:05.001+01:00"),
-            seconds(3600));
+}
+
+TEST(OfflineDateTime, CountsSecondsBetweenInstantsWhenBothGiveTheirOffset) {
+  struct Case {
+    const char* from;
+    const char* to;
+    long long want;
+  };
+  const Case cases[] = {
+      // Fractions are dropped, so differences are whole seconds of the service's clock.
+      {"2026-12-23T09:14:05.001+01:00", "2026-12-23T10:14:05.999+01:00", 3600},
+      {"2026-12-23T09:14:05+01:00", "2026-12-23T17:14:35+09:00", 30},
+      {"2026-12-23T09:14:05+01:00", "2026-12-23T08:14:35Z", 30},
+      {"2026-12-23T09:14:05+01:00", "2026-12-23T02:44:35-0530", 30},
+      {"2027-10-31T02:30:00+02:00", "2027-10-31T02:30:00+01:00", 3600},
+      {"2026-12-23T10:14:05+01:00", "2026-12-23T09:14:05+01:00", -3600},
+      // A reading without its offset compares local dates and times, as all did before.
+      {"2026-12-23T09:14:05", "2026-12-23T10:14:05+09:00", 3600},
+      {"2026-12-23T09:14:05+01:00", "2026-12-23T10:14:05", 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    EXPECT_EQ(OfflineEarnings::SecondsBetween(*OfflineEarnings::ParseDateTime(c.from),
+                                              *OfflineEarnings::ParseDateTime(c.to))
+                  .count(),
+              c.want);
+  }
 }
 
 TEST(OfflineDateTime, WritesTheStampTheWayTheLanguageWritesDates) {
@@ -133,9 +182,12 @@ TEST(OfflineDateTime, WritesTheStampTheWayTheLanguageWritesDates) {
 
 constexpr const char* kLastStamp = "2026-12-23T09:14:05.120+01:00";
 constexpr const char* kHourLater = "2026-12-23T10:14:05.870+01:00";
+// This computer's clock, in UTC, when the service says kHourLater.
+constexpr const char* kHourLaterUtc = "2026-12-23T09:14:05";
 
 // The scene of the game with its offline earnings pointed at a time server of the test. The check and
-// the stamp are started by hand: the fixture's scene starts with the feature off.
+// the stamp are started by hand: the fixture's scene starts with the feature off. This computer's clock
+// shows the time of kHourLater.
 class OfflineTest : public GameFixture {
  protected:
   void SetUp() override {
@@ -143,15 +195,17 @@ class OfflineTest : public GameFixture {
     offline = scene->FindObjectOfType<OfflineEarnings>();
     ASSERT_NE(offline, nullptr);
     offline->API_URL = service.Url();
+    services.clock.now = Utc(kHourLaterUtc);
   }
   void StartUpCheck() { offline->StartCoroutine(offline->GetRealDateTimeFromAPI()); }
   bool WindowOpen() const { return offline->OfflineEarningsUI->GetBool("isOpened"); }
   std::string Stamp() const { return prefs.GetString(OfflineEarnings::kLastLogin, "(none)"); }
   Video& Newest() { return *Save().videos.back(); }
-  bool Warned() const {
-    for (const Log::Line& line : log.Lines())
-      if (line.level == Log::Level::Warning) return true;
-    return false;
+  bool Warned() const { return Warnings() > 0; }
+  int Warnings() const {
+    int count = 0;
+    for (const Log::Line& line : log.Lines()) count += line.level == Log::Level::Warning;
+    return count;
   }
 
   TimeServer service;
@@ -161,6 +215,18 @@ class OfflineTest : public GameFixture {
 class OfflineEmptyChannelTest : public OfflineTest {
  protected:
   OfflineEmptyChannelTest() { startWithVideo = false; }
+};
+
+// For the game as it starts again: the videos go to files, so that the new scene finds them.
+class OfflineStartTest : public OfflineTest {
+ protected:
+  OfflineStartTest() { saveFiles = true; }
+  // Saves, then builds the scene again from the content (as a start does) and finds its offline earnings.
+  void Restart() {
+    Reload();
+    offline = scene->FindObjectOfType<OfflineEarnings>();
+    ASSERT_NE(offline, nullptr);
+  }
 };
 
 TEST_F(OfflineTest, AnHourAwayAtTenPerSecondPaysTheNewestVideo) {
@@ -182,9 +248,9 @@ TEST_F(OfflineTest, AnHourAwayAtTenPerSecondPaysTheNewestVideo) {
   EXPECT_FLOAT_EQ(Save().videos.front()->ViewsUnWithdrawed, first.ViewsUnWithdrawed);
   EXPECT_FLOAT_EQ(Save().videos.front()->Likes, first.Likes);
   EXPECT_TRUE(offline->IsTimeLodaed);
-  EXPECT_EQ(Stamp(), kHourLater) << "the check's own stamp stores the new time";
-  EXPECT_EQ(service.Requests(), 2);
-  EXPECT_EQ(log.Count("getting real datetime..."), 2);
+  EXPECT_EQ(Stamp(), kHourLater) << "the check's own reply is the new stamp";
+  EXPECT_EQ(service.Requests(), 1);
+  EXPECT_EQ(log.Count("getting real datetime..."), 1);
 
   Frames(1);
   EXPECT_EQ(offline->Salary_text->text, Save().salaryText->text);
@@ -238,6 +304,119 @@ TEST_F(OfflineTest, ShortOrBackwardTimeAwayOpensNothing) {
     EXPECT_EQ(Stamp(), c.now) << "the stamp is renewed either way";
     offline->CloseUI();
   }
+}
+
+// One reply of the service at start, the stamp stored before it and this computer's clock (UTC): the
+// seconds away paid for (at 10 per second, as many views; 0 opens no window), whether the reply becomes
+// the stamp and whether the log warns, once. The minute's stamp stores and warns the same.
+TEST_F(OfflineTest, TheCheckPaysTheTimeBetweenInstantsUpToAWeekAndOnlyFromATrustedReply) {
+  struct Case {
+    const char* name;
+    const char* date;    // the reply's local date and time
+    const char* offset;  // its zone offset; "" gives none
+    const char* stamp;   // stored before
+    const char* clock;   // this computer's, in UTC
+    float paid;          // seconds away; 0 opens no window
+    bool stored;         // the reply is the stamp now
+    bool warned;         // once
+  };
+  const Case cases[] = {
+      {"an hour away", "2026-12-23T10:14:05.870", "+01:00", kLastStamp, kHourLaterUtc, 3600, true, false},
+      // A lying service: nothing of it counts or stays.
+      {"a reply of 2100 after a stamp an hour old", "2100-01-01T00:00:00", "+01:00", kLastStamp,
+       kHourLaterUtc, 0, false, true},
+      {"a reply of 9999", "9999-12-31T23:59:59", "+01:00", kLastStamp, kHourLaterUtc, 0, false, true},
+      {"a reply of 2100 without an offset", "2100-01-01T00:00:00", "", kLastStamp, kHourLaterUtc, 0, false,
+       true},
+      {"a reply 25 hours ahead of this computer", "2026-12-23T10:14:05", "+01:00", kLastStamp,
+       "2026-12-22T08:14:05", 0, false, true},
+      {"a reply 23 hours ahead of this computer", "2026-12-23T10:14:05", "+01:00", kLastStamp,
+       "2026-12-22T10:14:05", 3600, true, false},
+      {"a stamp of 2100 that a lying reply left", "2026-12-23T10:14:05.870", "+01:00",
+       "2100-01-01T00:00:00+01:00", kHourLaterUtc, 0, true, false},
+      {"a reply behind this computer by a year", "2026-12-23T10:14:05", "+01:00", kLastStamp,
+       "2027-12-23T09:14:05", 3600, true, false},
+      // However long away, a week at most.
+      {"a week away", "2026-12-30T09:14:05", "+01:00", kLastStamp, "2026-12-30T08:14:05", 604800, true,
+       false},
+      {"a week and a second away", "2026-12-30T09:14:06", "+01:00", kLastStamp, "2026-12-30T08:14:06", 604800,
+       true, false},
+      {"two weeks away", "2027-01-06T09:14:05", "+01:00", kLastStamp, "2027-01-06T08:14:05", 604800, true,
+       false},
+      {"a stamp a year old", "2027-12-02T00:00:00", "+01:00", "2026-12-02T00:00:00+01:00",
+       "2027-12-01T23:00:00", 604800, true, false},
+      // Instants, whatever zone the service reports them in.
+      {"the same instant at +09:00, 30 s later", "2026-12-23T17:14:35", "+09:00", "2026-12-23T09:14:05+01:00",
+       "2026-12-23T08:14:35", 30, true, false},
+      {"at UTC, 30 s later", "2026-12-23T08:14:35", "Z", "2026-12-23T09:14:05+01:00", "2026-12-23T08:14:35",
+       30, true, false},
+      {"west of UTC without a colon, 30 s later", "2026-12-23T02:44:35", "-0530", "2026-12-23T09:14:05+01:00",
+       "2026-12-23T08:14:35", 30, true, false},
+      {"across the autumn clock change", "2027-10-31T02:30:00", "+01:00", "2027-10-31T02:30:00+02:00",
+       "2027-10-31T01:30:00", 3600, true, false},
+      {"the same instant at +09:00, 3 s later", "2026-12-23T17:14:08", "+09:00", "2026-12-23T09:14:05+01:00",
+       "2026-12-23T08:14:08", 0, true, false},
+      // A stamp or a reply without an offset counts local dates and times, as before.
+      {"a stamp without an offset", "2026-12-23T10:14:05", "+09:00", "2026-12-23T09:14:05",
+       "2026-12-23T01:14:05", 3600, true, false},
+      {"a reply without an offset", "2026-12-23T10:14:05", "", kLastStamp, kHourLaterUtc, 3600, true, false},
+  };
+  Save().clickPowerPerSec = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply = std::string(c.date) + c.offset;
+    const std::string stamp = c.stored ? reply : c.stamp;
+    services.clock.now = Utc(c.clock);
+    service.AnswerTime(reply);
+    prefs.SetString(OfflineEarnings::kLastLogin, c.stamp);
+    Newest().ViewsUnWithdrawed = 0;
+    log.Clear();
+
+    StartUpCheck();
+    EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, c.paid);
+    EXPECT_EQ(WindowOpen(), c.paid > 0);
+    EXPECT_EQ(Stamp(), stamp);
+    EXPECT_EQ(Warnings(), c.warned ? 1 : 0);
+    offline->CloseUI();
+
+    prefs.SetString(OfflineEarnings::kLastLogin, c.stamp);
+    log.Clear();
+    offline->Save();
+    offline->CancelInvoke("Save");
+    EXPECT_EQ(Stamp(), stamp) << "the minute's stamp";
+    EXPECT_EQ(Warnings(), c.warned ? 1 : 0) << "the minute's stamp";
+  }
+}
+
+TEST_F(OfflineStartTest, TheLongestTimeAwayIsTheSettingsOne) {
+  EXPECT_EQ(content->offlineMaxSeconds, 604800) << "a week, as data/settings.json ships";
+  EXPECT_EQ(offline->offlineMaxSeconds, 604800);
+  content->offlineMaxSeconds = 1800;
+  Restart();
+  offline->API_URL = service.Url();
+  EXPECT_EQ(offline->offlineMaxSeconds, 1800);
+  Save().clickPowerPerSec = 10;
+  Newest().ViewsUnWithdrawed = 0;
+  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  service.AnswerTime(kHourLater);
+  StartUpCheck();
+  EXPECT_TRUE(WindowOpen());
+  EXPECT_FLOAT_EQ(Newest().ViewsUnWithdrawed, 1800) << "half of the hour away";
+}
+
+// The game started with the service: the check at once, then one stamp a minute, in one chain.
+TEST_F(OfflineStartTest, AStartAsksOnceAndThenOnceAMinute) {
+  Save().clickPowerPerSec = 10;
+  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  service.AnswerTime(kHourLater);
+  content->timeApiUrl = service.Url();
+  Restart();
+  EXPECT_TRUE(WindowOpen()) << "the check at start paid the hour away";
+  EXPECT_EQ(service.Requests(), 1);
+  Seconds(59.5);
+  EXPECT_EQ(service.Requests(), 1);
+  Seconds(600 - 59.5);
+  EXPECT_EQ(service.Requests(), 11) << "the check and ten stamps";
 }
 
 TEST_F(OfflineTest, NoPerSecondPowerGrantsNothingButRenewsTheStamp) {
@@ -452,7 +631,7 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
   ASSERT_EQ(
       run("--time-api " + service.Url() + " --frames 2 --dump-state \"" + temp.File("state.json") + "\""), 0);
   auto state = dump();
-  EXPECT_EQ(service.Requests(), 2) << "the check and its stamp";
+  EXPECT_EQ(service.Requests(), 1) << "the check, which stores its own reply as the stamp";
   EXPECT_EQ(state["windows"]["Canvas/OfflineWindow"], true);
   EXPECT_EQ(state["windows"]["Canvas/RevenueWindow"], false);
   const auto& texts = state["texts"];

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+
+#include "platform/ThreadJob.h"
 
 namespace plk {
 namespace {
@@ -93,6 +96,33 @@ TEST_F(BackgroundTest, AJobDoneAlreadyContinuesAtOnceEitherWay) {
     scene.Step(0.1);
     owner.StartCoroutine(AwaitJob(scene, finished, resumedAt));
     EXPECT_EQ(resumedAt, scene.FrameCount());
+  }
+}
+
+Routine AwaitThreadJob(Scene& scene, const ThreadJob& job, bool& wentOn) {
+  co_await Background{scene, job};
+  wentOn = true;
+}
+
+// What a worker throws would end the process there; it ends the routine that awaits the job instead,
+// as one line of the log, whether the frame waited for the job or looked once a frame.
+TEST_F(BackgroundTest, AJobThatThrowsEndsTheRoutineThatAwaitsItEitherWay) {
+  for (bool realTime : {false, true}) {
+    SCOPED_TRACE(realTime);
+    scene.realTime = realTime;
+    log.Clear();
+    bool wentOn = false;
+    {
+      ThreadJob failing([] { throw std::runtime_error("the disk is gone"); });
+      owner.StartCoroutine(AwaitThreadJob(scene, failing, wentOn));
+      failing.Wait();
+      scene.Step(0.1);
+      EXPECT_EQ(scene.RunningRoutines(), 0);
+    }
+    EXPECT_FALSE(wentOn);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
+    EXPECT_EQ(log.Lines()[0].text, "Routine of Owner on O failed: the disk is gone");
   }
 }
 

@@ -162,6 +162,50 @@ TEST_F(HttpLeaderboardTest, AScoreCountsOnlyWhenTheServiceConfirmsIt) {
   EXPECT_FALSE(refused.ReportScore("followers", {"me", "Ala", 0}, 3)->Result().ok);
 }
 
+// Text that is not UTF-8 costs only its bad bytes, which become U+FFFD: in a name the service passes on,
+// and in a name the game posts from a damaged profile, which must not stop the post.
+TEST_F(HttpLeaderboardTest, TextThatIsNotUtf8CostsOnlyItsBadBytes) {
+  topReply =
+      "{\"top\": [{\"rank\": 1, \"player\": \"x\", \"name\": \"Zo\xEB\", \"avatar\": 0, \"score\": 12}]}";
+  HttpLeaderboard board(web, local.Url("/board"));
+  auto signInCall = board.SignIn({"me", "A\xFFla", 0});
+  ASSERT_TRUE(signInCall->Result().ok) << signInCall->Result().error;
+  auto topCall = board.LoadTop("followers", 1);
+  const GameServicesResult& top = topCall->Result();
+  ASSERT_TRUE(top.ok) << top.error;
+  ASSERT_EQ(top.page.top.size(), 1u);
+  EXPECT_EQ(top.page.top[0].name, "Zo\uFFFD");
+
+  GameServicesResult report;
+  EXPECT_NO_THROW(report = board.ReportScore("followers", {"me", "A\xFFla", 0}, 3)->Result());
+  EXPECT_TRUE(report.ok) << report.error;
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0]["name"], "A\uFFFDla");
+}
+
+// A page is at most 100 rows: a reply longer than 100 rows of the longest names can be is refused
+// before it is parsed, while such a page itself reads.
+TEST(HttpLeaderboard, AReplyLongerThanAPageIsRefusedUnparsed) {
+  json rows = json::array();
+  for (int i = 1; i <= 100; ++i)
+    rows.push_back({{"rank", i},
+                    {"player", std::string(256, '\x01')},
+                    {"name", std::string(256, '\x02')},
+                    {"avatar", 0},
+                    {"score", 1}});
+  const std::string full = json{{"top", rows}}.dump();
+  ASSERT_GT(full.size(), 300000u) << "every byte of the texts escaped";
+  LeaderboardPage page;
+  std::string error;
+  EXPECT_TRUE(HttpLeaderboard::ParseTop(full, 100, page, error)) << error;
+  EXPECT_EQ(page.top.size(), 100u);
+
+  const std::string padded = R"({"top": [], "pad": ")" + std::string(500 * 1024, 'x') + "\"}";
+  EXPECT_FALSE(HttpLeaderboard::ParseTop(padded, 100, page, error));
+  EXPECT_NE(error.find("longer"), std::string::npos) << error;
+  EXPECT_EQ(page.top.size(), 100u) << "the page is left as it was";
+}
+
 TEST(HttpLeaderboard, SpeaksHttpsAndHttpOnlyToThisComputerUnlessAskedFor) {
   struct Case {
     const char* url;

@@ -474,6 +474,16 @@ TEST(NrbfDecode, RejectsForgedCountsBeforeAllocating) {
   const std::vector<Case> cases = {
       {"string array", stream([](Bytes& b) { b.U8(0x11).I32(1).I32(0x7FFFFFFF); }),
        "array length 2147483647 at byte 17 exceeds the memory allowed for this input"},
+      {"object array", stream([](Bytes& b) { b.U8(0x10).I32(1).I32(0x7FFFFFFF); }),
+       "array length 2147483647 at byte 17 exceeds the memory allowed for this input"},
+      {"class array", stream([](Bytes& b) {
+         b.U8(0x0C).I32(2).Str(kDemoLibrary);
+         b.U8(0x07).I32(1).U8(0).I32(1).I32(0x7FFFFFFF).U8(4).Str("Demo.Clip").I32(2);
+       }),
+       "array length 2147483647 at byte 82 exceeds the memory allowed for this input"},
+      // Within what the input's size allows, but far more than its bytes hold: read until they run out.
+      {"object array longer than its bytes", stream([](Bytes& b) { b.U8(0x10).I32(1).I32(100000); }),
+       "unexpected SerializedStreamHeader record at byte 26"},
       {"Int32 array", stream([](Bytes& b) { b.U8(0x0F).I32(1).I32(0x7FFFFFFF).U8(8); }),
        "truncated at byte 27: an array of 2147483647 Int32 needs 8589934588 bytes, 10 left"},
       {"member count", stream([](Bytes& b) { b.U8(0x04).I32(1).Str("C").I32(0x7FFFFFFF); }),

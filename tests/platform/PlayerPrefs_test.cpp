@@ -196,7 +196,8 @@ TEST_F(PlayerPrefsFile, FlushKeepsAFewGenerationsWithTheirFilesAndNoTemporary) {
   EXPECT_EQ(*loaded.File("videos"), "videos 6");
   EXPECT_EQ(*loaded.File("clips"), "same every time");
   EXPECT_EQ(loaded.File("other"), nullptr);
-  EXPECT_FALSE(loaded.OldLayout());
+  EXPECT_FALSE(loaded.Report().migrated);
+  EXPECT_FALSE(loaded.Report().damaged);
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -245,7 +246,6 @@ TEST_F(PlayerPrefsFile, ASnapshotCommitsOnAnotherThreadWhileTheStoreChanges) {
   }
   writer.join();
   ASSERT_TRUE(saved) << error;
-  EXPECT_FALSE(prefs.OldLayout());
   PlayerPrefs loaded(path);
   ASSERT_TRUE(loaded.Load(log, error)) << error;
   EXPECT_EQ(loaded.GetInt("level"), 4);
@@ -259,12 +259,14 @@ TEST_F(PlayerPrefsFile, AMissingFileIsAnEmptyStore) {
   std::string error;
   EXPECT_TRUE(prefs.Load(log, error));
   EXPECT_TRUE(prefs.Entries().empty());
-  EXPECT_TRUE(prefs.OldLayout()) << "nothing saved yet: companions are looked for in their own files";
+  EXPECT_FALSE(prefs.Report().migrated) << "nothing saved yet: nothing to migrate";
+  EXPECT_FALSE(prefs.Report().damaged);
   EXPECT_TRUE(Files().empty());
 }
 
-// Saves from before generations: one file with numbered backups, checked by its parser.
-TEST_F(PlayerPrefsFile, AnOldCorruptFileIsMovedAsideAndTheNewestGoodBackupServes) {
+// Saves from before generations: one file with numbered backups, checked by its parser. Migrating
+// changes none of them: they stay beside the new save as its backup.
+TEST_F(PlayerPrefsFile, AnOldCorruptFileIsPassedOverTheNewestGoodBackupServesAndAllAreKept) {
   const std::string broken = "plinkora-prefs 1\ni 5:Level x\n";
   Write(path, broken);
   Write(path + ".bak1", "junk");
@@ -273,14 +275,16 @@ TEST_F(PlayerPrefsFile, AnOldCorruptFileIsMovedAsideAndTheNewestGoodBackupServes
   std::string error;
   EXPECT_TRUE(prefs.Load(log, error));
   EXPECT_EQ(prefs.GetInt("Level"), 1) << "from .bak2, the newest backup that reads";
-  EXPECT_EQ(Read(path + ".bad-1"), broken);
+  EXPECT_TRUE(prefs.Report().migrated);
+  EXPECT_TRUE(prefs.Report().damaged);
   ASSERT_FALSE(log.Lines().empty());
   EXPECT_EQ(log.Lines()[0].level, Log::Level::Error);
   EXPECT_NE(log.Lines()[0].text.find("line 2: bad integer"), std::string::npos) << log.Lines()[0].text;
 
-  // The first save in generations replaces the old layout; the kept bad file stays.
   ASSERT_TRUE(prefs.Flush(&log));
-  EXPECT_EQ(Files(), (std::vector<std::string>{"manifest.g1", "prefs.txt.bad-1", "prefs.txt.g1"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"manifest.g1", "prefs.txt", "prefs.txt.bak1", "prefs.txt.bak2",
+                                               "prefs.txt.g1"}));
+  EXPECT_EQ(Read(path), broken);
 }
 
 TEST_F(PlayerPrefsFile, AFailedFlushReportsAndKeepsTheValues) {

@@ -1,16 +1,20 @@
 #include "platform/ReminderFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/AddressSpaceCap.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -114,6 +118,13 @@ TEST_F(ReminderFileOnDisk, DamagedFilesLoseOnlyTheDamagedLines) {
        500,
        "not a whole reminder"},
       {"the header lost", whole.substr(header.size()), {"a", "b", "c"}, 0, "not the schedule's header"},
+      {"a title that is not UTF-8",
+       header + line(At(1000, "a")) +
+           "{\"due\":2000,\"channel\":\"notif1\",\"title\":\"b\xE9\",\"text\":\"body\",\"smallIcon\":"
+           "\"icon_s\",\"largeIcon\":\"icon_l\"}\n",
+       {"a", "b\uFFFD"},
+       500,
+       "line 3 held text that is not UTF-8"},
       {"nothing but junk",
        std::string("\x7f"
                    "ELF\x02\x01\x01\0\0\0",
@@ -167,13 +178,38 @@ TEST_F(ReminderFileOnDisk, AFileThatCannotBeReadIsLeftAloneAndNothingIsChanged) 
   EXPECT_TRUE(fs::is_directory(file.Path()));
 }
 
-TEST_F(ReminderFileOnDisk, AnOverlongFileIsRefusedNotRewritten) {
-  Write(std::string(ReminderFile::kLongestFile + 1, '\n'));
-  std::vector<std::string> warnings;
-  std::string error;
-  EXPECT_FALSE(Add(At(1), warnings, error));
-  EXPECT_NE(error.find("too long"), std::string::npos) << error;
-  EXPECT_EQ(fs::file_size(file.Path()), ReminderFile::kLongestFile + 1);
+// A file longer than a schedule can be (4 MiB) is refused by its size alone, before any of it is read,
+// so even 8 GiB takes no memory: it is moved aside whole with a warning, and a new schedule begins.
+TEST_F(ReminderFileOnDisk, AnOverlongFileIsMovedAsideUnreadAndANewScheduleBegins) {
+  struct Case {
+    const char* name;
+    off_t size;
+    bool sparse;
+  };
+  const Case cases[] = {{"a byte over 4 MiB", 4194305, false},
+                        {"a sparse file of 8 GiB", off_t{8} << 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(temp.path);
+    fs::create_directories(temp.path);
+    if (c.sparse) {
+      int fd = ::open(file.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, c.size), 0);
+      ::close(fd);
+    } else {
+      Write(std::string(static_cast<std::size_t>(c.size), '\n'));
+    }
+    EXPECT_TRUE(RunsWithin(std::size_t{256} << 20, [&] {
+      std::vector<std::string> warnings;
+      std::string error;
+      return Add(At(1), warnings, error) && warnings.size() == 1 && warnings[0].starts_with(file.Path()) &&
+             warnings[0].find("kept as " + file.Path() + ".bad-1") != std::string::npos;
+    })) << "added, with one warning naming both files";
+    ASSERT_TRUE(fs::exists(file.Path() + ".bad-1"));
+    EXPECT_EQ(fs::file_size(file.Path() + ".bad-1"), static_cast<std::uintmax_t>(c.size)) << "kept whole";
+    EXPECT_EQ(Reread().reminders, std::vector<Reminder>{At(1)});
+  }
 }
 
 TEST_F(ReminderFileOnDisk, BeyondTheLimitTheRemindersDueLongestAgoGo) {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Background.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "platform/ThreadJob.h"
 
 namespace plk {
 namespace {
@@ -989,9 +993,163 @@ TEST(ScenePostAfterTheEnd, AWorkerThatFinishesLateTouchesNothing) {
     queue->Post([&] { ran = true; });  // never drained: the scene ends first
   }
   queue->Post([&] { ran = true; });
-  queue->Drain();
+  queue->Drain([](std::exception_ptr) {});
   EXPECT_FALSE(ran);
   EXPECT_TRUE(queue->Empty());
+}
+
+// Work that throws ends where the engine runs it (a routine, a timer, posted work, a background job's
+// completion) with one error line; the frame and everything else go on.
+Routine ThrowsAtOnce(bool& released, int& runs) {
+  FrameGuard guard{released};
+  ++runs;
+  throw std::runtime_error("bad name");
+  co_return;
+}
+
+Routine ThrowsAfterAFrame(bool& released, int& runs) {
+  FrameGuard guard{released};
+  co_await NextFrame{};
+  ++runs;
+  throw std::runtime_error("bad name");
+}
+
+Routine ThrowsAfterSeconds(bool& released, int& runs) {
+  FrameGuard guard{released};
+  co_await WaitForSeconds(0.25);
+  ++runs;
+  throw std::runtime_error("bad name");
+}
+
+Routine ThrowsInItsCondition(bool& released, int& runs) {
+  FrameGuard guard{released};
+  co_await WaitUntil([&runs]() -> bool {
+    ++runs;
+    throw std::runtime_error("bad name");
+  });
+  ADD_FAILURE() << "went on past a condition that threw";
+}
+
+Routine ThrowsSomethingElse(bool& released, int& runs) {
+  FrameGuard guard{released};
+  co_await NextFrame{};
+  ++runs;
+  throw 42;
+}
+
+Routine ThrowsWhenItsJobIsDone(Scene& scene, bool& released, int& runs) {
+  FrameGuard guard{released};
+  ThreadJob job([] {});
+  co_await Background{scene, job};
+  ++runs;
+  throw std::runtime_error("bad name");
+}
+
+Routine AwaitsAJobThatThrows(Scene& scene, bool& released, int& runs) {
+  FrameGuard guard{released};
+  ThreadJob job([&runs] {
+    ++runs;
+    throw std::runtime_error("bad name");
+  });
+  co_await Background{scene, job};
+  ADD_FAILURE() << "went on after its job failed";
+}
+
+using SceneFailures = SceneFixture;
+
+TEST_F(SceneFailures, WorkThatThrowsEndsWithOneLogLineAndTheFrameGoesOn) {
+  using Arm = std::function<void(Scene&, Owner&, bool& released, int& runs)>;
+  struct Case {
+    const char* name;
+    Arm arm;
+    int runs;  // how often the work ran in five frames of 0.1 s
+    const char* line;
+    bool routine;
+  };
+  const Case cases[] = {
+      {"a routine's first run",
+       [](Scene&, Owner& o, bool& released, int& runs) { o.StartCoroutine(ThrowsAtOnce(released, runs)); }, 1,
+       "Routine of Owner on Thrower failed: bad name", true},
+      {"a routine after a frame",
+       [](Scene&, Owner& o, bool& released, int& runs) {
+         o.StartCoroutine(ThrowsAfterAFrame(released, runs));
+       },
+       1, "Routine of Owner on Thrower failed: bad name", true},
+      {"a routine that slept",
+       [](Scene&, Owner& o, bool& released, int& runs) {
+         o.StartCoroutine(ThrowsAfterSeconds(released, runs));
+       },
+       1, "Routine of Owner on Thrower failed: bad name", true},
+      {"a routine's condition",
+       [](Scene&, Owner& o, bool& released, int& runs) {
+         o.StartCoroutine(ThrowsInItsCondition(released, runs));
+       },
+       1, "Routine of Owner on Thrower failed: bad name", true},
+      {"not a std::exception",
+       [](Scene&, Owner& o, bool& released, int& runs) {
+         o.StartCoroutine(ThrowsSomethingElse(released, runs));
+       },
+       1, "Routine of Owner on Thrower failed: an exception that is not a std::exception", true},
+      {"a background job's completion",
+       [](Scene& s, Owner& o, bool& released, int& runs) {
+         o.StartCoroutine(ThrowsWhenItsJobIsDone(s, released, runs));
+       },
+       1, "Routine of Owner on Thrower failed: bad name", true},
+      {"a background job itself",
+       [](Scene& s, Owner& o, bool& released, int& runs) {
+         o.StartCoroutine(AwaitsAJobThatThrows(s, released, runs));
+       },
+       1, "Routine of Owner on Thrower failed: bad name", true},
+      {"a timer",
+       [](Scene&, Owner& o, bool&, int& runs) {
+         o.Invoke("Boom", 0.15f, [&runs] {
+           ++runs;
+           throw std::runtime_error("bad name");
+         });
+       },
+       1, "Timer \"Boom\" of Owner on Thrower failed: bad name", false},
+      {"a repeating timer runs on",
+       [](Scene&, Owner& o, bool&, int& runs) {
+         o.InvokeRepeating("Boom", 0.05f, 0.1f, [&runs] {
+           if (++runs == 2) throw std::runtime_error("bad name");
+         });
+       },
+       5, "Timer \"Boom\" of Owner on Thrower failed: bad name", false},
+      {"posted work, and the work after it",
+       [](Scene& s, Owner&, bool&, int& runs) {
+         s.Post([&runs] {
+           ++runs;
+           throw std::runtime_error("bad name");
+         });
+         s.Post([&runs] { ++runs; });
+       },
+       2, "Posted work failed: bad name", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int live = Routine::LiveCount();
+    Log caseLog;
+    Scene s(caseLog, prefs);
+    Owner& thrower = s.CreateObject("Thrower").AddComponent<Owner>();
+    Owner& bystander = s.CreateObject("Bystander").AddComponent<Owner>();
+    bool released = false, frameReleased = false, sleeperReleased = false;
+    int runs = 0, frames = 0, sleeps = 0;
+    bystander.StartCoroutine(Forever(frameReleased, frames));
+    bystander.StartCoroutine(Forever(sleeperReleased, sleeps, 0.1));
+    c.arm(s, thrower, released, runs);
+    for (int i = 0; i < 5; ++i) s.Step(0.1);
+
+    EXPECT_EQ(s.FrameCount(), 5);
+    EXPECT_EQ(runs, c.runs);
+    ASSERT_EQ(caseLog.Lines().size(), 1u);
+    EXPECT_EQ(caseLog.Lines()[0].level, Log::Level::Error);
+    EXPECT_EQ(caseLog.Lines()[0].text, c.line);
+    EXPECT_EQ(frames, 5) << "the routine beside it missed frames";
+    EXPECT_EQ(sleeps, 5);
+    EXPECT_EQ(s.RunningRoutines(), 2);
+    EXPECT_EQ(Routine::LiveCount(), live + 2) << "the routine's frame was not freed";
+    EXPECT_EQ(released, c.routine) << "a routine that threw keeps its locals";
+  }
 }
 
 }  // namespace

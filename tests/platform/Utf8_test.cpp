@@ -79,5 +79,41 @@ TEST(Utf8, ValidAcceptsWellFormedTextOnly) {
   }
 }
 
+// What a label may show of someone else's text: every control and direction-changing character goes,
+// the rest stays, and the cut counts only what shows.
+TEST(Utf8, DisplayableKeepsOnlyWhatShowsOnOneLine) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    std::size_t most;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"plain", "Zoë żółć 🎉", 20, "Zoë żółć 🎉"},
+      {"not UTF-8", "Al\xE1 \xFF", 20, "Al\uFFFD \uFFFD"},
+      {"NUL", std::string_view("a\0b", 3), 20, "ab"},
+      {"newline, tab, carriage return, escape, delete", "a\nb\tc\rd\x1B[2Je\x7F", 20, "abcd[2Je"},
+      {"C1 controls (NEL, CSI)", "a\u0085b\u009Bc", 20, "abc"},
+      {"right-to-left override", "\u202Egnp.exe", 20, "gnp.exe"},
+      {"embeddings, overrides and their end", "\u202Aa\u202Bb\u202Cc\u202Dd", 20, "abcd"},
+      {"isolates", "\u2066a\u2067b\u2068c\u2069", 20, "abc"},
+      {"direction marks", "\u200Ea\u200Fb\u061Cc", 20, "abc"},
+      {"line and paragraph separators", "a\u2028b\u2029c", 20, "abc"},
+      {"zero-width no-break space and annotations", "\uFEFFa\uFFF9b\uFFFBc", 20, "abc"},
+      {"joiners of an emoji stay", "👩\u200D💻", 20, "👩\u200D💻"},
+      {"cut to the limit", "abcdefghijklmnopqrstuvwxyz", 20, "abcdefghijklmnopqrst"},
+      {"cut counts characters", "żółćżółćżółćżółćżółćżółć", 20, "żółćżółćżółćżółćżółć"},
+      {"hidden characters do not count", "\u202E\u202E\u202Eabcdefghijklmnopqrstuv", 20,
+       "abcdefghijklmnopqrst"},
+      {"nothing that shows", "\n\u202E\t", 20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shown = Utf8Displayable(c.text, c.most);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(Utf8Valid(shown));
+  }
+}
+
 }  // namespace
 }  // namespace plk
