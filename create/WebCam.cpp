@@ -157,7 +157,11 @@ std::string WebCam::NextRecordingPath() const {
   std::string base = files::Join(folder, "clip-" + std::to_string(index + 1));
   std::string path = base + ".mp4";
   // A clip left by an earlier, lost save keeps its file; the new one takes the next free name.
-  for (int n = 2; std::filesystem::exists(path); ++n) path = base + "-" + std::to_string(n) + ".mp4";
+  // A link counts as taken too, even one to nowhere: the recorder would write through it.
+  auto taken = [](const std::string& p) {
+    return std::filesystem::exists(std::filesystem::symlink_status(p));
+  };
+  for (int n = 2; taken(path); ++n) path = base + "-" + std::to_string(n) + ".mp4";
   return path;
 }
 

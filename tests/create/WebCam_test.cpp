@@ -242,6 +242,17 @@ TEST_F(WebCamTest, ARecorderThatCannotWriteAddsNothingAndSaysSoInBothLanguages) 
   }
 }
 
+// A name already on disk is never recorded over, a link there (even one to nowhere) included: the
+// recorder would write through it to wherever it points.
+TEST_F(WebCamTest, TheNextRecordingTakesAFreeNameNeverALink) {
+  const fs::path folder = dataDir->path / "recordings";
+  fs::create_directories(folder);
+  EXPECT_EQ(Cam().NextRecordingPath(), (folder / "clip-1.mp4").string());
+  std::ofstream(folder / "clip-1.mp4") << "an earlier clip";
+  fs::create_symlink(dataDir->path / "outside" / "nowhere.mp4", folder / "clip-1-2.mp4");
+  EXPECT_EQ(Cam().NextRecordingPath(), (folder / "clip-1-3.mp4").string());
+}
+
 TEST_F(WebCamTest, ACameraThatCannotOpenOffersTheTestPicture) {
   services.camera.failWith = "device busy";
   Open();
