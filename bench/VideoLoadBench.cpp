@@ -81,6 +81,27 @@ std::size_t StartPeak() {
   return StatusBytes("VmRSS");
 }
 
+// Reading the file's bytes alone, in milliseconds: the floor of a load's time.
+double ReadFloorMs(const std::string& path) {
+  std::string error;
+  const auto t0 = Clock::now();
+  auto plain = files::Read(path, error);
+  benchmark::DoNotOptimize(plain);
+  return Ms(Clock::now() - t0);
+}
+
+// The memory that the work after it leaves held on the heap, and its peak resident set, per video.
+class MemoryUse {
+ public:
+  MemoryUse() : _rss(StartPeak()), _heap(HeapInUse()) {}
+  double KeptPer(double n) const { return static_cast<double>(HeapInUse() - _heap) / n; }
+  double PeakPer(double n) const { return static_cast<double>(StatusBytes("VmHWM") - _rss) / n; }
+
+ private:
+  std::size_t _rss;
+  std::size_t _heap;
+};
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -89,55 +110,60 @@ double Min(const std::vector<double>& v) {
   return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
+// The runs' time against the read floor and memory against the file's bytes per video, as ratios
+// (median and min) beside the bytes themselves.
+struct Runs {
+  std::vector<double> timeRatios, kept, peaks;
+
+  void Count(benchmark::State& state, double floorPerVideo) const {
+    std::vector<double> keptRatios, peakRatios;
+    for (double k : kept) keptRatios.push_back(k / floorPerVideo);
+    for (double p : peaks) peakRatios.push_back(p / floorPerVideo);
+    state.counters["time_x"] = Median(timeRatios);
+    state.counters["time_x_min"] = Min(timeRatios);
+    state.counters["kept_B_per_video"] = Median(kept);
+    state.counters["kept_x"] = Median(keptRatios);
+    state.counters["kept_x_min"] = Min(keptRatios);
+    state.counters["peak_B_per_video"] = Median(peaks);
+    state.counters["peak_x"] = Median(peakRatios);
+    state.counters["peak_x_min"] = Min(peakRatios);
+  }
+};
+
 // Loading: the file read and decoded into records, against reading the same file alone. Keeping: the
 // heap the decoded records hold, and the peak resident set of the load, per video, against the file's
 // own bytes per video.
 void BM_LoadChannelAgainstFloor(benchmark::State& state) {
   const Channel channel(static_cast<std::size_t>(state.range(0)));
   const double n = static_cast<double>(channel.count);
-  const double fileBytes = static_cast<double>(channel.bytes.size());
-  std::vector<double> loads, floors, timeRatios, kept, peaks;
+  std::vector<double> loads, floors;
+  Runs runs;
   for (auto _ : state) {
-    std::string error;
+    const double floor = ReadFloorMs(channel.Path());
+    const MemoryUse memory;
     const auto t0 = Clock::now();
-    auto plain = files::Read(channel.Path(), error);
-    benchmark::DoNotOptimize(plain);
-    const auto t1 = Clock::now();
-    plain.reset();
-    const std::size_t rss = StartPeak();
-    const std::size_t heap = HeapInUse();
-    const auto t2 = Clock::now();
+    std::string error;
     auto text = files::Read(channel.Path(), error);
     std::optional<videofile::VideoList> list;
     if (text)
       list = videofile::DecodeVideoList(
           std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()), error);
     text.reset();
-    const auto t3 = Clock::now();
+    const double load = Ms(Clock::now() - t0);
     if (!list || list->videos.size() != channel.count) state.SkipWithError("load failed");
-    kept.push_back(static_cast<double>(HeapInUse() - heap) / n);
-    peaks.push_back(static_cast<double>(StatusBytes("VmHWM") - rss) / n);
+    runs.kept.push_back(memory.KeptPer(n));
+    runs.peaks.push_back(memory.PeakPer(n));
     benchmark::DoNotOptimize(list);
     list.reset();
-    floors.push_back(Ms(t1 - t0));
-    loads.push_back(Ms(t3 - t2));
-    timeRatios.push_back(Ms(t3 - t2) / Ms(t1 - t0));
+    floors.push_back(floor);
+    loads.push_back(load);
+    runs.timeRatios.push_back(load / floor);
   }
-  const double floorPerVideo = fileBytes / n;
-  std::vector<double> keptRatios, peakRatios;
-  for (double k : kept) keptRatios.push_back(k / floorPerVideo);
-  for (double p : peaks) peakRatios.push_back(p / floorPerVideo);
+  const double floorPerVideo = static_cast<double>(channel.bytes.size()) / n;
   state.counters["load_ms"] = Median(loads);
   state.counters["read_ms"] = Median(floors);
-  state.counters["time_x"] = Median(timeRatios);
-  state.counters["time_x_min"] = Min(timeRatios);
   state.counters["file_B_per_video"] = floorPerVideo;
-  state.counters["kept_B_per_video"] = Median(kept);
-  state.counters["kept_x"] = Median(keptRatios);
-  state.counters["kept_x_min"] = Min(keptRatios);
-  state.counters["peak_B_per_video"] = Median(peaks);
-  state.counters["peak_x"] = Median(peakRatios);
-  state.counters["peak_x_min"] = Min(peakRatios);
+  runs.Count(state, floorPerVideo);
 }
 BENCHMARK(BM_LoadChannelAgainstFloor)->Arg(1000)->Arg(100000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
@@ -160,45 +186,33 @@ void BM_StartGameAgainstFloor(benchmark::State& state) {
                   std::string(reinterpret_cast<const char*>(channel.bytes.data()), channel.bytes.size()));
     if (!prefs.Flush(&log)) state.SkipWithError("no save to start from");
   }
-  std::vector<double> starts, timeRatios, keptRatios, peakRatios, kept, peaks;
+  std::vector<double> starts;
+  Runs runs;
   for (auto _ : state) {
+    const double floor = ReadFloorMs(channel.Path());
+    const MemoryUse memory;
     const auto t0 = Clock::now();
-    auto plain = files::Read(channel.Path(), error);
-    benchmark::DoNotOptimize(plain);
-    const auto t1 = Clock::now();
-    plain.reset();
-    const std::size_t rss = StartPeak();
-    const std::size_t heap = HeapInUse();
-    const auto t2 = Clock::now();
     PlayerPrefs prefs(prefsPath);
+    SaveScript::PrepareStore(prefs);
     if (!prefs.Load(log, error)) state.SkipWithError("the save did not load");
     SceneSettings settings;
     settings.content = &content;
     settings.dataDirectory = channel.dir.string();
     auto scene = MakeGameScene(settings, log, prefs);
     scene->Step(1.0 / 60);
-    const auto t3 = Clock::now();
+    const double start = Ms(Clock::now() - t0);
     const SaveScript* save = scene->FindObjectOfType<SaveScript>();
     if (!save || save->videos.size() != channel.count) state.SkipWithError("the channel did not load");
-    kept.push_back(static_cast<double>(HeapInUse() - heap) / n);
-    peaks.push_back(static_cast<double>(StatusBytes("VmHWM") - rss) / n);
-    keptRatios.push_back(kept.back() / floorPerVideo);
-    peakRatios.push_back(peaks.back() / floorPerVideo);
-    starts.push_back(Ms(t3 - t2));
-    timeRatios.push_back(Ms(t3 - t2) / Ms(t1 - t0));
+    runs.kept.push_back(memory.KeptPer(n));
+    runs.peaks.push_back(memory.PeakPer(n));
+    starts.push_back(start);
+    runs.timeRatios.push_back(start / floor);
     // Torn down without quitting: a quit would save, and every run starts from the same file.
     scene.reset();
   }
   state.counters["start_ms"] = Median(starts);
-  state.counters["kept_MB"] = Median(kept) * n / 1e6;
-  state.counters["time_x"] = Median(timeRatios);
-  state.counters["time_x_min"] = Min(timeRatios);
-  state.counters["kept_B_per_video"] = Median(kept);
-  state.counters["kept_x"] = Median(keptRatios);
-  state.counters["kept_x_min"] = Min(keptRatios);
-  state.counters["peak_B_per_video"] = Median(peaks);
-  state.counters["peak_x"] = Median(peakRatios);
-  state.counters["peak_x_min"] = Min(peakRatios);
+  state.counters["kept_MB"] = Median(runs.kept) * n / 1e6;
+  runs.Count(state, floorPerVideo);
 }
 BENCHMARK(BM_StartGameAgainstFloor)->Arg(1000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 

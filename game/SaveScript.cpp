@@ -250,13 +250,10 @@ Outcome ReadSaveFile(Scene& scene, const char* name, const char* what, Decoder<T
   return Outcome::Failed;
 }
 
-// The highest recorded-clip slot the videos name, plus one.
-std::size_t ClipSlotsNamed(const std::vector<Video>& videos) {
-  std::size_t slots = 0;
-  for (const Video& v : videos)
-    if (v.Type >= Video::kFirstRecorded && v.Type < Video::kNoCategory)
-      slots = std::max(slots, static_cast<std::size_t>(v.Type - Video::kFirstRecorded) + 1);
-  return slots;
+// How many slots of the clip list a video needs: its recorded clip's slot plus one; none for a stock clip.
+std::size_t ClipSlotsNeeded(const Video& v) {
+  if (v.Type < Video::kFirstRecorded || v.Type >= Video::kNoCategory) return 0;
+  return static_cast<std::size_t>(v.Type - Video::kFirstRecorded) + 1;
 }
 
 bool IsInteger(const PlayerPrefs::Values& values, const std::string& key, std::int32_t& out) {
@@ -311,7 +308,9 @@ bool PlausibleOldSave(const PlayerPrefs::Values& values, const PlayerPrefs::File
     if (!paths) return false;
     clips = paths->size();
   }
-  if (ClipSlotsNamed(videos) > clips) {
+  std::size_t named = 0;
+  for (const Video& v : videos) named = std::max(named, ClipSlotsNeeded(v));
+  if (named > clips) {
     why = "the videos name recorded clips the clip list does not hold";
     return false;
   }
@@ -458,9 +457,7 @@ bool SaveScript::ReadClips() {
   if (paths)
     for (auto& p : *paths) videoPaths.push_back(std::move(p));
   std::size_t named = 0;
-  for (const Video* v : videos)
-    if (v->Type >= Video::kFirstRecorded && v->Type < Video::kNoCategory)
-      named = std::max(named, static_cast<std::size_t>(v->Type - Video::kFirstRecorded) + 1);
+  for (const Video* v : videos) named = std::max(named, ClipSlotsNeeded(*v));
   // After damage the list may be older than the recordings: what is missing from it is looked for on disk.
   const auto& report = GetScene().prefs.Report();
   const bool gone = std::find(report.lost.begin(), report.lost.end(), kClipsFile) != report.lost.end();
@@ -656,15 +653,8 @@ void SaveScript::StartBackgroundSave() {
 void SaveScript::FinishBackgroundSave(bool next) {
   std::unique_ptr<BackgroundSave> done = std::move(_background);
   done->job->Wait();
-  if (std::exception_ptr thrown = done->job->Error(); thrown && done->error.empty()) {
-    try {
-      std::rethrow_exception(thrown);
-    } catch (const std::exception& e) {
-      done->error = e.what();
-    } catch (...) {
-      done->error = "the writer failed";
-    }
-  }
+  if (std::exception_ptr thrown = done->job->Error(); thrown && done->error.empty())
+    done->error = ExceptionText(thrown);
   if (done->saved) GetScene().prefs.Adopt(std::move(done->snapshot));
   ReportSave(done->saved, done->error);
   if (next && _saveAgain) {

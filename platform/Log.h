@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,8 @@ class Log {
   bool _echo = false;
   Level _echoFrom = Level::Info;
 };
+
+// What an exception that ended a piece of work said, for its log line.
+std::string ExceptionText(const std::exception_ptr& error);
 
 }  // namespace plk

@@ -176,6 +176,7 @@ PlayerPrefs::PlayerPrefs(std::string path) : _path(std::move(path)) {
   if (!_path.empty()) {
     std::string dir = std::filesystem::path(_path).parent_path().string();
     _saves = std::make_unique<SaveTransaction>(dir.empty() ? "." : dir);
+    _saves->SetLimit(OwnName(), kOwnLimit);
   }
 }
 
@@ -186,14 +187,7 @@ std::string PlayerPrefs::OwnName() const {
 }
 
 void PlayerPrefs::SetLimit(std::string_view name, std::size_t bytes) {
-  _limits[std::string(name)] = bytes;
   if (_saves) _saves->SetLimit(name, bytes);
-}
-
-std::size_t PlayerPrefs::LimitOf(std::string_view name) const {
-  if (name == OwnName()) return kOwnLimit;
-  auto it = _limits.find(name);
-  return it == _limits.end() ? files::kNoLimit : it->second;
 }
 
 bool PlayerPrefs::Load(Log& log, std::string& error) {
@@ -202,7 +196,6 @@ bool PlayerPrefs::Load(Log& log, std::string& error) {
   _report = {};
   if (_path.empty()) return true;
   const std::string own = OwnName();
-  _saves->SetLimit(own, kOwnLimit);
   SaveTransaction::Loaded loaded;
   auto parses = [&own](std::string_view name, std::string_view bytes, std::string& why) {
     Values ignored;
@@ -236,7 +229,7 @@ bool PlayerPrefs::LoadOldLayout(Log& log, std::string& error) {
     for (int n = 1; n <= kBackups; ++n) paths.push_back(files::BackupPath(path, n));
     for (const std::string& p : paths) {
       std::string bytes, why;
-      switch (files::ReadExisting(p, bytes, why, LimitOf(name))) {
+      switch (files::ReadExisting(p, bytes, why, _saves->LimitOf(name))) {
         case files::ReadStatus::Failed:
           error = why;
           return false;
@@ -266,7 +259,7 @@ bool PlayerPrefs::LoadOldLayout(Log& log, std::string& error) {
       _report.damaged = true;
     }
   }
-  // Each companion's copies, newest first; an empty string stands for "none".
+  // Each companion's readable copies, newest first.
   std::vector<std::vector<std::pair<std::string, std::string>>> companions;
   for (const std::string& name : _migration.companions) {
     companions.emplace_back();

@@ -114,7 +114,6 @@ class PlayerPrefs {
 
   bool LoadOldLayout(Log& log, std::string& error);
   std::string OwnName() const;
-  std::size_t LimitOf(std::string_view name) const;
 
   std::string _path;
   std::map<std::string, Value, std::less<>> _values;
@@ -124,7 +123,6 @@ class PlayerPrefs {
   std::unique_ptr<SaveTransaction> _saves;
   Migration _migration;
   LoadReport _report;
-  std::map<std::string, std::size_t, std::less<>> _limits;
   // Held while a commit writes; guards _saves and _committed.
   std::mutex _commitLock;
   std::uint64_t _committed = 0;  // the newest snapshot on disk

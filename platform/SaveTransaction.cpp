@@ -346,8 +346,7 @@ bool SaveTransaction::Load(Log& log, Loaded& out, std::string& error, const Chec
   for (const Listed& l : listed)
     for (const Entry& e : l.entries)
       if (std::find(order.begin(), order.end(), e.name) == order.end()) order.push_back(e.name);
-  std::set<std::string, std::less<>> bad;   // files that matched no entry tried
-  std::set<std::string, std::less<>> used;  // files that matched one
+  std::set<std::string, std::less<>> bad;  // files that did not match a line of a whole manifest
   std::vector<Entry> loaded;
   for (const std::string& name : order) {
     bool found = false;
@@ -373,7 +372,6 @@ bool SaveTransaction::Load(Log& log, Loaded& out, std::string& error, const Chec
         if (status != files::ReadStatus::Missing && l.trusted) bad.insert(e->file);
         continue;
       }
-      used.insert(e->file);
       out.files.emplace(name, std::move(bytes));
       out.from.emplace(name, l.generation);
       out.generation = std::max(out.generation, l.generation);
@@ -383,8 +381,7 @@ bool SaveTransaction::Load(Log& log, Loaded& out, std::string& error, const Chec
     }
     if (!found) out.lost.push_back(name);
   }
-  for (const std::string& file : bad)
-    if (!used.count(file)) aside.push_back(files::Join(_dir, file));
+  for (const std::string& file : bad) aside.push_back(files::Join(_dir, file));
   for (const std::string& path : aside) {
     auto moved = files::MoveAside(path);
     log.Warning("Kept " + path + " as " + moved.value_or("(could not move)"));

@@ -57,6 +57,7 @@ class SaveTransaction {
   bool Load(Log& log, Loaded& out, std::string& error, const Check& check = {});
   // The most bytes a file of that name may hold; a bigger one is damage, and is never read into memory.
   void SetLimit(std::string_view name, std::size_t bytes) { _limits[std::string(name)] = bytes; }
+  std::size_t LimitOf(std::string_view name) const;
   // A manifest lists a handful of files: anything bigger is not one.
   static constexpr std::size_t kManifestLimit = 64 * 1024;
   // Writes the files (name and bytes) as the next generation. False with a message when any write
@@ -88,7 +89,6 @@ class SaveTransaction {
 
  private:
   void CollectGarbage();
-  std::size_t LimitOf(std::string_view name) const;
 
   std::string _dir;
   std::uint64_t _generation = 0;  // the newest generation loaded or committed

@@ -57,17 +57,6 @@ std::uint64_t NextSerial() {
   return ++last;
 }
 
-// What an exception that ended a piece of work said.
-std::string What(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "an exception that is not a std::exception";
-  }
-}
-
 // "SaveScript on Canvas/Save": the component's class and its object, for a log line.
 std::string Describe(const Component& component) {
   std::string type = typeid(component).name();
@@ -95,7 +84,7 @@ void ReportFailure(Log& log, const Work& work, const std::exception_ptr& error) 
     std::string line = work.kind;
     if (work.name) line += " \"" + *work.name + "\"";
     if (work.owner) line += " of " + Describe(*work.owner);
-    log.Error(line + " failed: " + What(error));
+    log.Error(line + " failed: " + ExceptionText(error));
   } catch (...) {
   }
 }

@@ -15,6 +15,7 @@
 #include "scene/Content.h"
 #include "scene/GameScene.h"
 #include "scene/SceneFactory.h"
+#include "tests/support/SaveSession.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -32,22 +33,7 @@ class SaveDamage : public ::testing::Test {
     content->timeApiUrl.clear();
   }
 
-  struct Session {
-    Log log;
-    PlayerPrefs prefs;
-    SceneSettings settings;
-    std::unique_ptr<Scene> scene;
-    Session(const fs::path& dir, const Content& content) : prefs((dir / "prefs").string()) {
-      SaveScript::PrepareStore(prefs);
-      std::string error;
-      EXPECT_TRUE(prefs.Load(log, error)) << error;
-      settings.content = &content;
-      settings.dataDirectory = dir.string();
-      scene = MakeGameScene(settings, log, prefs);
-      scene->Step(1.0 / 60);
-    }
-    SaveScript& Save() { return *scene->FindObjectOfType<SaveScript>(); }
-  };
+  using Session = SaveSession;
   Session& Start() {
     session.reset();
     session = std::make_unique<Session>(dir, *content);
@@ -110,7 +96,7 @@ TEST_F(SaveDamage, EveryFileOfEveryGenerationDamagedCostsOnlyWhatItAloneHeld) {
   std::map<std::uint64_t, std::map<std::string, std::string>> generations;
   for (const auto& [name, bytes] : played)
     if (name.starts_with("manifest.g")) generations[std::stoull(name.substr(10))] = Listed(bytes);
-  ASSERT_EQ(generations.size(), static_cast<std::size_t>(SaveTransaction::kKeep));
+  ASSERT_EQ(generations.size(), 4u) << "the newest and three backups";
   // The values each file holds, read from its own bytes.
   std::map<std::string, std::pair<float, float>> valuesOfFile;  // prefs file → money; data file → views
   for (const auto& [g, listed] : generations) {
@@ -335,7 +321,7 @@ TEST_F(SaveDamage, AFileDamagedInEveryGenerationLeavesTheOthers) {
     Put(broken);
     SaveScript& s = Start().Save();
     if (std::string(c.file) == "prefs")
-      EXPECT_FLOAT_EQ(s.money, SaveScript::kFirstRunGift) << "a store lost everywhere starts with the gift";
+      EXPECT_FLOAT_EQ(s.money, 25) << "a store lost everywhere starts with the gift";
     else
       EXPECT_FLOAT_EQ(s.money, c.money);
     EXPECT_EQ(s.videos.size(), c.videos);
@@ -364,17 +350,8 @@ TEST_F(SaveDamage, ClipPathsFollowTheDataFolderWhenItMoves) {
   fs::remove(moved.path);
   fs::rename(dir, moved.path);
   fs::create_directories(dir);  // for the fixture's own clean-up
-  Log log;
-  PlayerPrefs prefs((moved.path / "prefs").string());
-  SaveScript::PrepareStore(prefs);
-  std::string error;
-  ASSERT_TRUE(prefs.Load(log, error)) << error;
-  SceneSettings settings;
-  settings.content = &*content;
-  settings.dataDirectory = moved.path.string();
-  auto scene = MakeGameScene(settings, log, prefs);
-  scene->Step(1.0 / 60);
-  SaveScript& s = *scene->FindObjectOfType<SaveScript>();
+  SaveSession there(moved.path, *content);
+  SaveScript& s = there.Save();
   const std::string clip = (moved.path / "recordings" / "clip-1.mp4").string();
   EXPECT_EQ(s.ClipPath(0).value_or(""), clip);
   EXPECT_EQ(s.ClipPath(1).value_or(""), clip) << "an old absolute path, found in the moved folder";

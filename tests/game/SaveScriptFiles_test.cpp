@@ -23,6 +23,7 @@
 #include "scene/SceneFactory.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SaveSession.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -40,27 +41,12 @@ class SaveFiles : public ::testing::Test {
   }
   void TearDown() override { session.reset(); }
 
-  // One start of the game: a fresh store read from disk, a fresh scene, the first frame.
-  struct Session {
-    Log log;
-    PlayerPrefs prefs;
-    SceneSettings settings;
-    std::unique_ptr<Scene> scene;
-    // `realTime`: as in the window, where the auto-save writes in the background.
+  // One start of the game, on a channel that has a video: most of these cases need one.
+  struct Session : SaveSession {
     Session(const fs::path& dir, const Content& content, bool realTime = false)
-        : prefs((dir / "prefs").string()) {
-      SaveScript::PrepareStore(prefs);
-      std::string error;
-      EXPECT_TRUE(prefs.Load(log, error)) << error;
-      settings.content = &content;
-      settings.dataDirectory = dir.string();
-      settings.realTime = realTime;
-      scene = MakeGameScene(settings, log, prefs);
-      scene->Step(1.0 / 60);
-      // A channel needs a first video for most of these cases; publish one on an empty start.
+        : SaveSession(dir, content, realTime) {
       if (Save().videos.empty()) Save().CreateVideo(0, 0, 0, 0, 0, "first", 0);
     }
-    SaveScript& Save() { return *scene->FindObjectOfType<SaveScript>(); }
   };
   Session& Start(bool realTime = false) {
     session.reset();

@@ -144,7 +144,8 @@ TEST_F(SaveTransactionFiles, DamageToASharedFileCostsOnlyItAndDefersEveryRemoval
     }
   EXPECT_TRUE(fs::exists(temp.File("recordedVideos.g1.bad-1")));
   // What this session wrote beyond the backups it keeps does go.
-  EXPECT_LT(Names().size(), before.size() + 2 * 2 * SaveTransaction::kKeep);
+  EXPECT_LT(Names().size(), before.size() + 16)
+      << "eight commits wrote 17 files: those beyond the kept generations go";
 
   // A whole start collects again: back to the newest generations and their files.
   SaveTransaction whole(temp.path.string());
@@ -154,7 +155,7 @@ TEST_F(SaveTransactionFiles, DamageToASharedFileCostsOnlyItAndDefersEveryRemoval
   Commit(whole, {{"prefs", "whole"}, {"recordedVideos", "rebuilt"}});
   std::size_t manifests = 0;
   for (const std::string& name : Names()) manifests += name.starts_with("manifest.g");
-  EXPECT_EQ(manifests, static_cast<std::size_t>(SaveTransaction::kKeep));
+  EXPECT_EQ(manifests, 4u) << "the newest and three backups";
 }
 
 // A file far bigger than its kind can be is damage, refused before it is read: a sparse manifest of
