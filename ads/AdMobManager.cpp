@@ -2,9 +2,9 @@
 
 #include "ads/SpotPlayer.h"
 #include "game/Tags.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

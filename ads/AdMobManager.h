@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "platform/AdService.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
+#include "platform/core/AdService.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

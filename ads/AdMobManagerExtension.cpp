@@ -5,9 +5,9 @@
 #include "income/BonusHandler.h"
 #include "income/OfflineEarnings.h"
 #include "income/RevenueHandler.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Scene.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Button.h"
+#include "platform/core/Scene.h"
 #include "shop/Upgrade.h"
 
 namespace plk {

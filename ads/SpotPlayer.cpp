@@ -4,13 +4,13 @@
 
 #include "audio/Soundtrack.h"
 #include "game/Tags.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/RawImage.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Button.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Image.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace plk {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/AdService.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
+#include "platform/core/AdService.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

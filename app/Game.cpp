@@ -8,14 +8,14 @@
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
 #include "game/SaveScript.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/FileSystem.h"
-#include "platform/HttpLeaderboard.h"
-#include "platform/LocalLeaderboard.h"
-#include "platform/Renderer.h"
-#include "platform/SaveTransaction.h"
-#include "platform/Scene.h"
-#include "platform/V4l2Camera.h"
+#include "platform/base/FileSystem.h"
+#include "platform/core/Scene.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/media/V4l2Camera.h"
+#include "platform/net/HttpLeaderboard.h"
+#include "platform/net/LocalLeaderboard.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/SaveTransaction.h"
 
 namespace plk {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/DrawList.h"
-#include "platform/FileSystem.h"
-#include "platform/Scene.h"
-#include "platform/Utf8.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Utf8.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace plk {
 

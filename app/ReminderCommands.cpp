@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "app/ContentLocation.h"
-#include "platform/DbusNotifier.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
-#include "platform/ReminderHooks.h"
-#include "platform/SystemdUserBus.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Log.h"
+#include "platform/desktop/DbusNotifier.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/ReminderHooks.h"
+#include "platform/desktop/SystemdUserBus.h"
 
 namespace plk {
 

@@ -8,11 +8,11 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "income/eCPM.h"
-#include "platform/Animator.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Utf8.h"
-#include "platform/VideoPlayer.h"
+#include "platform/base/Utf8.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace plk {
 

@@ -13,12 +13,12 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
-#include "platform/MediaModule.h"
-#include "platform/Renderer.h"
-#include "platform/Scene.h"
-#include "platform/ScreenCapture.h"
-#include "platform/WebRequest.h"
-#include "platform/Window.h"
+#include "platform/core/Scene.h"
+#include "platform/core/ScreenCapture.h"
+#include "platform/media/MediaModule.h"
+#include "platform/net/WebRequest.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace plk {
 

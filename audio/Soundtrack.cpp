@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/Scene.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

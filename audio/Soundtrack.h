@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "audio/Sound.h"
-#include "platform/Component.h"
-#include "platform/Random.h"
+#include "platform/base/Random.h"
+#include "platform/core/Component.h"
 
 namespace plk {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "create/WebCam.h"
-#include "platform/Mp4Recorder.h"
-#include "platform/Scene.h"
-#include "platform/SyntheticCamera.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SyntheticCamera.h"
+#include "platform/media/Mp4Recorder.h"
 
 namespace {
 

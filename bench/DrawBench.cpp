@@ -14,13 +14,13 @@
 #include "app/Game.h"
 #include "game/Video.h"
 #include "game/VideoFile.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/Offscreen.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/RawImage.h"
-#include "platform/Renderer.h"
-#include "platform/Scene.h"
+#include "platform/base/FileSystem.h"
+#include "platform/core/Image.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 

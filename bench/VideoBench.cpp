@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Scene.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace {
 

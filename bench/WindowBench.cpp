@@ -27,7 +27,7 @@
 
 #include "game/Video.h"
 #include "game/VideoFile.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 extern char** environ;
 

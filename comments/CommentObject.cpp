@@ -8,8 +8,8 @@
 #include "game/Tags.h"
 #include "game/Video.h"
 #include "game/WordNotation.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

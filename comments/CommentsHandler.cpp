@@ -7,10 +7,10 @@
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/WordNotation.h"
-#include "platform/Animator.h"
-#include "platform/Format.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/base/Format.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

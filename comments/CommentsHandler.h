@@ -4,8 +4,8 @@
 
 #include "comments/Comment.h"
 #include "comments/User.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

@@ -8,7 +8,7 @@
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/Video.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace plk {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

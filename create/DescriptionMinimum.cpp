@@ -1,8 +1,8 @@
 #include "create/DescriptionMinimum.h"
 
 #include "create/VideoHandler.h"
-#include "platform/InputField.h"
-#include "platform/Utf8.h"
+#include "platform/base/Utf8.h"
+#include "platform/core/InputField.h"
 
 namespace plk {
 

@@ -2,8 +2,8 @@
 
 #include "create/WebCam.h"
 #include "game/Tags.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -5,10 +5,10 @@
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Button.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

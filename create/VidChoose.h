@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "create/VideoToChoose.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Localized.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/CameraSource.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Mp4Recorder.h"
-#include "platform/RecordingClock.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
-#include "platform/SyntheticCamera.h"
-#include "platform/Texture.h"
+#include "platform/core/CameraSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SyntheticCamera.h"
+#include "platform/core/Texture.h"
+#include "platform/media/Mp4Recorder.h"
+#include "platform/media/RecordingClock.h"
 
 namespace plk {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Image.h"
-#include "platform/Scene.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

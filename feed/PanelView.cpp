@@ -2,9 +2,9 @@
 
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
-#include "platform/RawImage.h"
-#include "platform/Texture.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Texture.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace plk {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace plk {
 

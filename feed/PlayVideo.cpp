@@ -1,8 +1,8 @@
 #include "feed/PlayVideo.h"
 
-#include "platform/GameObject.h"
-#include "platform/RawImage.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/RawImage.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace plk {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace plk {
 

@@ -1,7 +1,7 @@
 #include "feed/Scroller.h"
 
-#include "platform/GridLayout.h"
-#include "platform/Scene.h"
+#include "platform/core/GridLayout.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/Tracked.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/media/VideoPlayer.h"
 #include "ui/ScreenShape.h"
 
 namespace plk {

@@ -8,7 +8,7 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/VideoPlayer.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace plk {
 

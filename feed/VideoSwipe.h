@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

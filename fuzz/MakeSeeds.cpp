@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/VideoFile.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

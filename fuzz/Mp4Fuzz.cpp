@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Mp4Demuxer.h"
+#include "platform/media/Mp4Demuxer.h"
 
 // The MP4 index reader over any bytes: it may refuse them, but must not read past them, and what it
 // takes must be a track the player can use as it stands.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/VideoFile.h"
-#include "platform/Nrbf.h"
+#include "platform/storage/Nrbf.h"
 
 namespace {
 

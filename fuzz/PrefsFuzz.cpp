@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 // Parses arbitrary bytes as a preference file; whatever is accepted must write back to text that parses
 // to the same entries.

@@ -11,11 +11,11 @@
 
 #include "game/Video.h"
 #include "game/VideoFile.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "platform/ThreadJob.h"
+#include "platform/base/ThreadJob.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace plk {
 

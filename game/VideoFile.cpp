@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/Nrbf.h"
-#include "platform/Utf8.h"
+#include "platform/base/Utf8.h"
+#include "platform/storage/Nrbf.h"
 
 namespace plk::videofile {
 

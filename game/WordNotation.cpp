@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Format.h"
+#include "platform/base/Format.h"
 
 namespace plk {
 

@@ -3,9 +3,9 @@
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/FlyingBonus.h"
-#include "platform/Animator.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include "platform/base/Format.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

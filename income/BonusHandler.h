@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

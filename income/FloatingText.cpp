@@ -6,8 +6,8 @@
 
 #include "game/SaveScript.h"
 #include "game/WordNotation.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

@@ -6,10 +6,10 @@
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/BonusHandler.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

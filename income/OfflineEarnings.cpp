@@ -9,12 +9,12 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Animator.h"
-#include "platform/Background.h"
-#include "platform/Clock.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/WebClient.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Background.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/WebClient.h"
 
 namespace plk {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "income/TimeData.h"
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Routine.h"
 
 namespace plk {
 

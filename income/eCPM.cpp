@@ -3,8 +3,8 @@
 #include "ads/AdMobManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Scene.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -3,10 +3,10 @@
 #include "ads/AdMobManagerExtension.h"
 #include "ads/SpotPlayer.h"
 #include "game/Tags.h"
-#include "platform/Canvas.h"
-#include "platform/RawImage.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Text.h"
+#include "platform/media/VideoPlayer.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {

@@ -1,7 +1,7 @@
 #include "game/Tags.h"
 #include "income/BonusHandler.h"
 #include "income/FlyingBonus.h"
-#include "platform/Animator.h"
+#include "platform/core/Animator.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {

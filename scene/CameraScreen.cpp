@@ -4,8 +4,8 @@
 #include "feed/PlayVideo.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/RawImage.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/RawImage.h"
+#include "platform/media/VideoPlayer.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {

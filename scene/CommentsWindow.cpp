@@ -4,9 +4,9 @@
 #include "comments/CommentObject.h"
 #include "comments/CommentsHandler.h"
 #include "game/Tags.h"
-#include "platform/GridLayout.h"
-#include "platform/RectMask.h"
-#include "platform/ScrollView.h"
+#include "platform/core/GridLayout.h"
+#include "platform/core/RectMask.h"
+#include "platform/core/ScrollView.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {

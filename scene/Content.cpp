@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/FileSystem.h"
-#include "platform/Format.h"
-#include "platform/HttpLeaderboard.h"
-#include "platform/UrlOpener.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Format.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/net/HttpLeaderboard.h"
 
 namespace plk {
 

@@ -13,9 +13,9 @@
 #include "comments/User.h"
 
 #include "create/VideoToChoose.h"
-#include "platform/AdService.h"
-#include "platform/Localized.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/AdService.h"
+#include "platform/core/Localized.h"
 #include "services/Notification.h"
 #include "shop/Deal.h"
 #include "shop/UpgradeRow.h"

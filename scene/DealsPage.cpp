@@ -3,9 +3,9 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Format.h"
-#include "platform/GridLayout.h"
-#include "platform/RectMask.h"
+#include "platform/base/Format.h"
+#include "platform/core/GridLayout.h"
+#include "platform/core/RectMask.h"
 #include "scene/Builders.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"

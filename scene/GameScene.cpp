@@ -4,7 +4,7 @@
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Animator.h"
+#include "platform/core/Animator.h"
 #include "scene/Builders.h"
 #include "services/InternetConnection.h"
 #include "services/NotificationManager.h"

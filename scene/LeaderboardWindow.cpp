@@ -1,5 +1,5 @@
 #include "services/LeaderboardWindow.h"
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 #include "scene/Builders.h"
 #include "services/PlayGamesController.h"
 

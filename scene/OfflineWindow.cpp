@@ -1,6 +1,6 @@
 #include "game/SaveScript.h"
 #include "income/OfflineEarnings.h"
-#include "platform/Animator.h"
+#include "platform/core/Animator.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {

@@ -1,6 +1,6 @@
 #include "game/SaveScript.h"
-#include "platform/Canvas.h"
-#include "platform/Text.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/Text.h"
 #include "scene/Builders.h"
 
 namespace plk::sceneui {

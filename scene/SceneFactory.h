@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -3,10 +3,10 @@
 #include "audio/SoundsManager.h"
 #include "game/Tags.h"
 #include "income/DestroyAfterTime.h"
-#include "platform/GridLayout.h"
-#include "platform/InputField.h"
-#include "platform/RectMask.h"
-#include "platform/ScrollView.h"
+#include "platform/core/GridLayout.h"
+#include "platform/core/InputField.h"
+#include "platform/core/RectMask.h"
+#include "platform/core/ScrollView.h"
 #include "ui/FieldFocus.h"
 
 namespace plk::sceneui {

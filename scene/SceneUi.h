@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/Localized.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Button.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/Image.h"
+#include "platform/core/Localized.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "scene/Content.h"
 #include "ui/ScreenShape.h"
 

@@ -1,5 +1,5 @@
 #include "services/ShareSheet.h"
-#include "platform/RawImage.h"
+#include "platform/core/RawImage.h"
 #include "scene/Builders.h"
 #include "services/ShareButton.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Canvas.h"
-#include "platform/Text.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/Text.h"
 #include "scene/Builders.h"
 #include "ui/ShortNotice.h"
 

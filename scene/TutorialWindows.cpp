@@ -2,7 +2,7 @@
 #include <string>
 
 #include "create/VideoHandler.h"
-#include "platform/Button.h"
+#include "platform/core/Button.h"
 #include "scene/Builders.h"
 #include "scene/ShellUi.h"
 #include "ui/tutorial.h"

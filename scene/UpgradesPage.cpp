@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "game/SaveScript.h"
-#include "platform/GridLayout.h"
+#include "platform/core/GridLayout.h"
 #include "scene/Builders.h"
 #include "shop/AffordWatch.h"
 #include "shop/Upgrade.h"

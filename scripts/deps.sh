@@ -11,7 +11,7 @@ packages=(
   libavdevice-dev libx264-dev
   fonts-noto-core fonts-dejavu-core xvfb xauth
   dpkg-dev file desktop-file-utils appstream groff-base
-  libglib2.0-dev dbus
+  libglib2.0-dev dbus python3
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "services/InternetConnection.h"
 
-#include "platform/Background.h"
-#include "platform/Scene.h"
-#include "platform/WebClient.h"
+#include "platform/core/Background.h"
+#include "platform/core/Scene.h"
+#include "platform/core/WebClient.h"
 
 namespace plk {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace plk {
 

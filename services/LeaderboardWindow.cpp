@@ -4,13 +4,13 @@
 
 #include "game/SaveScript.h"
 #include "game/WordNotation.h"
-#include "platform/Animator.h"
-#include "platform/Background.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Utf8.h"
+#include "platform/base/Utf8.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Background.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameServices.h"
-#include "platform/Localized.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameServices.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Routine.h"
 
 namespace plk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Localized.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "platform/Clock.h"
-#include "platform/LocalNotifications.h"
-#include "platform/Scene.h"
+#include "platform/base/Clock.h"
+#include "platform/core/LocalNotifications.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -6,9 +6,9 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Background.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/base/Random.h"
+#include "platform/core/Background.h"
+#include "platform/core/Scene.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardWindow.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameServices.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameServices.h"
+#include "platform/core/Routine.h"
 
 namespace plk {
 

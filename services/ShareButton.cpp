@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/FileSystem.h"
-#include "platform/Scene.h"
-#include "platform/ScreenCapture.h"
+#include "platform/base/FileSystem.h"
+#include "platform/core/Scene.h"
+#include "platform/core/ScreenCapture.h"
 #include "services/ShareSheet.h"
 
 namespace plk {

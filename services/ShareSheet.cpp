@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "platform/Animator.h"
-#include "platform/Clipboard.h"
-#include "platform/GameObject.h"
-#include "platform/RawImage.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/UrlOpener.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Clipboard.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/UrlOpener.h"
 
 namespace plk {
 

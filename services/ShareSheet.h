@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Texture.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Texture.h"
 
 namespace plk {
 

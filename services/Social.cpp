@@ -2,8 +2,8 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Scene.h"
-#include "platform/UrlOpener.h"
+#include "platform/core/Scene.h"
+#include "platform/core/UrlOpener.h"
 
 namespace plk {
 

@@ -1,8 +1,8 @@
 #include "services/SocialHandler.h"
 
-#include "platform/Animator.h"
-#include "platform/Scene.h"
-#include "platform/UrlOpener.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/UrlOpener.h"
 
 namespace plk {
 

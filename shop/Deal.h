@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Localized.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

@@ -3,11 +3,11 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Button.h"
-#include "platform/Format.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
-#include "platform/Text.h"
+#include "platform/base/Format.h"
+#include "platform/base/Math.h"
+#include "platform/core/Button.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "shop/DealsContainer.h"
 
 namespace plk {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
 #include "shop/Deal.h"
 
 namespace plk {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "ads/AdMobManager.h"
-#include "platform/Format.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
-#include "platform/Text.h"
+#include "platform/base/Format.h"
+#include "platform/base/Math.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "shop/DealObject.h"
 
 namespace plk {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
 #include "shop/Deal.h"
 
 namespace plk {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/GridLayout.h"
+#include "platform/core/GridLayout.h"
 #include "shop/DealsContainer.h"
 
 namespace plk {

@@ -4,11 +4,11 @@
 #include "audio/SoundsManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Button.h"
-#include "platform/Format.h"
-#include "platform/Image.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Text.h"
+#include "platform/base/Format.h"
+#include "platform/core/Button.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "ui/PanelHandler.h"
 
 namespace plk {

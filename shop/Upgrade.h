@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
 #include "shop/UpgradeRow.h"
 
 namespace plk {

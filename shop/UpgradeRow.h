@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Localized.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

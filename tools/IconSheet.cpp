@@ -10,9 +10,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/Painter.h"
-#include "platform/SpriteCache.h"
-#include "platform/SpriteLibrary.h"
+#include "platform/render/Painter.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/SpriteLibrary.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/ButtonWhen.h"
 
-#include "platform/Button.h"
+#include "platform/core/Button.h"
 #include "ui/ShortNotice.h"
 
 namespace plk {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/TextMeasure.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextMeasure.h"
 
 namespace plk {
 

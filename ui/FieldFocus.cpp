@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/InputField.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/TextMeasure.h"
+#include "platform/core/InputField.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextMeasure.h"
 
 namespace plk {
 

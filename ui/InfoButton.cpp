@@ -1,8 +1,8 @@
 #include "ui/InfoButton.h"
 
-#include "platform/Animator.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

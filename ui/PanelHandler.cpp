@@ -2,11 +2,11 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Animator.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "ui/YouHandler.h"
 
 namespace plk {

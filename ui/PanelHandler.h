@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 #include "ui/mText.h"
 
 namespace plk {

@@ -2,8 +2,8 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/Image.h"
-#include "platform/Scene.h"
+#include "platform/core/Image.h"
+#include "platform/core/Scene.h"
 #include "ui/ProfileEditor.h"
 
 namespace plk {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
 
 namespace plk {
 

@@ -1,9 +1,9 @@
 #include "ui/PrivacyPolicyUI.h"
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/UrlOpener.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/UrlOpener.h"
 
 namespace plk {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
+#include "platform/core/Scene.h"
 #include "ui/ToChange.h"
 
 namespace plk {

@@ -1,6 +1,6 @@
 #include "ui/SafeArea.h"
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace plk {
 

@@ -1,9 +1,9 @@
 #include "ui/SettingsHandler.h"
 
-#include "platform/Animator.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/UrlOpener.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/core/UrlOpener.h"
 
 namespace plk {
 

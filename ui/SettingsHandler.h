@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Localized.h"
+#include "platform/core/Component.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 

@@ -1,8 +1,8 @@
 #include "ui/ShortNotice.h"
 
-#include "platform/Button.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Button.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

@@ -1,7 +1,7 @@
 #include "ui/TopHandler.h"
 
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

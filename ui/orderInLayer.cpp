@@ -1,7 +1,7 @@
 #include "ui/orderInLayer.h"
 
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/GameObject.h"
 
 namespace plk {
 

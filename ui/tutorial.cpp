@@ -3,10 +3,10 @@
 #include <string>
 
 #include "create/VideoHandler.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 

@@ -12,8 +12,8 @@
 #include "income/BonusHandler.h"
 #include "income/OfflineEarnings.h"
 #include "income/RevenueHandler.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Button.h"
 #include "shop/Upgrade.h"
 #include "tests/support/GameFixture.h"
 

@@ -6,11 +6,11 @@
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/RevenueHandler.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/TestAds.h"
-#include "platform/Text.h"
+#include "platform/ads/TestAds.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Button.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

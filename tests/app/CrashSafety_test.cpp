@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "game/VideoFile.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/Log.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/DesktopNotifications.h"
+#include "platform/desktop/DesktopNotifications.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 

@@ -12,8 +12,8 @@
 #include "audio/SoundsManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/AudioSource.h"
 #include "shop/Upgrade.h"
 #include "tests/support/GameFixture.h"
 

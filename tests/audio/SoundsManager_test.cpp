@@ -7,7 +7,7 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
-#include "platform/AudioSource.h"
+#include "platform/core/AudioSource.h"
 #include "shop/Upgrade.h"
 #include "tests/support/GameFixture.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "game/Tags.h"
-#include "platform/AudioSource.h"
+#include "platform/core/AudioSource.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

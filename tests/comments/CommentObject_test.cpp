@@ -6,10 +6,10 @@
 
 #include "game/SaveScript.h"
 #include "game/Video.h"
-#include "platform/Animator.h"
-#include "platform/DrawList.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "tests/support/CommentsFixture.h"
 
 namespace plk {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Video.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "tests/support/CommentsFixture.h"
 
 namespace plk {

@@ -9,7 +9,7 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Video.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "tests/support/CommentsFixture.h"
 
 namespace plk {

@@ -4,8 +4,8 @@
 
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
-#include "platform/Button.h"
-#include "platform/InputField.h"
+#include "platform/core/Button.h"
+#include "platform/core/InputField.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

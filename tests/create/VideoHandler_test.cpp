@@ -4,11 +4,11 @@
 
 #include "create/VidChoose.h"
 #include "game/SaveScript.h"
-#include "platform/Button.h"
-#include "platform/DrawList.h"
-#include "platform/Image.h"
-#include "platform/InputField.h"
-#include "platform/Text.h"
+#include "platform/core/Button.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Image.h"
+#include "platform/core/InputField.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 #include "ui/ShortNotice.h"
 

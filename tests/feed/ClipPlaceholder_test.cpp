@@ -5,9 +5,9 @@
 #include "create/VideoHandler.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
-#include "platform/Image.h"
-#include "platform/MediaModule.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Image.h"
+#include "platform/media/MediaModule.h"
+#include "platform/media/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

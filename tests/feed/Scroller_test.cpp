@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "feed/PlayVideo.h"
-#include "platform/GridLayout.h"
-#include "platform/RawImage.h"
-#include "platform/Scene.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/GridLayout.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Scene.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace plk {
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Text.h"
-#include "platform/UrlOpener.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Image.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Text.h"
+#include "platform/core/UrlOpener.h"
+#include "platform/media/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

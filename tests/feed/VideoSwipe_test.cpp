@@ -10,9 +10,9 @@
 #include "game/SaveScript.h"
 #include "game/Video.h"
 #include "game/WordNotation.h"
-#include "platform/DrawList.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Text.h"
+#include "platform/media/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -10,8 +10,8 @@
 
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
-#include "platform/FileSystem.h"
-#include "platform/SaveTransaction.h"
+#include "platform/base/FileSystem.h"
+#include "platform/storage/SaveTransaction.h"
 #include "scene/Content.h"
 #include "scene/GameScene.h"
 #include "scene/SceneFactory.h"

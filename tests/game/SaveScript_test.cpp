@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "feed/VideoObject.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Text.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

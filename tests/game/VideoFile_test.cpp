@@ -9,7 +9,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/Nrbf.h"
+#include "platform/storage/Nrbf.h"
 #include "tests/support/FailingAllocation.h"
 
 namespace plk {

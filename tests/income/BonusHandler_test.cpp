@@ -8,9 +8,9 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "income/FlyingBonus.h"
-#include "platform/Animator.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Text.h"
 #include "scene/SceneFactory.h"
 #include "tests/support/GameFixture.h"
 

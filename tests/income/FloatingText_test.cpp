@@ -4,7 +4,7 @@
 
 #include "game/SaveScript.h"
 #include "income/DestroyAfterTime.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

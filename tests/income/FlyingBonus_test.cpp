@@ -6,9 +6,9 @@
 
 #include "game/SaveScript.h"
 #include "income/BonusHandler.h"
-#include "platform/Animator.h"
-#include "platform/DrawList.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -4,9 +4,9 @@
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
-#include "platform/Animator.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

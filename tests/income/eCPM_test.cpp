@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Text.h"
+#include "platform/core/ParticleSystem.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/FileSystem.h"
+#include "platform/base/FileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Text.h"
-#include "platform/TextMeasure.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextMeasure.h"
 #include "shop/Upgrade.h"
 #include "tests/support/GameFixture.h"
 

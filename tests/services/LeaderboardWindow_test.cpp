@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "game/SaveScript.h"
-#include "platform/LocalLeaderboard.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
+#include "platform/net/LocalLeaderboard.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "game/Tags.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/NotificationSender.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/NotificationSender.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "services/LeaderboardWindow.h"
 #include "tests/support/GameFixture.h"
 

@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "feed/VideoObject.h"
-#include "platform/Animator.h"
-#include "platform/OffscreenCapture.h"
-#include "platform/RawImage.h"
-#include "platform/SpriteLibrary.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/RawImage.h"
+#include "platform/core/Text.h"
+#include "platform/render/OffscreenCapture.h"
+#include "platform/render/SpriteLibrary.h"
 #include "services/ShareSheet.h"
 #include "tests/support/GameFixture.h"
 

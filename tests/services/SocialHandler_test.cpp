@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Animator.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/base/Random.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/core/Button.h"
+#include "platform/core/GameObject.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 #include "ui/ProfileEditor.h"

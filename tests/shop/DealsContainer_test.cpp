@@ -7,11 +7,11 @@
 #include <set>
 
 #include "game/SaveScript.h"
-#include "platform/DrawList.h"
-#include "platform/Format.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
-#include "platform/Text.h"
+#include "platform/base/Format.h"
+#include "platform/base/Math.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "shop/DealObject.h"
 #include "tests/support/GameFixture.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/Button.h"
-#include "platform/DrawList.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Button.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 

@@ -4,7 +4,7 @@
 #include "game/SaveScript.h"
 #include "income/RevenueHandler.h"
 #include "income/eCPM.h"
-#include "platform/DrawList.h"
+#include "platform/core/DrawList.h"
 
 namespace plk {
 

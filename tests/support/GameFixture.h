@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/CurlWebClient.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "platform/StandInServices.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/StandInServices.h"
+#include "platform/net/CurlWebClient.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "scene/Content.h"
 #include "scene/SceneFactory.h"
 #include "tests/support/TempDir.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "scene/SceneFactory.h"
 
 namespace plk {

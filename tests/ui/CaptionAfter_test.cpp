@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/Text.h"
-#include "platform/TextMeasure.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextMeasure.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "create/VideoHandler.h"
-#include "platform/InputField.h"
+#include "platform/core/InputField.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Animator.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace plk {
 namespace {

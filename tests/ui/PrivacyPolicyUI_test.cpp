@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Animator.h"
+#include "platform/core/Animator.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 #include "ui/tutorial.h"

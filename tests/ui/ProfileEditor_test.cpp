@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/SaveScript.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/InputField.h"
-#include "platform/Text.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Button.h"
+#include "platform/core/Canvas.h"
+#include "platform/core/Image.h"
+#include "platform/core/InputField.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 #include "ui/PickAvatar.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace plk {
 namespace {

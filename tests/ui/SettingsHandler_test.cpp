@@ -4,7 +4,7 @@
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 

@@ -8,12 +8,12 @@
 
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
-#include "platform/Animator.h"
-#include "platform/InputField.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/core/Animator.h"
+#include "platform/core/InputField.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Text.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Clipboard.h"
+
+namespace plk {
+
+// A clipboard for runs without a desktop: remembers every text it was given.
+class ClipboardRecorder : public Clipboard {
+ public:
+  bool SetText(const std::string& text, std::string&) override {
+    texts.push_back(text);
+    return true;
+  }
+
+  std::vector<std::string> texts;
+};
+
+}  // namespace plk

@@ -1,0 +1,25 @@
+#include "platform/net/CurlWebClient.h"
+
+#include "platform/net/WebRequest.h"
+
+namespace plk {
+
+std::unique_ptr<WebCall> CurlWebClient::Get(const std::string& url) {
+  auto request = std::make_unique<WebRequest>(url);
+  request->timeoutSeconds = timeoutSeconds;
+  request->connectTimeoutSeconds = connectTimeoutSeconds;
+  request->Send();
+  return request;
+}
+
+std::unique_ptr<WebCall> CurlWebClient::Post(const std::string& url, const std::string& body,
+                                             const std::string& contentType) {
+  auto request = std::make_unique<WebRequest>(url);
+  request->timeoutSeconds = timeoutSeconds;
+  request->connectTimeoutSeconds = connectTimeoutSeconds;
+  request->SetPost(body, contentType);
+  request->Send();
+  return request;
+}
+
+}  // namespace plk

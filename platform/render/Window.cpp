@@ -1,0 +1,188 @@
+#include "platform/render/Window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Scene.h"
+
+namespace plk {
+
+namespace {
+// The scene's names of the keys the game answers to; nullptr for the others.
+const char* KeyName(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_PAGEUP:
+      return "PageUp";
+    case SDLK_PAGEDOWN:
+      return "PageDown";
+    case SDLK_SPACE:
+      return "Space";
+    case SDLK_1:
+    case SDLK_KP_1:
+      return "1";
+    case SDLK_2:
+    case SDLK_KP_2:
+      return "2";
+    case SDLK_3:
+    case SDLK_KP_3:
+      return "3";
+    case SDLK_4:
+    case SDLK_KP_4:
+      return "4";
+    case SDLK_5:
+    case SDLK_KP_5:
+      return "5";
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+Window::~Window() {
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+}
+
+bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight, int windowWidth,
+                  int windowHeight, std::string& error) {
+  _logicalWidth = logicalWidth;
+  _logicalHeight = logicalHeight;
+  // With no graphics device OpenGL would run on the processor (Mesa's llvmpipe): more of a core, a
+  // hundred milliseconds more at start and 90 MB more memory than the software renderer, which is then
+  // the default. A driver the player names is kept.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((!driver || !*driver) && !HasGraphicsDevice()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    driver = "software";
+  }
+  // The software renderer shows its frames through the window system's own buffer; otherwise SDL would
+  // set up OpenGL for that (Mesa loaded, a hundred milliseconds and more at start) and draw through it.
+  if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                             windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer)
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_StartTextInput();
+  return true;
+}
+
+bool Window::ToLogical(int x, int y, float& lx, float& ly) const {
+  int outW = 0;
+  int outH = 0;
+  SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+  int winW = 0;
+  int winH = 0;
+  SDL_GetWindowSize(_window, &winW, &winH);
+  if (winW <= 0 || winH <= 0 || outW <= 0 || outH <= 0) return false;
+  // Window coordinates to output pixels (high-DPI), then undo the letterboxed scale.
+  float px = x * static_cast<float>(outW) / winW;
+  float py = y * static_cast<float>(outH) / winH;
+  float scale = std::min(static_cast<float>(outW) / _logicalWidth, static_cast<float>(outH) / _logicalHeight);
+  lx = (px - (outW - _logicalWidth * scale) / 2) / scale;
+  ly = (py - (outH - _logicalHeight * scale) / 2) / scale;
+  return true;
+}
+
+void Window::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::Paste(Scene& scene) {
+  if (!scene.FocusedInput() || !SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (text && *text) scene.TypeText(text);
+  SDL_free(text);
+}
+
+bool Window::PumpEvents(Scene& scene) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    float x = 0;
+    float y = 0;
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          _hidden = true;
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          _hidden = false;
+          _damaged = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _damaged = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && ToLogical(e.button.x, e.button.y, x, y)) {
+          _mouseDown = true;
+          scene.PointerDown({x, y});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (ToLogical(e.motion.x, e.motion.y, x, y)) scene.PointerMove({x, y});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && _mouseDown && ToLogical(e.button.x, e.button.y, x, y)) {
+          _mouseDown = false;
+          scene.PointerUp({x, y});
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11)
+          ToggleFullscreen();
+        else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) != 0)
+          Paste(scene);
+        else if (e.key.keysym.sym == SDLK_BACKSPACE)
+          scene.Key("Backspace");
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          scene.Key("Return");
+        else if (const char* name = KeyName(e.key.keysym.sym))
+          scene.Key(name);
+        break;
+      case SDL_MOUSEWHEEL:
+        // One notch moves the feed one video, as a swipe would; flipped wheels report the other way.
+        if (int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; y != 0)
+          scene.Key(y > 0 ? "WheelUp" : "WheelDown");
+        break;
+      case SDL_TEXTINPUT:
+        scene.TypeText(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool Window::HasGraphicsDevice(const std::string& devices) {
+  namespace fs = std::filesystem;
+  auto usable = [](const fs::path& node) { return ::access(node.c_str(), R_OK | W_OK) == 0; };
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(devices) / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) && usable(it->path())) return true;
+  }
+  return usable(fs::path(devices) / "nvidia0");
+}
+
+}  // namespace plk
