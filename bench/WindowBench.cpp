@@ -3,12 +3,13 @@
 //    minimal SDL2 program showing one clip full screen in the same run, with the software renderer, with
 //    the one each program picks by default and with OpenGL;
 //  - start-up: window and headless runs of one frame at 1,000 videos, against the budget and against the
-//    minimal program's own one-frame run;
+//    minimal program's own one-frame run in the same round; with several game binaries (builds to compare)
+//    the rounds take each in turn, so a noisy stretch of the machine falls on all of them alike;
 //  - resident memory: the peak resident size of the window playing a channel of 1,000 and of 10,000
 //    videos for a few seconds, against its budget.
 // Every figure is the minimum and median of several runs. A run's start-up and shut-down cancel out of
 // the window figures: each is the difference between a long and a short run of the same program.
-//   plinkora_window_bench [runs] [game binary, to compare another build]
+//   plinkora_window_bench [--start-up] [runs] [game binary...]   (--start-up: only the start-up figures)
 //   plinkora_window_bench --write-channel <data directory> <videos>
 #include <fcntl.h>
 #include <spawn.h>
@@ -162,13 +163,6 @@ Steady Measure(const Program& p, const std::vector<std::string>& env, int runs) 
   return s;
 }
 
-std::vector<double> StartTimes(const Program& p, const std::vector<std::string>& env, int runs) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i)
-    if (Run r = RunFrames(p, 1, env); r.ok) times.push_back(r.wall);
-  return times;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +171,12 @@ int main(int argc, char** argv) {
     WriteChannel(argv[2], std::max(0, std::atoi(argv[3])));
     return 0;
   }
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool startUpOnly = !args.empty() && args.front() == "--start-up";
+  if (startUpOnly) args.erase(args.begin());
+  const int runs = !args.empty() ? std::max(1, std::atoi(args.front().c_str())) : 5;
+  std::vector<std::string> games(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+  if (games.empty()) games.push_back(PLINKORA_BINARY);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "plinkora_window_bench needs an X server: run it through bench/window-bench.sh\n");
     return 2;
@@ -196,16 +195,14 @@ int main(int argc, char** argv) {
       fs::copy(from, play, fs::copy_options::recursive);
     };
   };
-  const std::string game = argc > 2 ? argv[2] : PLINKORA_BINARY;
-  const Program window{{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(three)};
+  // The game's command lines, for one binary.
+  const auto window = [&](const std::string& game, const fs::path& channel) {
+    return Program{{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(channel)};
+  };
+  const auto headless = [&](const std::string& game) {
+    return Program{{game, "--headless", "--data-dir", play.string(), "--frames", ""}, 5, copyOf(thousand)};
+  };
   const Program floor{{PLINKORA_MINIMAL_WINDOW, PLINKORA_CLIP, ""}, 2, nullptr};
-  const Program windowStart{
-      {game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(thousand)};
-  const Program resident[] = {
-      {{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(thousand)},
-      {{game, "--data-dir", play.string(), "--seed", "1", "--frames", ""}, 6, copyOf(tenThousand)}};
-  const Program headlessStart{
-      {game, "--headless", "--data-dir", play.string(), "--frames", ""}, 5, copyOf(thousand)};
 
   struct Renderer {
     const char* name;
@@ -217,58 +214,91 @@ int main(int argc, char** argv) {
                                 {"default", {"SDL_RENDER_DRIVER=", "SDL_AUDIODRIVER=dummy"}},
                                 {"opengl", {"SDL_RENDER_DRIVER=opengl", "SDL_AUDIODRIVER=dummy"}}};
 
-  std::printf("window, three clips, %d runs (min / median)\n", runs);
-  std::printf("%-9s %-8s %14s %16s %22s\n", "renderer", "program", "fps", "CPU (1 = core)",
-              "CPU game / floor");
-  for (const Renderer& r : renderers) {
-    Steady g = Measure(window, r.env, runs);
-    Steady f = Measure(floor, r.env, runs);
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(g.cpu.size(), f.cpu.size()); ++i)
-      if (f.cpu[i] > 0) ratios.push_back(g.cpu[i] / f.cpu[i]);
-    Stats gf = Of(g.fps), gc = Of(g.cpu), ff = Of(f.fps), fc = Of(f.cpu), ratio = Of(ratios);
-    std::printf("%-9s %-8s %6.1f / %5.1f %7.2f / %6.2f %22s\n", r.name, "game", gf.min, gf.median, gc.min,
-                gc.median, "");
-    std::printf("%-9s %-8s %6.1f / %5.1f %7.2f / %6.2f %10.2f / %9.2f\n", r.name, "floor", ff.min, ff.median,
-                fc.min, fc.median, ratio.min, ratio.median);
-  }
+  if (!startUpOnly)
+    for (const std::string& game : games) {
+      std::printf("window, three clips, %d runs (min / median): %s\n", runs, game.c_str());
+      std::printf("%-9s %-8s %14s %16s %22s\n", "renderer", "program", "fps", "CPU (1 = core)",
+                  "CPU game / floor");
+      for (const Renderer& r : renderers) {
+        Steady g = Measure(window(game, three), r.env, runs);
+        Steady f = Measure(floor, r.env, runs);
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(g.cpu.size(), f.cpu.size()); ++i)
+          if (f.cpu[i] > 0) ratios.push_back(g.cpu[i] / f.cpu[i]);
+        Stats gf = Of(g.fps), gc = Of(g.cpu), ff = Of(f.fps), fc = Of(f.cpu), ratio = Of(ratios);
+        std::printf("%-9s %-8s %6.1f / %5.1f %7.2f / %6.2f %22s\n", r.name, "game", gf.min, gf.median, gc.min,
+                    gc.median, "");
+        std::printf("%-9s %-8s %6.1f / %5.1f %7.2f / %6.2f %10.2f / %9.2f\n", r.name, "floor", ff.min,
+                    ff.median, fc.min, fc.median, ratio.min, ratio.median);
+      }
+      std::printf("\n");
+    }
 
-  std::printf("\nstart-up to the first frame and quit, 1,000 videos, %d runs (min / median)\n", runs);
-  std::printf("%-22s %18s %20s %20s\n", "run", "seconds", "/ budget", "/ floor");
-  std::vector<double> floorTimes = StartTimes(floor, renderers[0].env, runs);
-  const Stats floorStart = Of(floorTimes);
+  // Start-up, in rounds: the floor, then each game's runs in turn, each against that round's floor.
   struct Start {
     const char* name;
-    const Program& program;
     std::vector<std::string> env;
     double budget;
+    bool windowed;
   };
-  const Start starts[] = {{"window, software", windowStart, renderers[0].env, kWindowStartBudget},
-                          {"window, default", windowStart, renderers[1].env, kWindowStartBudget},
-                          {"window, opengl", windowStart, renderers[2].env, kWindowStartBudget},
-                          {"headless", headlessStart, {"SDL_AUDIODRIVER=dummy"}, kHeadlessStartBudget}};
-  for (const Start& s : starts) {
-    Stats t = Of(StartTimes(s.program, s.env, runs));
-    std::printf("%-22s %8.3f / %7.3f %9.2f / %8.2f %9.2f / %8.2f\n", s.name, t.min, t.median,
-                t.min / s.budget, t.median / s.budget, floorStart.min > 0 ? t.min / floorStart.min : 0,
-                floorStart.median > 0 ? t.median / floorStart.median : 0);
+  const Start starts[] = {{"window, software", renderers[0].env, kWindowStartBudget, true},
+                          {"window, default", renderers[1].env, kWindowStartBudget, true},
+                          {"window, opengl", renderers[2].env, kWindowStartBudget, true},
+                          {"headless", {"SDL_AUDIODRIVER=dummy"}, kHeadlessStartBudget, false}};
+  constexpr std::size_t kStarts = std::size(starts);
+  std::vector<double> floorTimes;
+  // By game and start: the seconds of each round, and their ratio to the round's floor.
+  std::vector<std::vector<std::vector<double>>> seconds(games.size(),
+                                                        std::vector<std::vector<double>>(kStarts));
+  auto ratios = seconds;
+  for (int round = 0; round < runs; ++round) {
+    const Run f = RunFrames(floor, 1, renderers[0].env);
+    if (!f.ok) continue;
+    floorTimes.push_back(f.wall);
+    for (std::size_t g = 0; g < games.size(); ++g)
+      for (std::size_t s = 0; s < kStarts; ++s) {
+        const Program p = starts[s].windowed ? window(games[g], thousand) : headless(games[g]);
+        if (Run r = RunFrames(p, 1, starts[s].env); r.ok) {
+          seconds[g][s].push_back(r.wall);
+          ratios[g][s].push_back(r.wall / f.wall);
+        }
+      }
+  }
+  const Stats floorStart = Of(floorTimes);
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    std::printf("start-up to the first frame and quit, 1,000 videos, %d rounds (min / median): %s\n", runs,
+                games[g].c_str());
+    std::printf("%-22s %18s %20s %20s\n", "run", "seconds", "/ budget", "/ floor");
+    for (std::size_t s = 0; s < kStarts; ++s) {
+      const Stats t = Of(seconds[g][s]), ratio = Of(ratios[g][s]);
+      std::printf("%-22s %8.3f / %7.3f %9.2f / %8.2f %9.2f / %8.2f\n", starts[s].name, t.min, t.median,
+                  t.min / starts[s].budget, t.median / starts[s].budget, ratio.min, ratio.median);
+    }
+    std::printf("\n");
   }
   std::printf("%-22s %8.3f / %7.3f   (minimal SDL2 program, one frame, software)\n", "floor", floorStart.min,
               floorStart.median);
+  if (startUpOnly) {
+    fs::remove_all(root);
+    return 0;
+  }
 
-  std::printf("\npeak resident memory of the window over %ld frames, %d runs (min / median)\n", kLongRun,
-              runs);
-  std::printf("%-9s %-14s %18s %20s\n", "renderer", "channel", "MB", "/ budget");
-  for (const Renderer& r : renderers)
-    for (int i = 0; i < 2; ++i) {
-      std::vector<double> peaks;
-      for (int k = 0; k < runs; ++k)
-        if (Run run = RunFrames(resident[i], kLongRun, r.env); run.ok) peaks.push_back(run.peakMB);
-      Stats m = Of(peaks);
-      std::printf("%-9s %-14s %8.1f / %7.1f %9.2f / %8.2f\n", r.name,
-                  i == 0 ? "1,000 videos" : "10,000 videos", m.min, m.median, m.min / kResidentBudgetMB[i],
-                  m.median / kResidentBudgetMB[i]);
-    }
+  for (const std::string& game : games) {
+    std::printf("\npeak resident memory of the window over %ld frames, %d runs (min / median): %s\n",
+                kLongRun, runs, game.c_str());
+    std::printf("%-9s %-14s %18s %20s\n", "renderer", "channel", "MB", "/ budget");
+    for (const Renderer& r : renderers)
+      for (int i = 0; i < 2; ++i) {
+        std::vector<double> peaks;
+        for (int k = 0; k < runs; ++k)
+          if (Run run = RunFrames(window(game, i == 0 ? thousand : tenThousand), kLongRun, r.env); run.ok)
+            peaks.push_back(run.peakMB);
+        Stats m = Of(peaks);
+        std::printf("%-9s %-14s %8.1f / %7.1f %9.2f / %8.2f\n", r.name,
+                    i == 0 ? "1,000 videos" : "10,000 videos", m.min, m.median, m.min / kResidentBudgetMB[i],
+                    m.median / kResidentBudgetMB[i]);
+      }
+  }
   fs::remove_all(root);
   return 0;
 }

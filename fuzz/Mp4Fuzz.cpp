@@ -1,32 +1,54 @@
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "platform/media/Mp4Demuxer.h"
+#include "platform/core/Scene.h"
+#include "platform/media/VideoPlayer.h"
 
-// The MP4 index reader over any bytes: it may refuse them, but must not read past them, and what it
-// takes must be a track the player can use as it stands.
+namespace {
+
+// The file the clip is written to, removed when the fuzzer exits.
+struct ClipFile {
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("plinkora-fuzz-clip-" + std::to_string(::getpid()) + ".mp4"))
+          .string();
+  ~ClipFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+}  // namespace
+
+// Any bytes as a clip, as a recorded clip named in a save may hold: the player opens it the one way it
+// opens every clip and shows its pictures, or warns and shows none; it never crashes, and it leaves no
+// decoder open.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto read = [data, size](std::uint64_t at, std::size_t bytes, void* out) {
-    if (at > size || bytes > size - at) return false;
-    if (bytes) std::memcpy(out, data + at, bytes);
-    return true;
-  };
-  std::string why;
-  const auto track = plk::media::ReadMp4Track(read, size, why);
-  if (!track) {
-    if (why.empty()) __builtin_trap();
-    return 0;
+  static const ClipFile clip;
+  std::ofstream(clip.path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  {
+    plk::Log log;
+    plk::PlayerPrefs prefs;
+    plk::Scene scene(log, prefs, 1);
+    scene.Begin();
+    auto& player = scene.CreateObject("Clip").AddComponent<plk::VideoPlayer>();
+    player.url = clip.path;
+    player.skipOnDrop = size % 2 == 1;
+    for (int step = 0; step < 12; ++step) scene.Step(0.1);
+    if (player.IsPrepared()) {
+      const plk::Texture& shown = *player.targetTexture;
+      if (shown.width <= 0 || shown.height <= 0 ||
+          shown.rgba.size() != static_cast<std::size_t>(shown.width) * shown.height * 4)
+        __builtin_trap();
+    } else if (log.Lines().empty()) {
+      __builtin_trap();  // a clip that shows nothing says why
+    }
   }
-  if (track->timescale == 0 || track->frameDuration <= 0 || track->width <= 0 || track->height <= 0)
-    __builtin_trap();
-  if (track->avcConfig.size() < 7 || track->avcConfig[0] != 1) __builtin_trap();
-  if (track->samples.empty() || !track->samples.front().key) __builtin_trap();
-  std::int64_t dts = track->samples.front().dts;
-  for (const plk::media::Mp4Sample& s : track->samples) {
-    if (s.size == 0 || s.offset > UINT64_MAX - s.size || s.dts < dts) __builtin_trap();
-    dts = s.dts;
-  }
+  if (plk::VideoPlayer::OpenDecoders() != 0) __builtin_trap();
   return 0;
 }

@@ -43,15 +43,13 @@ play() {
   grep -q '"Description": "hello world"' "$work/$name.json" || fail "$name: the video was not published"
   grep -q '"Views": 25.0' "$work/$name.json" || fail "$name: the tap gave no views"
   [ -s "$work/$name.png" ] || fail "$name: no screenshot"
-  # The clip plays: the game found its video module beside itself.
-  grep -q '"prepared": true' "$work/$name.json" || fail "$name: the clip did not play (no video module?)"
+  grep -q '"prepared": true' "$work/$name.json" || fail "$name: the clip did not play"
   echo "$name: $game played the scenario"
 }
 
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 play "$stage/usr/bin/plinkora" staged
-[ -n "$(find "$stage/usr/lib" -path '*/plinkora/plinkora-ffmpeg.so')" ] || fail "no video module in a private folder"
 desktop-file-validate "$stage/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml"
 for size in 48 64 96 128 256 512; do
@@ -72,7 +70,8 @@ deb=$(echo "$build"/plinkora_*.deb)
 [ -f "$deb" ] || fail "cpack made no package"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-[[ $depends == *libsdl2-2.0-0* && $depends == *libavcodec* && $depends == *fonts-noto-core* ]] ||
+[[ $depends == *libsdl2-2.0-0* && $depends == *libsdl2-mixer* && $depends == *libavformat* &&
+  $depends == *libavdevice* && $depends == *fonts-noto-core* ]] ||
   fail "the package's dependencies miss the libraries or the fonts"
 
 sudo=""

@@ -6,7 +6,7 @@
 # (tests/data/nrbf, the clips of tests/data). Everything is unpacked into build/fuzz/corpus, where new
 # inputs go too.
 # Targets: nrbf (the record-stream decoder), videos (the video file's direct reader against it), prefs,
-# mp4 (the index reader of MP4 clips).
+# mp4 (the video player on a clip of any bytes).
 #   scripts/fuzz.sh [RUNS [JOBS]]
 #   scripts/fuzz.sh merge    folds what build/fuzz/corpus found into fuzz/corpus.tar.xz, minimized
 set -euo pipefail

@@ -7,81 +7,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <string>
-
-#include "platform/base/RuntimeLibrary.h"
 
 namespace plk {
 
 namespace {
 
-// SDL_mixer is not linked: only a window with sound uses it, and it brings a dozen libraries of its own
-// (a decoder for every music format) whose loading was a fifth of every start, headless ones included.
-struct Mixer {
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
-  decltype(&Mix_LoadMUS) LoadMUS = nullptr;
-  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_PauseMusic) PauseMusic = nullptr;
-  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
-  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
-  decltype(&Mix_Playing) Playing = nullptr;
-  decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
-  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
-  decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
-  std::string failure;
-};
-
-// The library's soname, the same for every SDL_mixer 2.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-
-const Mixer& TheMixer() {
-  static Mixer mixer;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RuntimeLibrary library(kMixerLibrary);
-    library.Bind(mixer.AllocateChannels, "Mix_AllocateChannels");
-    library.Bind(mixer.CloseAudio, "Mix_CloseAudio");
-    library.Bind(mixer.FreeChunk, "Mix_FreeChunk");
-    library.Bind(mixer.FreeMusic, "Mix_FreeMusic");
-    library.Bind(mixer.HaltChannel, "Mix_HaltChannel");
-    library.Bind(mixer.HaltMusic, "Mix_HaltMusic");
-    library.Bind(mixer.LoadMUS, "Mix_LoadMUS");
-    library.Bind(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
-    library.Bind(mixer.OpenAudio, "Mix_OpenAudio");
-    library.Bind(mixer.Pause, "Mix_Pause");
-    library.Bind(mixer.PauseMusic, "Mix_PauseMusic");
-    library.Bind(mixer.PlayChannel, "Mix_PlayChannel");
-    library.Bind(mixer.PlayMusic, "Mix_PlayMusic");
-    library.Bind(mixer.Playing, "Mix_Playing");
-    library.Bind(mixer.PlayingMusic, "Mix_PlayingMusic");
-    library.Bind(mixer.QuerySpec, "Mix_QuerySpec");
-    library.Bind(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-    library.Bind(mixer.Resume, "Mix_Resume");
-    library.Bind(mixer.ResumeMusic, "Mix_ResumeMusic");
-    library.Bind(mixer.Volume, "Mix_Volume");
-    library.Bind(mixer.VolumeMusic, "Mix_VolumeMusic");
-    mixer.failure = library.Failure();
-  });
-  return mixer;
-}
-
 // The file is closed here rather than by SDL_mixer, which leaves it open when it cannot read the sound.
 Mix_Chunk* Load(const std::string& file) {
   SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
   if (!in) return nullptr;
-  Mix_Chunk* chunk = TheMixer().LoadWAV_RW(in, 0);
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(in, 0);
   SDL_RWclose(in);
   return chunk;
 }
@@ -111,42 +47,38 @@ std::vector<unsigned char> Resample(const Mix_Chunk& source, int channels, float
 
 AudioDevice::~AudioDevice() {
   if (!_open) return;
-  TheMixer().HaltChannel(-1);
-  TheMixer().HaltMusic();
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   for (auto& [key, clip] : _clips)
-    if (clip && clip->chunk) TheMixer().FreeChunk(clip->chunk);
+    if (clip && clip->chunk) Mix_FreeChunk(clip->chunk);
   for (auto& [file, music] : _streams)
-    if (music) TheMixer().FreeMusic(music);
-  TheMixer().CloseAudio();
+    if (music) Mix_FreeMusic(music);
+  Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioDevice::Open(std::string& error) {
   if (_open) return true;
-  if (const std::string& failure = TheMixer().failure; !failure.empty()) {
-    error = failure;
-    return false;
-  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
   }
-  if (TheMixer().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   Uint16 format = 0;
   int channels = 0;
-  TheMixer().QuerySpec(&_frequency, &format, &channels);
+  Mix_QuerySpec(&_frequency, &format, &channels);
   if (format != AUDIO_S16SYS) {
     error = "the sound device wants a sample format other than 16-bit";
-    TheMixer().CloseAudio();
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   _frameBytes = 2 * channels;
-  TheMixer().AllocateChannels(kChannels);
+  Mix_AllocateChannels(kChannels);
   _open = true;
   return true;
 }
@@ -165,7 +97,7 @@ const AudioDevice::Clip* AudioDevice::Find(const std::string& file, float pitch)
   } else if (const Clip* base = Find(file, 1)) {
     clip = std::make_unique<Clip>();
     clip->samples = Resample(*base->chunk, _frameBytes / 2, static_cast<float>(milli) / 1000);
-    clip->chunk = TheMixer().QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(clip->samples.size()));
+    clip->chunk = Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(clip->samples.size()));
     if (!clip->chunk) clip.reset();
   }
   return (_clips[key] = std::move(clip)).get();
@@ -186,7 +118,7 @@ int AudioDevice::Start(const std::string& file, float volume, float pitch, bool 
 Mix_Music* AudioDevice::FindStream(const std::string& file) {
   if (auto it = _streams.find(file); it != _streams.end()) return it->second;
   // Opening reads no more than the file's headers; the samples are decoded as the device asks.
-  return _streams[file] = TheMixer().LoadMUS(file.c_str());
+  return _streams[file] = Mix_LoadMUS(file.c_str());
 }
 
 int AudioDevice::StartStream(const std::string& file, float volume, float pitch, bool loop) {
@@ -197,7 +129,7 @@ int AudioDevice::StartStream(const std::string& file, float volume, float pitch,
   // One stream at a time: a new one replaces the one playing or waiting.
   std::erase_if(_waiting, [](const Waiting& w) { return w.music != nullptr; });
   if (_paused) {
-    TheMixer().HaltMusic();
+    Mix_HaltMusic();
     _streamVoice = ++_lastVoice;
     _waiting.push_back({_lastVoice, nullptr, volume, loop, music});
     return _lastVoice;
@@ -207,8 +139,8 @@ int AudioDevice::StartStream(const std::string& file, float volume, float pitch,
 
 bool AudioDevice::BeginStream(int voice, Mix_Music* music, float volume, bool loop) {
   _streamVoice = 0;
-  TheMixer().VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-  if (TheMixer().PlayMusic(music, loop ? -1 : 0) != 0) return false;
+  Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) return false;
   _streamVoice = voice;
   return true;
 }
@@ -217,10 +149,10 @@ bool AudioDevice::Begin(int voice, Mix_Chunk* chunk, float volume, bool loop) {
   // Volume first, on a channel that is not yet playing, so the first samples come out at it.
   int channel = -1;
   for (int c = 0; c < kChannels && channel < 0; ++c)
-    if (!TheMixer().Playing(c)) channel = c;
+    if (!Mix_Playing(c)) channel = c;
   if (channel < 0) return false;
-  TheMixer().Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-  if (TheMixer().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return false;
+  Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return false;
   _owner[channel] = voice;
   return true;
 }
@@ -234,11 +166,11 @@ int AudioDevice::ChannelOf(int voice) const {
 void AudioDevice::Stop(int voice) {
   std::erase_if(_waiting, [voice](const Waiting& w) { return w.voice == voice; });
   if (voice > 0 && voice == _streamVoice) {
-    TheMixer().HaltMusic();
+    Mix_HaltMusic();
     _streamVoice = 0;
   }
   if (int channel = ChannelOf(voice); channel >= 0) {
-    TheMixer().HaltChannel(channel);
+    Mix_HaltChannel(channel);
     _owner[channel] = 0;
   }
 }
@@ -246,17 +178,17 @@ void AudioDevice::Stop(int voice) {
 bool AudioDevice::IsPlaying(int voice) const {
   for (const Waiting& w : _waiting)
     if (w.voice == voice) return true;
-  if (voice > 0 && voice == _streamVoice) return TheMixer().PlayingMusic() != 0;
+  if (voice > 0 && voice == _streamVoice) return Mix_PlayingMusic() != 0;
   int channel = ChannelOf(voice);
-  return channel >= 0 && TheMixer().Playing(channel) != 0;
+  return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
 void AudioDevice::SetVolume(int voice, float volume) {
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
   for (Waiting& w : _waiting)
     if (w.voice == voice) w.volume = volume;
-  if (voice > 0 && voice == _streamVoice) TheMixer().VolumeMusic(level);
-  if (int channel = ChannelOf(voice); channel >= 0) TheMixer().Volume(channel, level);
+  if (voice > 0 && voice == _streamVoice) Mix_VolumeMusic(level);
+  if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, level);
 }
 
 float AudioDevice::Length(const std::string& file) {
@@ -269,12 +201,12 @@ void AudioDevice::SetPaused(bool paused) {
   if (!_open || paused == _paused) return;
   _paused = paused;
   if (paused) {
-    TheMixer().Pause(-1);
-    TheMixer().PauseMusic();
+    Mix_Pause(-1);
+    Mix_PauseMusic();
     return;
   }
-  TheMixer().Resume(-1);
-  TheMixer().ResumeMusic();
+  Mix_Resume(-1);
+  Mix_ResumeMusic();
   for (const Waiting& w : _waiting) {
     if (w.music)
       BeginStream(w.voice, w.music, w.volume, w.loop);

@@ -1,13 +1,8 @@
 #include "platform/media/VideoPlayer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -15,7 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/ClipDecoder.h"
 
 namespace plk {
 
@@ -25,50 +20,15 @@ constexpr double kDueSlack = 1e-6;
 // The longest an update waits for a worker that fell behind; only a hung file gets near it.
 constexpr auto kWaitLimit = std::chrono::seconds(2);
 using media::kNever;
-}  // namespace
-
-// The decoding side of a player: the state it shares with the worker thread, which runs in the FFmpeg
-// module (decoding a few frames ahead into the queue), which the thread loads itself when it is not
-// loaded yet: a frame in the window never waits for it.
-struct VideoPlayer::Decoder : media::ClipShared {
-  Decoder(std::string path, double at) : ClipShared(std::move(path), at) { ++open; }
-  ~Decoder() {
-    AskToQuit();
-    if (thread.joinable()) thread.join();
-    --open;
-  }
-  static inline std::atomic<int> open{0};
-
-  void AskToQuit() {
-    {
-      std::lock_guard lock(mutex);
-      quit = true;
-    }
-    changed.notify_all();
-  }
-
-  void Run() {
-    std::string why;
-    if (const media::Module* module = media::Load(why)) return module->decodeClip(*this);
-    noModule = true;  // written before Fail publishes it under the mutex
-    Fail(why);
-  }
-
-  std::thread thread;
-  bool noModule = false;  // failed for want of the module, not for anything in the file
-};
-
-namespace {
 
 // Closing a decoder waits for its worker to finish the picture it is on, milliseconds for a large clip,
 // and frees its queue: done on a thread of its own, so a swipe that switches a player off never waits.
 // The thread runs while there is something to close.
 class Closer {
  public:
-  template <typename D>
-  void Close(std::unique_ptr<D> decoder) {
+  void Close(std::unique_ptr<media::ClipDecoder> decoder) {
     std::lock_guard lock(_mutex);
-    _queue.emplace_back(decoder.release(), [](void* d) { delete static_cast<D*>(d); });
+    _queue.push_back(std::move(decoder));
     if (_running) return;
     if (_thread.joinable()) _thread.join();  // the last run has ended; only its return is left
     _running = true;
@@ -85,12 +45,10 @@ class Closer {
   ~Closer() { Drain(); }
 
  private:
-  using Owned = std::unique_ptr<void, void (*)(void*)>;
-
   void Run() {
     std::unique_lock lock(_mutex);
     while (!_queue.empty()) {
-      std::vector<Owned> batch = std::move(_queue);
+      std::vector<std::unique_ptr<media::ClipDecoder>> batch = std::move(_queue);
       _queue.clear();
       lock.unlock();
       batch.clear();
@@ -102,7 +60,7 @@ class Closer {
 
   std::mutex _mutex;
   std::condition_variable _idle;
-  std::vector<Owned> _queue;
+  std::vector<std::unique_ptr<media::ClipDecoder>> _queue;
   std::thread _thread;
   bool _running = false;
 };
@@ -118,7 +76,7 @@ VideoPlayer::VideoPlayer() = default;
 
 int VideoPlayer::OpenDecoders() {
   Closing().Drain();
-  return Decoder::open;
+  return Decoder::Open();
 }
 
 VideoPlayer::~VideoPlayer() {
@@ -132,7 +90,7 @@ void VideoPlayer::Open(double startAt) {
   _decoder->loop = isLooping;
   _decoder->sizeFollows = GetScene().realTime;
   TakeShownSize();  // before the worker starts: its first pictures come at that size too
-  _decoder->thread = std::thread([d = _decoder.get()] { d->Run(); });
+  _decoder->Start();
   _openedUrl = url;
   _startAt = startAt;
   _clock = startAt;
@@ -234,11 +192,6 @@ void VideoPlayer::ShowFirstFrame() {
   Decoder& d = *_decoder;
   // Off real time the first picture is awaited, so a clip is prepared on the first update after it was
   // opened however fast the frames run; in the window the update goes on and looks again next frame.
-  // Loading the module (on a loaded machine, under sanitizers) does not count against the wait.
-  if (!GetScene().realTime) {
-    std::string ignored;  // the worker reports it
-    media::Load(ignored);
-  }
   std::unique_lock lock(d.mutex);
   d.loop = isLooping;
   TakeShownSize();
@@ -257,14 +210,8 @@ void VideoPlayer::ShowFirstFrame() {
   }
   if (!d.failed) return;
   const std::string why = d.damage.empty() ? d.error : d.error + " (" + d.damage + ")";
-  const bool noModule = d.noModule;
   lock.unlock();
-  // Without the module no clip plays: that is said once, not for every panel a swipe brings in.
-  Log& log = GetScene().log;
-  if (!noModule)
-    log.Warning("Video: cannot open " + _openedUrl + ": " + why);
-  else if (const std::string text = "Video: no clip can play: " + why; !log.Contains(text))
-    log.Warning(text);
+  GetScene().log.Warning("Video: cannot open " + _openedUrl + ": " + why);
   _failedUrl = _openedUrl;
   Release();
   _playing = false;

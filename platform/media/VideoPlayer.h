@@ -9,6 +9,10 @@
 
 namespace plk {
 
+namespace media {
+struct ClipDecoder;
+}
+
 // Plays a video file into a texture: a worker thread decodes a few frames ahead and the main thread
 // shows them as game time passes, so a headless run sees the same frames per game second as a window.
 // Only a switched-on player holds a decoder and pixel memory.
@@ -83,7 +87,7 @@ class VideoPlayer : public Component {
   void OnDestroy() override;
 
  private:
-  struct Decoder;
+  using Decoder = media::ClipDecoder;
 
   void Open(double startAt);
   // Stops the worker and frees the decoder and its frames.

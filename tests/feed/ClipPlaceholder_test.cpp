@@ -6,7 +6,6 @@
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "platform/core/Image.h"
-#include "platform/media/MediaModule.h"
 #include "platform/media/VideoPlayer.h"
 #include "tests/support/GameFixture.h"
 
@@ -57,14 +56,21 @@ TEST_F(ClipPlaceholderTest, APanelWaitsInItsClipsFirstFrameColours) {
   }
 }
 
-// A game installed without its video module plays on: the panel keeps its placeholder and taps count.
-class WithoutVideoModuleTest : public GameFixture {
+// A clip that cannot play (its file gone) does not stop the game: the panel keeps its placeholder, the
+// warning comes once, and taps count.
+class ClipThatCannotPlayTest : public GameFixture {
  protected:
-  WithoutVideoModuleTest() { playClips = true; }
-  media::ScopedModule none{nullptr, "the video module is not installed (looked for /nowhere)"};
+  ClipThatCannotPlayTest() {
+    playClips = true;
+    startWithVideo = false;
+  }
 };
 
-TEST_F(WithoutVideoModuleTest, ThePanelKeepsItsPlaceholderAndTapsStillCount) {
+TEST_F(ClipThatCannotPlayTest, ThePanelKeepsItsPlaceholderAndTapsStillCount) {
+  VideoHandler* composer = scene->FindObjectOfType<VideoHandler>();
+  ASSERT_NE(composer, nullptr);
+  composer->vids[0].video = "/nowhere/clip.mp4";
+  Save().CreateVideo(0, 0, 0, 0, 0, "first video", 0);
   Seconds(2);
   VideoObject& panel = Panel();
   ASSERT_NE(panel.videoPlayer, nullptr);
@@ -74,7 +80,7 @@ TEST_F(WithoutVideoModuleTest, ThePanelKeepsItsPlaceholderAndTapsStillCount) {
   EXPECT_TRUE(panel.placeholder->Object().ActiveInHierarchy());
   int warnings = 0;
   for (const Log::Line& line : log.Lines())
-    if (line.text.find("the video module is not installed") != std::string::npos) ++warnings;
+    if (line.text.find("Video: cannot open /nowhere/clip.mp4") != std::string::npos) ++warnings;
   EXPECT_EQ(warnings, 1) << "one warning, not one a frame";
   Save().clickPower = 4;
   TapVideo();

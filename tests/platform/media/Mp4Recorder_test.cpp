@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Scene.h"
 #include "platform/core/SyntheticCamera.h"
+#include "platform/media/VideoPlayer.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -96,6 +98,40 @@ TEST(Mp4RecorderTest, WritesH264WithoutSoundAndWithoutAGapAcrossAPause) {
   ASSERT_FALSE(probe.pts.empty());
   for (std::size_t i = 0; i < probe.pts.size(); ++i)
     ASSERT_EQ(probe.pts[i], probe.pts[0] + static_cast<long>(i)) << i;
+}
+
+// A recording plays in the game the way every clip does: each frame at its time, the last, then the first.
+TEST(Mp4RecorderTest, ARecordingPlaysBackFrameByFrame) {
+  TempDir dir("plinkora-mp4");
+  std::string error;
+  Session session;
+  ASSERT_TRUE(session.camera.Open(320, 240, error));
+  Mp4Recorder recorder(dir.File("clip.mp4"), {.width = 320, .height = 240, .waitWhenFull = true});
+  session.Record(recorder, 1, false);
+  ASSERT_TRUE(recorder.Finish(error)) << error;
+  ASSERT_EQ(recorder.WrittenFrames(), 30);
+
+  Log log;
+  PlayerPrefs prefs;
+  Scene scene(log, prefs, 1);
+  scene.Begin();
+  VideoPlayer& player = scene.CreateObject("Clip").AddComponent<VideoPlayer>();
+  player.url = dir.File("clip.mp4");
+  scene.Step(kFrame);
+  ASSERT_TRUE(player.IsPrepared());
+  EXPECT_EQ(player.targetTexture->width, 320);
+  EXPECT_EQ(player.targetTexture->height, 240);
+  EXPECT_NEAR(player.Length(), 1, 1e-6);
+  const std::vector<std::uint8_t> first = player.targetTexture->rgba;
+  for (int frame = 1; frame < 30; ++frame) {
+    scene.Step(kFrame);
+    ASSERT_EQ(player.FrameIndex(), frame);
+  }
+  EXPECT_NE(player.targetTexture->rgba, first) << "the test picture moves";
+  scene.Step(kFrame);
+  EXPECT_EQ(player.FrameIndex(), 0);
+  EXPECT_EQ(player.targetTexture->rgba, first);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(Mp4RecorderTest, AFullQueueDropsFramesInsteadOfWaiting) {

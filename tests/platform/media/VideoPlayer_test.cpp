@@ -1,14 +1,21 @@
 #include "platform/media/VideoPlayer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,11 +311,22 @@ TEST_F(VideoPlayerBadFileTest, FileThatCannotPlayWarnsOnceAndNeverPrepares) {
   };
   std::string noise;
   for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+  const std::string tiny = Clip("tiny.mp4");
   const Case cases[] = {
       {"missing file", [&] { return (dir / "absent.mp4").string(); }, "No such file or directory"},
       {"empty file", [&] { return Write("empty.mp4", ""); }, ""},
       {"not a video", [&] { return Write("noise.mp4", noise); }, ""},
-      {"sound only", [&] { return Write("sound.wav", Wave()); }, "no video stream"},
+      // sound.mp4: half a second of a sine tone in AAC, no video track.
+      {"MP4 of sound only", [] { return Clip("sound.mp4"); }, "no video stream"},
+      // Only the MP4 reader ever opens a clip: tiny.mkv holds tiny.mp4's pictures in another container.
+      {"a video in another container", [] { return Clip("tiny.mkv"); }, "Invalid data found"},
+      {"sound in another container", [&] { return Write("sound.wav", Wave()); }, "Invalid data found"},
+      // A path from the save is a file's name, never a protocol of FFmpeg's.
+      {"concatenated files", [&] { return "concat:" + tiny + "|" + tiny; }, "No such file or directory"},
+      {"a web address", [] { return std::string("http://127.0.0.1:9/clip.mp4"); },
+       "No such file or directory"},
+      {"part of a file", [&] { return "subfile,,start,0,end,0,,:" + tiny; }, "No such file or directory"},
+      {"a file address", [&] { return "file:" + tiny; }, "No such file or directory"},
       // tiny.mp4 keeps its index first and its first picture in bytes 994 to 2846.
       {"index cut short", [&] { return Write("header.mp4", Prefix(600)); }, ""},
       {"first picture cut short", [&] { return Write("cut.mp4", Prefix(1500)); },
@@ -349,21 +367,29 @@ TEST_F(VideoPlayerBadFileTest, FileThatCannotPlayWarnsOnceAndNeverPrepares) {
   }
 }
 
+// tiny.mp4's pictures in file order show frames 0, 2, 1, 4, 3, ...; the fourth lies in bytes 3293 to 3603.
 TEST_F(VideoPlayerBadFileTest, CutShortClipPlaysWhatItHoldsWithOneWarning) {
-  Stage stage;
-  VideoPlayer& player = stage.Add(Write("three.mp4", Prefix(3500)));
-  ASSERT_TRUE(stage.ShowFirstFrame(player));
-  std::int64_t highest = 0;
-  for (int i = 0; i < 90; ++i) {
-    stage.Run(1);
-    highest = std::max(highest, player.FrameIndex());
-    ASSERT_GE(player.FrameIndex(), 0);
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+  };
+  for (const Case& c : {Case{"inside a picture", 3500}, Case{"where a picture ends", 3293}}) {
+    SCOPED_TRACE(c.name);
+    Stage stage;
+    VideoPlayer& player = stage.Add(Write("three.mp4", Prefix(c.bytes)));
+    ASSERT_TRUE(stage.ShowFirstFrame(player));
+    std::int64_t highest = 0;
+    for (int i = 0; i < 90; ++i) {
+      stage.Run(1);
+      highest = std::max(highest, player.FrameIndex());
+      ASSERT_GE(player.FrameIndex(), 0);
+    }
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(highest, 2) << "three whole pictures survive the cut, and the clip loops over them";
+    ASSERT_EQ(stage.log.Lines().size(), 1u);
+    EXPECT_NE(stage.log.Lines()[0].text.find("Video: " + player.url + " is damaged"), std::string::npos)
+        << stage.log.Lines()[0].text;
   }
-  EXPECT_TRUE(player.IsPlaying());
-  EXPECT_EQ(highest, 2) << "three whole pictures survive the cut, and the clip loops over them";
-  ASSERT_EQ(stage.log.Lines().size(), 1u);
-  EXPECT_NE(stage.log.Lines()[0].text.find("Video: " + player.url + " is damaged"), std::string::npos)
-      << stage.log.Lines()[0].text;
 }
 
 TEST(VideoPlayerTest, SwitchingOffReleasesMemoryAndSwitchingOnResumes) {
@@ -443,58 +469,79 @@ TEST(VideoPlayerTest, ACueHandsAClipToAnotherPlayerWhereItStood) {
   }
 }
 
-// The game's own MP4s are read by the module's reader, anything else by libavformat. tiny.mkv holds
-// tiny.mp4's pictures unchanged in another container, which the reader leaves to libavformat: from a seek
-// into the middle (B-frames reordered, pictures before the target skipped) and across loops, both must
-// show the same pictures at the same times.
-TEST(VideoPlayerTest, BothReadersShowTheSamePicturesAtTheSameTimes) {
+// A player that starts in the middle of a clip (B-frames reordered, pictures before the target skipped)
+// shows for every frame the very picture a player from the start shows, and the frame its time gives,
+// across loops.
+TEST(VideoPlayerTest, APlayerStartedMidClipShowsThePicturesOfOneFromTheStart) {
+  Stage stage;
+  VideoPlayer& whole = stage.Add(Clip("tiny.mp4"));
+  ASSERT_TRUE(stage.ShowFirstFrame(whole));
+  std::map<std::int64_t, std::vector<std::uint8_t>> pictures;
+  for (int step = 0; step < 30; ++step) {
+    pictures[whole.FrameIndex()] = whole.targetTexture->rgba;
+    stage.Run(1);
+  }
+  ASSERT_EQ(pictures.size(), 10u);
+  stage.scene.DestroyImmediate(whole.Object());
+
+  VideoPlayer& middle = stage.Add(Clip("tiny.mp4"), false);
+  middle.enabled = false;
+  stage.Run(1);
+  middle.Resume({middle.url, 0.45, true, true});
+  middle.SetEnabled(true);
+  ASSERT_TRUE(middle.WaitForFirstFrame(10));
+  stage.Run(1);
+  EXPECT_EQ(middle.FrameIndex(), 4);
+  std::int64_t previous = middle.FrameIndex();
+  int loops = 0;
+  for (int step = 0; step < 75; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(middle.FrameIndex(), static_cast<std::int64_t>(middle.Time() * 10 + 1e-6));
+    ASSERT_EQ(middle.targetTexture->rgba, pictures[middle.FrameIndex()]);
+    if (middle.FrameIndex() < previous) ++loops;
+    previous = middle.FrameIndex();
+    stage.Run(1);
+  }
+  EXPECT_EQ(loops, 2);
+  EXPECT_TRUE(stage.log.Lines().empty());
+}
+
+// Each clip the game ships opens, plays to its end without a warning and starts over.
+TEST(VideoPlayerTest, EveryStockClipPlaysToItsEndAndLoops) {
+  std::vector<fs::path> clips;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(PLINKORA_CONTENT_DIR).parent_path() / "assets/clips"))
+    if (entry.path().extension() == ".mp4") clips.push_back(entry.path());
+  ASSERT_GE(clips.size(), 15u);
+  // All at once, each on its own worker, cued near the end of its 6 s at 30 frames a second.
   Stage stage;
   std::vector<VideoPlayer*> players;
-  for (const char* file : {"tiny.mp4", "tiny.mkv"}) {
-    VideoPlayer& player = stage.Add(Clip(file), false);
+  for (const fs::path& clip : clips) {
+    VideoPlayer& player = stage.Add(clip.string(), false);
     player.enabled = false;
+    player.targetTexture = std::make_shared<Texture>();
+    player.targetTexture->shownHeight = 96;  // as small as a window could show it: less to convert
     players.push_back(&player);
   }
   stage.Run(1);
   for (VideoPlayer* player : players) {
-    player->Resume({player->url, 0.45, true, true});
+    player->Resume({player->url, 5.8, true, true});
     player->SetEnabled(true);
-    ASSERT_TRUE(player->WaitForFirstFrame(10));
   }
+  for (VideoPlayer* player : players) ASSERT_TRUE(player->WaitForFirstFrame(20)) << player->url;
   stage.Run(1);
-  EXPECT_EQ(players[0]->Length(), players[1]->Length());
-  std::int64_t previous = players[0]->FrameIndex();
-  EXPECT_EQ(previous, 4);
-  int loops = 0;
-  for (int step = 0; step < 75; ++step) {
-    SCOPED_TRACE(step);
-    ASSERT_EQ(players[0]->FrameIndex(), players[1]->FrameIndex());
-    ASSERT_EQ(players[0]->Time(), players[1]->Time());
-    ASSERT_EQ(players[0]->targetTexture->rgba, players[1]->targetTexture->rgba);
-    if (players[0]->FrameIndex() < previous) ++loops;
-    previous = players[0]->FrameIndex();
-    stage.Run(1);
+  for (VideoPlayer* player : players) {
+    SCOPED_TRACE(player->url);
+    EXPECT_NEAR(player->Length(), 6, 1e-3);
+    EXPECT_EQ(player->FrameIndex(), 174);
+    EXPECT_EQ(player->targetTexture->height, 96);
   }
-  EXPECT_EQ(loops, 2);
-}
-
-// libavformat and the libraries it brings would add to every start; the game's clips play without it.
-TEST(VideoPlayerTest, TheGamesClipsPlayWithoutLoadingLibavformat) {
-  const auto loaded = [](const char* library) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-      if (line.find(library) != std::string::npos) return true;
-    return false;
-  };
-  if (loaded("libavformat")) GTEST_SKIP() << "an earlier test in this process loaded it";
-  Stage stage;
-  VideoPlayer& player = stage.Add(Clip("tiny.mp4"));
-  ASSERT_TRUE(stage.ShowFirstFrame(player));
-  stage.Run(15);
-  EXPECT_GT(player.FrameIndex(), 0);
-  EXPECT_TRUE(loaded("libavcodec"));
-  EXPECT_FALSE(loaded("libavformat"));
+  stage.Run(5);
+  for (VideoPlayer* player : players) EXPECT_EQ(player->FrameIndex(), 179) << player->url;
+  stage.Run(2);
+  for (VideoPlayer* player : players)
+    EXPECT_EQ(player->FrameIndex(), 1) << player->url << ": over the end and from the start again";
+  for (const Log::Line& line : stage.log.Lines()) ADD_FAILURE() << line.text;
 }
 
 // A window that shows the clip smaller than its own size gets pictures of that size from the worker;
@@ -641,6 +688,55 @@ TEST(VideoPlayerTest, APlayerClosedAsSoonAsItOpensEndsCleanly) {
   }
   EXPECT_EQ(VideoPlayer::OpenDecoders(), 0);
   EXPECT_TRUE(stage.log.Lines().empty());
+}
+
+// A worker held up inside its file (a named pipe that gives the start of a clip and then nothing, as a
+// hung disk would) does not hold up the switch: the player lets go at once, and the decoder closes once
+// the file gives way.
+TEST_F(VideoPlayerBadFileTest, SwitchingAPlayerOffDoesNotWaitForItsWorker) {
+  const std::string pipe = (dir / "slow.mp4").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Stage stage;
+  VideoPlayer& player = stage.Add(pipe, false);
+  stage.Run(1);
+  player.Prepare();
+  // The write end opens once the worker holds the read end.
+  int fd = -1;
+  for (int i = 0; i < 20000 && fd < 0; ++i) {
+    fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GE(fd, 0) << "the worker never opened its file";
+  // A worker that lets go of the file early must not end the test with SIGPIPE.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  const std::string start = Prefix(600);
+  ASSERT_EQ(::write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  int unread = 1;
+  for (int i = 0; i < 20000 && unread > 0 && ::ioctl(fd, FIONREAD, &unread) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(unread, 0) << "the worker read the start of the clip and waits for the rest";
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool switchedOff = false;
+  bool releasedByTimeout = false;
+  // Ends the file once the switch is done, or after a long wait should the switch hang on the worker.
+  std::thread file([&] {
+    std::unique_lock lock(mutex);
+    releasedByTimeout = !changed.wait_for(lock, std::chrono::seconds(20), [&] { return switchedOff; });
+    ::close(fd);
+  });
+  player.SetEnabled(false);
+  {
+    std::lock_guard lock(mutex);
+    switchedOff = true;
+  }
+  changed.notify_all();
+  file.join();
+  std::signal(SIGPIPE, previous);
+  EXPECT_FALSE(releasedByTimeout) << "the switch waited for the worker";
+  EXPECT_EQ(VideoPlayer::OpenDecoders(), 0) << "closed once the file gave way";
+  EXPECT_TRUE(stage.log.Lines().empty()) << "a player switched off says nothing of its file";
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
-// The worker side of a video player: reads, decodes and converts a clip's frames a few ahead of the
-// player's clock, into the queue the player shows them from.
+// The worker side of a video player: reads the clip through libavformat, decodes and converts its
+// frames a few ahead of the player's clock, into the queue the player shows them from.
+#include "platform/media/ClipDecoder.h"
+
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,12 +13,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/media/FfmpegFormat.h"
-#include "platform/media/FfmpegModule.h"
+#include "platform/media/Ffmpeg.h"
 #include "platform/media/HalfSize.h"
-#include "platform/media/Mp4Demuxer.h"
 
-namespace plk::media::ffmpeg {
+namespace plk::media {
 
 namespace {
 // Frames decoded ahead of the clock: enough to ride out one slow frame, little memory.
@@ -32,133 +26,37 @@ constexpr std::size_t kQueuedFrames = 4;
 constexpr std::size_t kScalerSlack = 64;
 // Rows of a halved 4:2:0 picture converted at a time (even, so rows pair up and share chroma in a band).
 constexpr int kBandRows = 16;
+// Sums of 1/30 land a hair short of the frame times they should reach.
+constexpr double kDueSlack = 1e-6;
+// Every clip, stock or recorded, is an MP4 read from a file: libavformat's MP4 demuxer and its file
+// protocol, and nothing else, whatever the name or the bytes say.
+constexpr const char* kDemuxer = "mp4";
+constexpr const char* kProtocol = "file";
 
 // Makes `buffer` `size` bytes, first letting go of one left far larger by pictures of a larger size.
 void Fit(std::vector<std::uint8_t>& buffer, std::size_t size) {
   if (buffer.capacity() > 2 * size) std::vector<std::uint8_t>().swap(buffer);
   buffer.resize(size);
 }
-// Sums of 1/30 land a hair short of the frame times they should reach.
-constexpr double kDueSlack = 1e-6;
-
-// Where the worker's packets come from, and what the file says of the video's timing.
-class PacketSource {
- public:
-  virtual ~PacketSource() = default;
-  // The next packet of the video: 0, AVERROR_EOF at the end, another error where the file is damaged.
-  virtual int Read(AVPacket* packet) = 0;
-  // Goes back to the key picture at or before `pts`.
-  virtual bool Seek(std::int64_t pts) = 0;
-
-  const AVCodec* decoder = nullptr;
-  const AVCodecParameters* parameters = nullptr;
-  double timeBase = 0;
-  std::int64_t startPts = 0;
-  double frameDuration = 0;  // 0 when the file does not say
-  double seconds = 0;
-};
-
-// The game's own clips and recordings, through the module's MP4 reader.
-class Mp4Source final : public PacketSource {
- public:
-  ~Mp4Source() override { avcodec_parameters_free(&_parameters); }
-
-  // False with the reason; `file.Opened()` then tells whether another reader could try the file.
-  bool Open(const std::string& path, std::string& why) {
-    if (!file.Open(path, why)) return false;
-    const Mp4Track& track = file.Track();
-    decoder = avcodec_find_decoder(AV_CODEC_ID_H264);
-    if (!decoder) return why = "no H.264 decoder in this FFmpeg", false;
-    _parameters = avcodec_parameters_alloc();
-    const std::size_t config = track.avcConfig.size();
-    if (_parameters)
-      _parameters->extradata = static_cast<std::uint8_t*>(av_mallocz(config + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (!_parameters || !_parameters->extradata) return why = "out of memory", false;
-    std::memcpy(_parameters->extradata, track.avcConfig.data(), config);
-    _parameters->extradata_size = static_cast<int>(config);
-    _parameters->codec_type = AVMEDIA_TYPE_VIDEO;
-    _parameters->codec_id = AV_CODEC_ID_H264;
-    _parameters->width = track.width;
-    _parameters->height = track.height;
-    parameters = _parameters;
-    timeBase = 1.0 / track.timescale;
-    startPts = std::min_element(track.samples.begin(), track.samples.end(), [](auto& a, auto& b) {
-                 return a.pts < b.pts;
-               })->pts;
-    frameDuration = static_cast<double>(track.frameDuration) * timeBase;
-    seconds = static_cast<double>(track.duration) * timeBase;
-    return true;
-  }
-
-  int Read(AVPacket* packet) override {
-    const std::vector<Mp4Sample>& samples = file.Track().samples;
-    if (_next >= samples.size()) return AVERROR_EOF;
-    const std::size_t index = _next++;
-    const Mp4Sample& s = samples[index];
-    // A sample the file does not hold is where a cut-short file stops making sense.
-    if (!file.Holds(index) || s.size > INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return AVERROR_INVALIDDATA;
-    if (int r = av_new_packet(packet, static_cast<int>(s.size)); r < 0) return r;
-    if (!file.ReadSample(index, packet->data)) {
-      av_packet_unref(packet);
-      return AVERROR(EIO);
-    }
-    packet->pts = s.pts;
-    packet->dts = s.dts;
-    packet->pos = static_cast<std::int64_t>(s.offset);
-    packet->flags = s.key ? AV_PKT_FLAG_KEY : 0;
-    return 0;
-  }
-
-  bool Seek(std::int64_t pts) override {
-    _next = file.KeyBefore(pts);
-    return true;
-  }
-
-  Mp4Demuxer file;
-
- private:
-  AVCodecParameters* _parameters = nullptr;
-  std::size_t _next = 0;
-};
-
-// Any other file, through libavformat.
-class FormatSource final : public PacketSource {
- public:
-  explicit FormatSource(const FfmpegFormat& av) : _av(av) {}
-  ~FormatSource() override { _av.close_input(&_format); }
-
-  bool Open(const std::string& url, AVIOInterruptCB interrupt, std::string& why);
-
-  int Read(AVPacket* packet) override {
-    for (;;) {
-      if (int r = _av.read_frame(_format, packet); r < 0) return r;
-      if (packet->stream_index == _stream) return 0;
-      av_packet_unref(packet);
-    }
-  }
-
-  bool Seek(std::int64_t pts) override {
-    return _av.seek_frame(_format, _stream, pts, AVSEEK_FLAG_BACKWARD) >= 0;
-  }
-
- private:
-  const FfmpegFormat& _av;
-  AVFormatContext* _format = nullptr;
-  int _stream = -1;
-};
 
 // The worker's own state; it touches the shared state only under its mutex.
 struct ClipWorker {
-  explicit ClipWorker(ClipShared& c) : shared(c) {}
+  explicit ClipWorker(ClipDecoder& c) : shared(c) {}
   ~ClipWorker() {
     sws_freeContext(scaler);
     av_frame_free(&picture);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
+    avformat_close_input(&format);
   }
 
   void Run();
   bool OpenFile(std::string& why);
+  // The next packet of the video: 0, AVERROR_EOF at the end, another error where the file is damaged.
+  int Read();
+  // Whether the file ended before the last picture its index lists, as one cut short where a picture
+  // ends does.
+  bool EndedEarly() const;
   bool Seek(double at);
   bool TakeRestart();
   void ReceiveFrames();
@@ -171,20 +69,22 @@ struct ClipWorker {
     done = true;
     shared.Fail(std::move(why));
   }
-  void Damaged(int code) {
+  void Damaged(const std::string& what) {
     std::lock_guard lock(shared.mutex);
-    if (shared.damage.empty()) shared.damage = AvError(code);
+    if (shared.damage.empty()) shared.damage = what;
   }
   static int Interrupted(void* self) { return static_cast<ClipWorker*>(self)->shared.quit.load() ? 1 : 0; }
 
-  ClipShared& shared;
-  std::unique_ptr<PacketSource> source;
+  ClipDecoder& shared;
+  AVFormatContext* format = nullptr;
+  int stream = -1;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* picture = nullptr;
   double timeBase = 0;
   std::int64_t startPts = 0;
+  std::int64_t lastDts = AV_NOPTS_VALUE;  // of the latest packet read
   double duration = 1.0 / 30;
   double offset = 0;        // timeline time of the current loop's start
   double skipUntil = 0;     // frames that end by then lie before a seek target
@@ -199,7 +99,6 @@ struct ClipWorker {
 // An MP4 whose header gives each video stream's codec and size needs no probing, which would decode its
 // first pictures once more before playback decodes them.
 bool Described(const AVFormatContext& format) {
-  if (!format.iformat || !std::string_view(format.iformat->name).starts_with("mov,mp4")) return false;
   bool video = false;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     const AVCodecParameters& p = *format.streams[i]->codecpar;
@@ -210,76 +109,69 @@ bool Described(const AVFormatContext& format) {
   return video;
 }
 
-bool FormatSource::Open(const std::string& url, AVIOInterruptCB interrupt, std::string& why) {
-  _format = _av.alloc_context();
-  if (!_format) return why = "out of memory", false;
-  _format->interrupt_callback = interrupt;
-  if (int r = _av.open_input(&_format, url.c_str(), nullptr, nullptr); r < 0) return why = AvError(r), false;
-  if (!Described(*_format))
-    if (int r = _av.find_stream_info(_format, nullptr); r < 0) return why = AvError(r), false;
-  _stream = _av.find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  if (_stream < 0) {
-    why = _stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its video" : "no video stream";
-    return false;
-  }
-  AVStream* video = _format->streams[_stream];
-  parameters = video->codecpar;
-  timeBase = av_q2d(video->time_base);
-  startPts = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
-  AVRational rate = _av.guess_frame_rate(_format, video, nullptr);
-  if (rate.num > 0 && rate.den > 0) frameDuration = av_q2d(av_inv_q(rate));
-  if (video->duration != AV_NOPTS_VALUE)
-    seconds = video->duration * timeBase;
-  else if (_format->duration != AV_NOPTS_VALUE)
-    seconds = static_cast<double>(_format->duration) / AV_TIME_BASE;
-  return true;
-}
-
 bool ClipWorker::OpenFile(std::string& why) {
   packet = av_packet_alloc();
   picture = av_frame_alloc();
-  if (!packet || !picture) {
-    why = "out of memory";
-    return false;
-  }
-  // The engine reports what matters on its own log; FFmpeg's console chatter about damaged files stays off.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  auto mp4 = std::make_unique<Mp4Source>();
-  if (mp4->Open(shared.url, why)) {
-    source = std::move(mp4);
-  } else {
-    if (!mp4->file.Opened()) return false;
-    const FfmpegFormat* av = LoadFormat(why);
-    if (!av) return false;
-    auto general = std::make_unique<FormatSource>(*av);
-    if (!general->Open(shared.url, {&ClipWorker::Interrupted, this}, why)) return false;
-    source = std::move(general);
-  }
-  codec = avcodec_alloc_context3(source->decoder);
-  if (!codec) {
-    why = "out of memory";
-    return false;
-  }
-  if (int r = avcodec_parameters_to_context(codec, source->parameters); r < 0) {
-    why = AvError(r);
-    return false;
-  }
-  if (int r = avcodec_open2(codec, source->decoder, nullptr); r < 0) {
-    why = AvError(r);
-    return false;
-  }
-  timeBase = source->timeBase;
-  startPts = source->startPts;
-  if (source->frameDuration > 0) duration = source->frameDuration;
+  format = avformat_alloc_context();
+  if (!packet || !picture || !format) return why = "out of memory", false;
+  QuietFfmpeg();
+  const AVInputFormat* mp4 = av_find_input_format(kDemuxer);
+  if (!mp4) return why = "this FFmpeg reads no MP4 files", false;
+  format->interrupt_callback = {&ClipWorker::Interrupted, this};
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kDemuxer, 0);
+  av_dict_set(&options, "protocol_whitelist", kProtocol, 0);
+  // The protocol's prefix makes the whole name a path: "concat:a|b" or "http://..." name files that are
+  // not there.
+  const std::string path = std::string(kProtocol) + ":" + shared.url;
+  const int opened = avformat_open_input(&format, path.c_str(), mp4, &options);
+  av_dict_free(&options);
+  if (opened < 0) return why = AvError(opened), false;
+  if (!Described(*format))
+    if (int r = avformat_find_stream_info(format, nullptr); r < 0) return why = AvError(r), false;
+  const AVCodec* decoder = nullptr;
+  stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  if (stream < 0)
+    return why = stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its video" : "no video stream", false;
+  const AVStream& video = *format->streams[stream];
+  codec = avcodec_alloc_context3(decoder);
+  if (!codec) return why = "out of memory", false;
+  if (int r = avcodec_parameters_to_context(codec, video.codecpar); r < 0) return why = AvError(r), false;
+  if (int r = avcodec_open2(codec, decoder, nullptr); r < 0) return why = AvError(r), false;
+  timeBase = av_q2d(video.time_base);
+  startPts = video.start_time != AV_NOPTS_VALUE ? video.start_time : 0;
+  const AVRational rate = av_guess_frame_rate(format, format->streams[stream], nullptr);
+  if (rate.num > 0 && rate.den > 0) duration = av_q2d(av_inv_q(rate));
+  double seconds = 0;
+  if (video.duration != AV_NOPTS_VALUE)
+    seconds = static_cast<double>(video.duration) * timeBase;
+  else if (format->duration != AV_NOPTS_VALUE)
+    seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
   std::lock_guard lock(shared.mutex);
-  shared.length = std::max(0.0, source->seconds);
+  shared.length = std::max(0.0, seconds);
   return true;
+}
+
+int ClipWorker::Read() {
+  for (;;) {
+    if (int r = av_read_frame(format, packet); r < 0) return r;
+    if (packet->stream_index == stream) break;
+    av_packet_unref(packet);
+  }
+  lastDts = packet->dts;
+  return 0;
+}
+
+bool ClipWorker::EndedEarly() const {
+  AVStream* video = format->streams[stream];
+  const int entries = avformat_index_get_entries_count(video);
+  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(video, entries - 1) : nullptr;
+  return last && lastDts != AV_NOPTS_VALUE && lastDts < last->timestamp;
 }
 
 bool ClipWorker::Seek(double at) {
   const auto target = startPts + static_cast<std::int64_t>(std::floor(at / timeBase));
-  if (!source->Seek(target)) return false;
+  if (av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
   avcodec_flush_buffers(codec);
   skipUntil = at;
   lastClipTime = at - duration;
@@ -310,9 +202,12 @@ void ClipWorker::Run() {
   if (shared.startAt > 0 && !Seek(shared.startAt)) return Fail("cannot seek");
   while (!done && !shared.quit) {
     if (TakeRestart()) continue;
-    if (int r = source->Read(packet); r < 0) {
+    if (int r = Read(); r < 0) {
       // End of file, or where a damaged one stops making sense: drain the frames the decoder holds.
-      if (r != AVERROR_EOF && !shared.quit) Damaged(r);
+      if (r != AVERROR_EOF && !shared.quit)
+        Damaged(AvError(r));
+      else if (r == AVERROR_EOF && EndedEarly())
+        Damaged("it ends before its last picture");
       avcodec_send_packet(codec, nullptr);
       ReceiveFrames();
       if (!AtEnd()) return;
@@ -322,7 +217,7 @@ void ClipWorker::Run() {
     const int sent = avcodec_send_packet(codec, packet);
     av_packet_unref(packet);
     if (sent < 0)
-      Damaged(sent);
+      Damaged(AvError(sent));
     else
       ReceiveFrames();
   }
@@ -482,9 +377,39 @@ bool ClipWorker::AtEnd() {
 
 }  // namespace
 
-void DecodeClip(ClipShared& clip) {
-  ClipWorker worker(clip);
-  worker.Run();
+ClipDecoder::ClipDecoder(std::string path, double at) : url(std::move(path)), startAt(at) {
+  ++_open;
 }
 
-}  // namespace plk::media::ffmpeg
+ClipDecoder::~ClipDecoder() {
+  AskToQuit();
+  if (_thread.joinable()) _thread.join();
+  --_open;
+}
+
+void ClipDecoder::Start() {
+  _thread = std::thread([this] { ClipWorker(*this).Run(); });
+}
+
+void ClipDecoder::AskToQuit() {
+  {
+    std::lock_guard lock(mutex);
+    quit = true;
+  }
+  changed.notify_all();
+}
+
+void ClipDecoder::Recycle() {
+  spare.push_back(std::move(ready.front().rgba));
+  ready.pop_front();
+  changed.notify_all();
+}
+
+void ClipDecoder::Fail(std::string why) {
+  std::lock_guard lock(mutex);
+  failed = true;
+  error = std::move(why);
+  changed.notify_all();
+}
+
+}  // namespace plk::media
