@@ -150,7 +150,7 @@ TEST_F(AdManagerTest, AnEarlierAdvertisementsFailureDoesNotCutTheNewerRequest) {
 
 TEST_F(AdManagerTest, ANetworkThatNeverAnswersIsGivenUpAfterTheTimeOut) {
   manager->RequestRewardAd();
-  Seconds(AdMobManager::kLoadTimeoutSeconds - 0.5);
+  Seconds(9.5);  // the time-out is 10 s
   EXPECT_EQ(closed, 0);
   Seconds(1);
   EXPECT_EQ(closed, 1);
@@ -205,7 +205,7 @@ TEST_F(FailingNetworkTest, EveryFailureEndsWithTheButtonBackAfterABoundedNumberO
     int loads;
   };
   const Case cases[] = {{TestAds::Mode::fail, "fail", 1 + 2 + 4 + 8 + 1, 5},
-                        {TestAds::Mode::never, "never", AdMobManager::kLoadTimeoutSeconds + 0.5, 1},
+                        {TestAds::Mode::never, "never", 10.5, 1},  // a time-out of 10 s
                         {TestAds::Mode::unshowable, "unshowable", 0.2, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

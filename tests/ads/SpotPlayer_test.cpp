@@ -114,7 +114,7 @@ TEST_F(SpotTest, WhatWouldBeUnfairToMissWaitsWhileASpotPlays) {
   DealsContainer& deals = *scene->FindObjectOfType<DealsContainer>();
   float offerIn = deals.timeInSec;
   float views = Panel().v->Views;
-  EXPECT_FLOAT_EQ(music.a->volume, volume * SpotPlayer::kDuckedMusic);
+  EXPECT_FLOAT_EQ(music.a->volume, volume * 0.25f) << "a quarter of its volume";
 
   Seconds(2);
   TapVideo(3);

@@ -134,12 +134,12 @@ TEST(KillRestart, EveryRestartFindsOneWholeSave) {
     PlayerPrefs prefs(temp.File("prefs"));
     ASSERT_TRUE(prefs.Load(log, error)) << error;
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, Log::Level::Error) << line.text;
-    if (!prefs.File(SaveScript::kVideoFile)) {
+    if (!prefs.File("data")) {
       ASSERT_EQ(durable, -1) << "a completed save vanished";
       continue;
     }
     ++seen;
-    const std::string& bytes = *prefs.File(SaveScript::kVideoFile);
+    const std::string& bytes = *prefs.File("data");
     auto videos = videofile::DecodeVideos({bytes.begin(), bytes.end()}, error);
     ASSERT_TRUE(videos) << error;
     ASSERT_EQ(videos->size(), 2u);
@@ -152,8 +152,8 @@ TEST(KillRestart, EveryRestartFindsOneWholeSave) {
     // views and the stamp they were counted to.
     EXPECT_EQ((*videos)[0].Views, static_cast<float>(saved));
     EXPECT_EQ(prefs.GetInt("videos"), 2);
-    EXPECT_EQ(prefs.GetFloat("money"),
-              SaveScript::kFirstRunGift + kPaid * static_cast<float>(Withdrawals(saved)));
+    EXPECT_EQ(prefs.GetFloat("money"), 25.f + kPaid * static_cast<float>(Withdrawals(saved)))
+        << "the first-run gift and what the withdrawals paid";
     EXPECT_EQ((*videos)[0].ViewsUnWithdrawed, saved % 3 == 1 ? kEarned : 0);
     EXPECT_EQ((*videos)[1].ViewsUnWithdrawed, kCredited * static_cast<float>(Credits(saved)));
     EXPECT_EQ(prefs.GetString(OfflineEarnings::kLastLogin), Stamp(Credits(saved)));

@@ -91,12 +91,12 @@ TEST_F(SoundsTest, QuickPurchasesOverlapEachOnItsCarrierUntilTheClipEnds) {
 TEST_F(SoundsTest, ABurstOfTheSameEffectKeepsOnlyTheNewestFour) {
   for (int i = 0; i < 7; ++i) Player().Play("tap");
   Frames(1);
-  EXPECT_EQ(Carriers(), kMaxCarriersPerClip);
+  EXPECT_EQ(Carriers(), 4);
   auto voices = Voices("tap");
   ASSERT_EQ(voices.size(), 7u);
   for (std::size_t i = 0; i < voices.size(); ++i) EXPECT_EQ(voices[i]->stopped, i < 3) << "voice " << i;
   Player().Play("buy");
-  EXPECT_EQ(Carriers(), kMaxCarriersPerClip + 1) << "other effects do not count";
+  EXPECT_EQ(Carriers(), 5) << "other effects do not count";
 }
 
 TEST_F(SoundsTest, StopCutsTheLatestPlaybackAndUnknownNamesAreLoggedAndIgnored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "comments/CommentObject.h"
 #include "comments/CommentsHandler.h"
@@ -65,17 +66,31 @@ TEST_F(VideoCommentsTest, ABatchFillsItsRowsFromThePoolsAndOwnsTheSharedList) {
   }
 }
 
+TEST_F(VideoCommentsTest, BatchesComeAWhole30To219SecondsApart) {
+  Panel().v->Comments = 1;  // batches of 0 rows, so each schedules the next
+  float shortest = 1e9f, longest = 0;
+  for (int i = 0; i < 3000; ++i) {
+    List().CreateComments();
+    const float delay = List()._timer;
+    ASSERT_EQ(delay, std::floor(delay)) << "whole seconds";
+    shortest = std::min(shortest, delay);
+    longest = std::max(longest, delay);
+  }
+  EXPECT_EQ(shortest, 30);
+  EXPECT_EQ(longest, 219);
+}
+
 TEST_F(VideoCommentsTest, ARowLeftUnlikedWhenTheNextBatchIsDueEndsThePanelsCycle) {
   Panel().v->Comments = 50;
   float delay = List()._timer;
-  EXPECT_GE(delay, VideoComments::kShortestDelay);
-  EXPECT_LE(delay, VideoComments::kLongestDelay);
+  EXPECT_GE(delay, 30);
+  EXPECT_LE(delay, 219);
   EXPECT_EQ(delay, std::floor(delay));
   Seconds(delay + 0.5);
   ASSERT_FALSE(List().comments.empty()) << "the first batch came on time";
   std::size_t rows = List().comments.size();
   ASSERT_TRUE(List().IsInvoking("CreateComments"));
-  Seconds(VideoComments::kLongestDelay + 1);
+  Seconds(220);  // past the longest delay, 219 s
   EXPECT_EQ(List().comments.size(), rows);
   EXPECT_FALSE(List().IsInvoking("CreateComments")) << "no further batch is ever scheduled";
 }
@@ -83,7 +98,7 @@ TEST_F(VideoCommentsTest, ARowLeftUnlikedWhenTheNextBatchIsDueEndsThePanelsCycle
 TEST_F(VideoCommentsTest, AnEmptyListKeepsTheCycleGoing) {
   Panel().v->Comments = 1;  // batches of 0 rows
   for (int batch = 0; batch < 3; ++batch) {
-    Seconds(VideoComments::kLongestDelay + 1);
+    Seconds(220);  // past the longest delay, 219 s
     EXPECT_TRUE(List().comments.empty());
     EXPECT_TRUE(List().IsInvoking("CreateComments"));
   }

@@ -96,7 +96,7 @@ TEST_F(ComposerTest, PublishButtonFollowsTheTextTheCategoryAndTheMoney) {
   Frames(1);
   EXPECT_TRUE(Composer().PublishButton->interactable) << "one character already offers it";
   EXPECT_FALSE(Composer().imagePublishDisabler->ActiveSelf());
-  EXPECT_EQ(Composer().inputfield_counter->text, "1/" + std::to_string(Composer().inptf->characterLimit));
+  EXPECT_EQ(Composer().inputfield_counter->text, "1/80");
   Save().AddVideo(Video(0, 0, 0, 0, 0, "", false, 0));
   Save().money = 299;
   Frames(1);

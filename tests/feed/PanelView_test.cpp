@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Video.h"
-#include "game/WordNotation.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/media/VideoPlayer.h"
@@ -48,7 +49,12 @@ class PanelViewTest : public GameFixture {
 
 TEST_F(PanelViewTest, EveryPanelNearTheViewShowsItsOwnVideoAndOnlyThoseHaveViews) {
   Publish(12);
-  // Videos that differ in every shown field, so a label left from another video shows.
+  // Videos that differ in every shown field, so a label left from another video shows. Counts under
+  // 10,000 show whole, larger ones in thousands with one decimal.
+  struct Shown {
+    std::string likes, comments, shares, views;
+  };
+  std::map<const Video*, Shown> want;
   for (int i = 0; i < 12; ++i) {
     Video& v = *Save().videos[static_cast<std::size_t>(i)];
     v.Likes = 10.f * i + 1;
@@ -56,6 +62,9 @@ TEST_F(PanelViewTest, EveryPanelNearTheViewShowsItsOwnVideoAndOnlyThoseHaveViews
     v.Shares = 1000.f * i + 3;
     v.Views = 10000.f * i + 4;
     v.IsFollowed = i % 2 == 0;
+    want[&v] = {std::to_string(10 * i + 1), std::to_string(100 * i + 2),
+                i < 10 ? std::to_string(1000 * i + 3) : std::to_string(i) + ".0K",
+                i == 0 ? "4" : std::to_string(10 * i) + ".0K"};
   }
   Feed().SetPanels();  // the hearts are set as panels are laid out, as at loading
   Frames(1);
@@ -72,10 +81,11 @@ TEST_F(PanelViewTest, EveryPanelNearTheViewShowsItsOwnVideoAndOnlyThoseHaveViews
       }
       EXPECT_EQ(panel->view->shown, panel);
       EXPECT_EQ(panel->view->Object().Parent(), &panel->Object()) << "it moves with its panel";
-      EXPECT_EQ(panel->Likes->text, WordNotation(panel->v->Likes, false));
-      EXPECT_EQ(panel->Comments->text, WordNotation(panel->v->Comments, false));
-      EXPECT_EQ(panel->Shares->text, WordNotation(panel->v->Shares, false));
-      EXPECT_EQ(panel->Views->text, WordNotation(panel->v->Views, false));
+      const Shown& shown = want.at(panel->v);
+      EXPECT_EQ(panel->Likes->text, shown.likes);
+      EXPECT_EQ(panel->Comments->text, shown.comments);
+      EXPECT_EQ(panel->Shares->text, shown.shares);
+      EXPECT_EQ(panel->Views->text, shown.views);
       EXPECT_EQ(panel->Description->text, panel->v->Description);
       EXPECT_EQ(panel->Heart->sprite, panel->heart[panel->v->IsFollowed ? 0 : 1]);
     }
@@ -103,11 +113,12 @@ TEST_F(PanelViewTest, ATapActsOnTheVideoInViewAfterViewsHaveMoved) {
   ASSERT_NE(shown, nullptr);
   std::vector<float> before;
   for (Video* v : Save().videos) before.push_back(v->Views);
+  Save().clickPower = 7;
   TapVideo(3);
   for (std::size_t i = 0; i < Save().videos.size(); ++i) {
     SCOPED_TRACE(i);
     const float gained = Save().videos[i]->Views - before[i];
-    EXPECT_FLOAT_EQ(gained, Save().videos[i] == shown->v ? 3 * Save().clickPower : 0);
+    EXPECT_FLOAT_EQ(gained, Save().videos[i] == shown->v ? 21 : 0) << "three taps of 7";
   }
   // The heart too: a view that showed a liked video elsewhere must like this one.
   const bool liked = shown->v->IsFollowed;

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "feed/ClipPlaceholder.h"
 #include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Video.h"
-#include "game/WordNotation.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/Text.h"
 #include "platform/media/VideoPlayer.h"
@@ -95,7 +95,8 @@ TEST_F(VideoSwipeTest, APanelSwipedIntoSightShowsItsVideoAsItIsNow) {
     ++seen;
     ASSERT_NE(panel->v, nullptr);
     EXPECT_GT(panel->v->Views, 500);
-    EXPECT_EQ(panel->Views->text, WordNotation(panel->v->Views, false));
+    ASSERT_LT(panel->v->Views, 9999.5f) << "a count that shows whole";
+    EXPECT_EQ(panel->Views->text, std::to_string(std::lround(panel->v->Views)));
     ASSERT_NE(panel->placeholder, nullptr);
     EXPECT_TRUE(panel->placeholder->enabled) << "the gradient moves where it can be seen";
   }

@@ -11,7 +11,6 @@
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
 #include "platform/base/FileSystem.h"
-#include "platform/storage/SaveTransaction.h"
 #include "scene/Content.h"
 #include "scene/GameScene.h"
 #include "scene/SceneFactory.h"
@@ -83,7 +82,7 @@ TEST_F(SaveDamage, EveryFileOfEveryGenerationDamagedCostsOnlyWhatItAloneHeld) {
     s.CreateVideo(0, 0, 0, 0, 0, "first", 0);
     fs::create_directories(dir / "recordings");
     std::ofstream(dir / "recordings" / "clip-1.mp4") << "clip";
-    for (int g = 1; g <= SaveTransaction::kKeep; ++g) {
+    for (int g = 1; g <= 4; ++g) {
       s.money = 1000.f * static_cast<float>(g);
       s.videos[0]->Views = 10.f * static_cast<float>(g);
       if (g == 2) s.AddNewVideoPath((dir / "recordings" / "clip-1.mp4").string());
@@ -174,7 +173,7 @@ TEST_F(SaveDamage, TheSweepOfEveryCutAndManyFlipsLosesNoWholeFile) {
   {
     SaveScript& s = Start().Save();
     s.CreateVideo(0, 0, 0, 0, 0, "first", 0);
-    for (int g = 1; g <= SaveTransaction::kKeep; ++g) {
+    for (int g = 1; g <= 4; ++g) {
       s.money = 1000.f * static_cast<float>(g);
       s.videos[0]->Views = static_cast<float>(g);
       if (g == 2) s.AddNewVideoPath((dir / "recordings" / "clip-1.mp4").string());
@@ -194,7 +193,7 @@ TEST_F(SaveDamage, TheSweepOfEveryCutAndManyFlipsLosesNoWholeFile) {
     EXPECT_TRUE(prefs.Load(quiet, error)) << error;
     std::map<std::string, std::string> out;
     if (!prefs.Entries().empty()) out["prefs"] = prefs.Serialize();
-    for (const char* name : {SaveScript::kVideoFile, SaveScript::kClipsFile})
+    for (const char* name : {"data", "recordedVideos"})
       if (const std::string* bytes = prefs.File(name)) out[name] = *bytes;
     return out;
   };

@@ -585,10 +585,10 @@ TEST_F(SaveFiles, ImpossibleStoredValuesLoadAsDefaults) {
       {"level 0", [](PlayerPrefs& p, Video&) { p.SetInt("level", 0); },
        [](const SaveScript& s) { EXPECT_EQ(s.level, 1); }},
       {"huge bio", [](PlayerPrefs& p, Video&) { p.SetString("PlayerBio", std::string(100000, 'b')); },
-       [](const SaveScript& s) { EXPECT_EQ(s.PlayerBio, std::string(SaveScript::kBioLimit, 'b')); }},
+       [](const SaveScript& s) { EXPECT_EQ(s.PlayerBio, std::string(150, 'b')); }},
       {"long name of two-byte letters",
        [](PlayerPrefs& p, Video&) { p.SetString("PlayerName", std::string(30, 'x') + "ż"); },
-       [](const SaveScript& s) { EXPECT_EQ(s.PlayerName, std::string(SaveScript::kNameLimit, 'x')); }},
+       [](const SaveScript& s) { EXPECT_EQ(s.PlayerName, std::string(20, 'x')); }},
       {"NaN views", [&](PlayerPrefs&, Video& v) { v.ViewsUnWithdrawed = nan; },
        [](const SaveScript& s) { EXPECT_EQ(s.videos.at(0)->ViewsUnWithdrawed, 0); }},
       {"negative likes", [&](PlayerPrefs&, Video& v) { v.Likes = -inf; },
@@ -596,9 +596,7 @@ TEST_F(SaveFiles, ImpossibleStoredValuesLoadAsDefaults) {
       {"type out of range", [](PlayerPrefs&, Video& v) { v.Type = -3; },
        [](const SaveScript& s) { EXPECT_EQ(s.videos.at(0)->Type, 0); }},
       {"long description", [](PlayerPrefs&, Video& v) { v.Description = std::string(5000, 'd'); },
-       [](const SaveScript& s) {
-         EXPECT_EQ(s.videos.at(0)->Description.size(), SaveScript::kDescriptionLimit);
-       }},
+       [](const SaveScript& s) { EXPECT_EQ(s.videos.at(0)->Description, std::string(80, 'd')); }},
       {"a count of 2^31-1 for one record", [](PlayerPrefs& p, Video&) { p.SetInt("videos", INT32_MAX); },
        [](const SaveScript& s) { EXPECT_EQ(s.videos.size(), 1u); }},
   };

@@ -57,7 +57,7 @@ TEST_F(TransientTest, ABurstOfTapsFansOutAndShowsABoundedNumber) {
     rightmost = std::max(rightmost, child->visual.animOffset.x);
     EXPECT_GT(child->visual.animOffset.y, 0) << "each rises";
   }
-  EXPECT_EQ(shown, FloatingText::kMostAlive);
+  EXPECT_EQ(shown, 12);
   EXPECT_GT(rightmost - leftmost, 20) << "they drift apart sideways";
 }
 

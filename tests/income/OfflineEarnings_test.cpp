@@ -180,6 +180,8 @@ TEST(OfflineDateTime, WritesTheStampTheWayTheLanguageWritesDates) {
   }
 }
 
+// The preference the stamp is saved under, as players' saves hold it.
+constexpr const char* kStampKey = "LAST_LOGIN";
 constexpr const char* kLastStamp = "2026-12-23T09:14:05.120+01:00";
 constexpr const char* kHourLater = "2026-12-23T10:14:05.870+01:00";
 // This computer's clock, in UTC, when the service says kHourLater.
@@ -199,7 +201,7 @@ class OfflineTest : public GameFixture {
   }
   void StartUpCheck() { offline->StartCoroutine(offline->GetRealDateTimeFromAPI()); }
   bool WindowOpen() const { return offline->OfflineEarningsUI->GetBool("isOpened"); }
-  std::string Stamp() const { return prefs.GetString(OfflineEarnings::kLastLogin, "(none)"); }
+  std::string Stamp() const { return prefs.GetString(kStampKey, "(none)"); }
   Video& Newest() { return *Save().videos.back(); }
   bool Warned() const { return Warnings() > 0; }
   int Warnings() const {
@@ -235,7 +237,7 @@ TEST_F(OfflineTest, AnHourAwayAtTenPerSecondPaysTheNewestVideo) {
   Video first = *Save().videos.front();
   Video before = Newest();
   Save().clickPowerPerSec = 10;
-  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  prefs.SetString(kStampKey, kLastStamp);
   service.AnswerTime(kHourLater);
 
   StartUpCheck();
@@ -270,7 +272,7 @@ TEST_F(OfflineTest, TheWindowSpeaksThePlayersLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     prefs.SetInt("language", c.language);
-    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    prefs.SetString(kStampKey, kLastStamp);
     StartUpCheck();
     ASSERT_TRUE(WindowOpen());
     EXPECT_EQ(offline->OfflineEarnings_text->text, offline->OfflineEarnings_s[c.language]);
@@ -295,7 +297,7 @@ TEST_F(OfflineTest, ShortOrBackwardTimeAwayOpensNothing) {
   Save().clickPowerPerSec = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    prefs.SetString(kStampKey, kLastStamp);
     service.AnswerTime(c.now);
     float views = Newest().ViewsUnWithdrawed;
     StartUpCheck();
@@ -368,7 +370,7 @@ TEST_F(OfflineTest, TheCheckPaysTheTimeBetweenInstantsUpToAWeekAndOnlyFromATrust
     const std::string stamp = c.stored ? reply : c.stamp;
     services.clock.now = Utc(c.clock);
     service.AnswerTime(reply);
-    prefs.SetString(OfflineEarnings::kLastLogin, c.stamp);
+    prefs.SetString(kStampKey, c.stamp);
     Newest().ViewsUnWithdrawed = 0;
     log.Clear();
 
@@ -379,7 +381,7 @@ TEST_F(OfflineTest, TheCheckPaysTheTimeBetweenInstantsUpToAWeekAndOnlyFromATrust
     EXPECT_EQ(Warnings(), c.warned ? 1 : 0);
     offline->CloseUI();
 
-    prefs.SetString(OfflineEarnings::kLastLogin, c.stamp);
+    prefs.SetString(kStampKey, c.stamp);
     log.Clear();
     offline->Save();
     offline->CancelInvoke("Save");
@@ -397,7 +399,7 @@ TEST_F(OfflineStartTest, TheLongestTimeAwayIsTheSettingsOne) {
   EXPECT_EQ(offline->offlineMaxSeconds, 1800);
   Save().clickPowerPerSec = 10;
   Newest().ViewsUnWithdrawed = 0;
-  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  prefs.SetString(kStampKey, kLastStamp);
   service.AnswerTime(kHourLater);
   StartUpCheck();
   EXPECT_TRUE(WindowOpen());
@@ -407,7 +409,7 @@ TEST_F(OfflineStartTest, TheLongestTimeAwayIsTheSettingsOne) {
 // The game started with the service: the check at once, then one stamp a minute, in one chain.
 TEST_F(OfflineStartTest, AStartAsksOnceAndThenOnceAMinute) {
   Save().clickPowerPerSec = 10;
-  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  prefs.SetString(kStampKey, kLastStamp);
   service.AnswerTime(kHourLater);
   content->timeApiUrl = service.Url();
   Restart();
@@ -421,7 +423,7 @@ TEST_F(OfflineStartTest, AStartAsksOnceAndThenOnceAMinute) {
 
 TEST_F(OfflineTest, NoPerSecondPowerGrantsNothingButRenewsTheStamp) {
   Save().clickPowerPerSec = 0;
-  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  prefs.SetString(kStampKey, kLastStamp);
   service.AnswerTime(kHourLater);
   Video before = Newest();
   StartUpCheck();
@@ -434,7 +436,7 @@ TEST_F(OfflineTest, NoPerSecondPowerGrantsNothingButRenewsTheStamp) {
 TEST_F(OfflineEmptyChannelTest, NoVideoGrantsNothingButRenewsTheStamp) {
   ASSERT_TRUE(Save().videos.empty());
   Save().clickPowerPerSec = 10;
-  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  prefs.SetString(kStampKey, kLastStamp);
   service.AnswerTime(kHourLater);
   StartUpCheck();
   EXPECT_FALSE(WindowOpen());
@@ -473,7 +475,7 @@ TEST_F(OfflineTest, AnUnusableReplyStoresNothingAndOpensNothing) {
   Save().clickPowerPerSec = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    prefs.SetString(kStampKey, kLastStamp);
     service.Answer(c.body, c.status);
     log.Clear();
     offline->CancelInvoke("Save");
@@ -498,7 +500,7 @@ TEST_F(OfflineTest, AnUnusableReplyStoresNothingAndOpensNothing) {
 // A stamp that no true clock can have given (older than the game) counts no time away, however long.
 TEST_F(OfflineTest, AStoredStampFromBeforeTheGameCountsNoTimeAway) {
   Save().clickPowerPerSec = 10;
-  prefs.SetString(OfflineEarnings::kLastLogin, "1970-01-01T00:00:00");
+  prefs.SetString(kStampKey, "1970-01-01T00:00:00");
   service.AnswerTime(kHourLater);
   StartUpCheck();
   EXPECT_FALSE(WindowOpen());
@@ -512,7 +514,7 @@ TEST_F(OfflineTest, AStoredStampFromBeforeTheGameCountsNoTimeAway) {
 TEST_F(OfflineTest, WithoutAConnectionTheStampKeepsTheOldOneAndTriesAgain) {
   offline->API_URL = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/ip";
   Save().clickPowerPerSec = 10;
-  prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+  prefs.SetString(kStampKey, kLastStamp);
   log.Clear();
 
   StartUpCheck();
@@ -525,7 +527,7 @@ TEST_F(OfflineTest, WithoutAConnectionTheStampKeepsTheOldOneAndTriesAgain) {
   EXPECT_EQ(log.Lines()[2].text.rfind("Error: ", 0), 0u) << log.Lines()[2].text;
   EXPECT_GT(log.Lines()[2].text.size(), 7u) << "the error text follows";
   EXPECT_EQ(Stamp(), kLastStamp);
-  EXPECT_NEAR(scene->TimeUntilInvoke("Save"), offline->timeToSave, 1e-6);
+  EXPECT_NEAR(scene->TimeUntilInvoke("Save"), 60, 1e-6) << "the next stamp in a minute";
 }
 
 TEST_F(OfflineTest, TheStampRepeatsEveryMinute) {
@@ -562,7 +564,7 @@ TEST_F(OfflineTest, TakingPaysTheAmountShownAndCloses) {
   service.AnswerTime(kHourLater);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prefs.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    prefs.SetString(kStampKey, kLastStamp);
     StartUpCheck();
     Seconds(0.5);  // let it scale in
     ASSERT_TRUE(WindowOpen());
@@ -616,7 +618,7 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
     ASSERT_TRUE(saved.Load(quiet, error)) << error;
     ASSERT_EQ(saved.GetInt("videos"), 1);
     saved.SetFloat("clickPowerPerSec", 10);
-    saved.SetString(OfflineEarnings::kLastLogin, kLastStamp);
+    saved.SetString(kStampKey, kLastStamp);
     ASSERT_TRUE(saved.Flush());
   }
 
@@ -624,7 +626,7 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
   ASSERT_EQ(run("--frames 2 --dump-state \"" + temp.File("state.json") + "\""), 0);
   auto quiet = dump();
   EXPECT_EQ(quiet["windows"]["Canvas/OfflineWindow"], false);
-  EXPECT_EQ(quiet["prefs"][OfflineEarnings::kLastLogin]["value"], kLastStamp);
+  EXPECT_EQ(quiet["prefs"][kStampKey]["value"], kLastStamp);
   for (const auto& line : quiet["log"]) EXPECT_NE(line["text"], "getting real datetime...");
   const auto& before = quiet["videos"][0];
 
@@ -650,7 +652,7 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
   EXPECT_FLOAT_EQ(f(video["Likes"]), f(before["Likes"]) + 3600 / f(save["likeMax"]) * 0.25f);
   EXPECT_FLOAT_EQ(f(video["Comments"]), f(before["Comments"]) + 3600 / f(save["commentsMax"]) * 0.1f);
   EXPECT_FLOAT_EQ(f(video["Shares"]), f(before["Shares"]) + 3600 / f(save["sharesMax"]) * 0.05f);
-  EXPECT_EQ(state["prefs"][OfflineEarnings::kLastLogin]["value"], kHourLater);
+  EXPECT_EQ(state["prefs"][kStampKey]["value"], kHourLater);
 }
 
 }  // namespace

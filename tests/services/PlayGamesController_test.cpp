@@ -119,13 +119,16 @@ TEST_F(LeaderboardTest, TheWindowListsTheRowsAndHighlightsThePlayersOwn) {
   TapLeaderboardButton();
   ASSERT_EQ(board.rows.size(), 10u);
   EXPECT_EQ(board.Shown().top.size(), 10u) << "as many rows as the window holds";
+  // Avatar n is the picture avatar_<n + 1>.
+  const char* pictures[] = {"avatar_02", "avatar_03", "avatar_04", "avatar_05", "avatar_06",
+                            "avatar_07", "avatar_08", "avatar_09", "avatar_10", "avatar_11"};
   for (std::size_t i = 0; i < board.rows.size(); ++i) {
     SCOPED_TRACE(i);
     const LeaderboardWindow::Row& row = board.rows[i];
     EXPECT_TRUE(row.object->ActiveSelf());
     EXPECT_EQ(row.rank->text, std::to_string(i + 1));
     EXPECT_EQ(row.name->text, "name" + std::to_string(i + 1));
-    EXPECT_EQ(row.avatar->sprite, LeaderboardWindow::AvatarSprite(static_cast<int>(i) + 1));
+    EXPECT_EQ(row.avatar->sprite, pictures[i]);
     EXPECT_EQ(row.score->text, std::to_string(1000 - (i + 1) * 10));
     EXPECT_EQ(row.background->color, i == 2 ? board.ownColor : board.rowColor);
   }

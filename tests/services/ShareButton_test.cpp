@@ -18,6 +18,9 @@
 namespace plk {
 namespace {
 
+// What a share says, as message and title.
+constexpr const char* kMessage = "Twoj older na rowerku. Pozdrawiam";
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -61,8 +64,8 @@ TEST_F(ShareTest, TwoSharesFromThePanelReplaceOnePicture) {
 
   ASSERT_TRUE(SheetOpen());
   EXPECT_EQ(Sheet().Request().subject, "Plinkora");
-  EXPECT_EQ(Sheet().Request().text, Share().shareMassage);
-  EXPECT_EQ(Sheet().Request().title, Share().shareMassage);
+  EXPECT_EQ(Sheet().Request().text, kMessage);
+  EXPECT_EQ(Sheet().Request().title, kMessage);
   EXPECT_EQ(Sheet().Request().file, Picture());
   EXPECT_EQ(Sheet().subject_text->text, "Plinkora");
   ASSERT_NE(Sheet().preview->texture, nullptr);
@@ -94,7 +97,7 @@ TEST_F(ShareTest, TheSheetOpensThePictureAndItsFolderAndCopiesTheMessage) {
   Click("ShowFolder");
   EXPECT_EQ(services.urls.opened.back(), UrlOpener::FileAddress((cache.path / "plinkora").string()));
   Click("CopyText");
-  EXPECT_EQ(services.clipboard.texts, std::vector<std::string>{Share().shareMassage});
+  EXPECT_EQ(services.clipboard.texts, std::vector<std::string>{kMessage});
   EXPECT_EQ(Sheet().status_text->text, content->TextPair("share_copied")[0]);
 
   // The picture went away meanwhile (a cache cleaner): opening it says so instead of opening nothing.

@@ -7,8 +7,6 @@
 #include <set>
 
 #include "game/SaveScript.h"
-#include "platform/base/Format.h"
-#include "platform/base/Math.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
@@ -50,7 +48,7 @@ TEST_F(DealsContainerTest, LaterOffersWaitAWhole120To299Seconds) {
     Deals().timeInSec = 0;
     Deals().CheckTime();
     float t = Deals().timeInSec;
-    ASSERT_EQ(t, RoundHalfEven(t)) << "whole seconds";
+    ASSERT_EQ(t, std::floor(t)) << "whole seconds";
     lowest = std::min(lowest, t);
     highest = std::max(highest, t);
   }
@@ -136,8 +134,8 @@ TEST_F(DealsContainerTest, PriceFollowsThePowerAbove500) {
     float r = draw.Range(0.00015f, 0.00045f);
     float base = c.usesPower ? c.clickPower + c.perSecond : 500.f;
     offer.SetDeal();
-    EXPECT_EQ(offer.cost, RoundHalfEven(r * base * 1500.f));
-    EXPECT_EQ(offer.costText->text, "$" + FormatGeneral(offer.cost));
+    EXPECT_EQ(offer.cost, std::nearbyint(r * base * 1500.f)) << "rounded half to even";
+    EXPECT_EQ(offer.costText->text, "$" + std::to_string(static_cast<int>(offer.cost)));
   }
 }
 

@@ -247,10 +247,11 @@ TEST_F(UpgradeRestartTest, StoredLevelSetsLevelAndPriceAtStart) {
   Upgrade& row = Row(0);
   EXPECT_EQ(row.level, 2);
   EXPECT_EQ(row.upgradeLevelText->text, "2");
-  EXPECT_EQ(row.cost, row.minCost + RoundHalfEven(row.minCost * 2.5f) * 2);
+  ASSERT_EQ(row.minCost, 1) << "the first row of data/upgrades.json";
+  EXPECT_EQ(row.cost, 5) << "1 + 2 × 2 (2.5 rounded to even)";
   Save().money = row.cost;
   row.Buy();
-  EXPECT_EQ(row.cost, row.minCost + RoundHalfEven(row.minCost * 2.5f) * 3);
+  EXPECT_EQ(row.cost, 7);
   EXPECT_FALSE(row.b[1]->Object().ActiveSelf()) << "the second button starts hidden";
 }
 

@@ -85,8 +85,9 @@ TEST_F(KeyboardControlsTest, SpaceTapsTheVideoInViewOnly) {
   float others = 0;
   for (VideoObject* video : scene->FindObjectsOfType<VideoObject>())
     if (video != shown) others += video->v->Views;
+  Save().clickPower = 7;
   Play("0 key Space\n1 key Space\n");
-  EXPECT_FLOAT_EQ(shown->v->Views, before + 2 * Save().clickPower);
+  EXPECT_FLOAT_EQ(shown->v->Views, before + 14) << "two taps of 7";
   float othersAfter = 0;
   for (VideoObject* video : scene->FindObjectsOfType<VideoObject>())
     if (video != shown) othersAfter += video->v->Views;
@@ -119,13 +120,14 @@ TEST_F(KeyboardControlsTest, TheShareSheetAndTheLeaderboardHoldTheFeedAndEscapeC
     Play("0 key Space\n", 30);
     VideoObject* shown = InView();
     ASSERT_NE(shown, nullptr);
+    Save().clickPower = 7;
     const float before = shown->v->Views;
     Play("0 key Space\n");
     EXPECT_FLOAT_EQ(shown->v->Views, before) << "the tap waits while the window is open";
     Play("0 key Escape\n");
     EXPECT_FALSE(window->GetBool("isOpened"));
     Play("0 key Space\n");
-    EXPECT_FLOAT_EQ(shown->v->Views, before + Save().clickPower);
+    EXPECT_FLOAT_EQ(shown->v->Views, before + 7) << "one tap of 7";
   }
 }
 

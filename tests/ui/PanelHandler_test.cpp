@@ -374,21 +374,24 @@ TEST_F(ShellInSceneTest, TheProfileShowsTheSameTotalsWhicheverWayItOpens) {
   struct Case {
     const char* name;
     const char* control;
+    float followers, likes;
+    const char* followersShown;
+    const char* likesShown;
   };
-  const Case cases[] = {{"the bottom bar", "Canvas/Hud/BottomPanel/BottomBar/You"},
-                        {"a panel's user name", "B"}};
+  const Case cases[] = {{"the bottom bar", "Canvas/Hud/BottomPanel/BottomBar/You", 1234, 56, "1234", "56"},
+                        {"a panel's user name", "B", 12345, 20000, "12.3K", "20.0K"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Panels().ClickHome();
     Frames(1);
     SaveScript& s = Save();
-    s.followers += 1234;
-    s.videos.front()->Likes += 56;
+    s.followers = c.followers;
+    for (Video* v : s.videos) v->Likes = 0;
+    s.videos.front()->Likes = c.likes;
     Click(c.control);
     ASSERT_EQ(Panels().p, PanelHandler::panel::you);
-    EXPECT_EQ(s.followers_text->text, SaveScript::WordNotation(s.followers, false));
-    EXPECT_EQ(s.likes_text->text, SaveScript::WordNotation(s.CountAllVideoLikes(), false));
-    EXPECT_NE(s.likes_text->text, "0");
+    EXPECT_EQ(s.followers_text->text, c.followersShown);
+    EXPECT_EQ(s.likes_text->text, c.likesShown) << "the likes of every video";
   }
 }
 

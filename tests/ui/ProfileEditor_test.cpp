@@ -118,6 +118,42 @@ TEST_F(ProfileEditorTest, EachFieldTakesWhatItsTypeAndLimitAllowCountedInCharact
   EXPECT_EQ(texts.BioTexts->text, "Zażółć gęślą jaźń");
 }
 
+// Five characters are the fewest a text field saves, counted in characters: four are refused in every
+// field, five and six are taken.
+TEST_F(ProfileEditorTest, FiveCharactersAreTheFewestATextFieldSaves) {
+  struct Case {
+    const char* row;
+    const char* typed;
+    bool saves;
+    std::string SaveScript::*stored;
+  };
+  const Case cases[] = {
+      {"Name", "abcd", false, &SaveScript::PlayerName},
+      {"Name", "abcde", true, &SaveScript::PlayerName},
+      {"Bio", "żółw", false, &SaveScript::PlayerBio},  // eight bytes
+      {"Bio", "żółwi", true, &SaveScript::PlayerBio},
+      {"Instagram", "ab.cd", true, &SaveScript::PlayerInstagram},
+      {"YouTube", "abcd", false, &SaveScript::PlayerYoutube},
+      {"YouTube", "abcdef", true, &SaveScript::PlayerYoutube},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << " \"" << c.typed << "\"");
+    const std::string before = Save().*c.stored;
+    OpenOverview();
+    EditField(c.row);
+    scene->TypeText(c.typed);
+    Frames(1);
+    EXPECT_EQ(Editor().save_b->interactable, c.saves);
+    Click("Canvas/FieldEditor/Sheet/Save");
+    EXPECT_EQ(Editor().EditorOpen(), !c.saves);
+    EXPECT_EQ(Save().*c.stored, c.saves ? std::string(c.typed) : before);
+    if (!c.saves) Click("Canvas/FieldEditor/Sheet/Cancel");
+    Seconds(0.4);
+    Click("Canvas/EditProfileWindow/Sheet/Done");
+    Seconds(0.4);
+  }
+}
+
 TEST_F(ProfileEditorTest, ReturnSavesEscapeCancelsAndCancelKeepsTheOldValue) {
   std::string before = Save().PlayerName;
   OpenOverview();

@@ -217,14 +217,14 @@ TEST_F(ReminderFileOnDisk, BeyondTheLimitTheRemindersDueLongestAgoGo) {
   std::string error;
   ASSERT_TRUE(file.Update(
       [&](ReminderSchedule& s) {
-        for (std::size_t i = 0; i < ReminderFile::kMostReminders; ++i) s.reminders.push_back(At(1000 + i));
+        for (std::size_t i = 0; i < 500; ++i) s.reminders.push_back(At(1000 + i));
         return true;
       },
       warnings, error));
   ASSERT_TRUE(Add(At(500), warnings, error));    // older than all: it goes itself
   ASSERT_TRUE(Add(At(99999), warnings, error));  // newer: the oldest goes
   ReminderSchedule back = Reread();
-  ASSERT_EQ(back.reminders.size(), ReminderFile::kMostReminders);
+  ASSERT_EQ(back.reminders.size(), 500u);
   EXPECT_EQ(back.reminders.front().due, 1001);
   EXPECT_EQ(back.reminders.back().due, 99999);
 }

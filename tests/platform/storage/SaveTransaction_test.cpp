@@ -119,7 +119,7 @@ TEST_F(SaveTransactionFiles, EveryCutAndEveryFlippedBitCostsOnlyTheFileItHits) {
 // it had stays to fall back to until a start finds everything whole again.
 TEST_F(SaveTransactionFiles, DamageToASharedFileCostsOnlyItAndDefersEveryRemoval) {
   SaveTransaction t(temp.path.string());
-  for (int i = 1; i <= SaveTransaction::kKeep; ++i)
+  for (int i = 1; i <= 4; ++i)
     Commit(t, {{"prefs", "money " + std::to_string(i)}, {"recordedVideos", "never changes"}});
   ASSERT_TRUE(fs::exists(temp.File("recordedVideos.g1")));
   ASSERT_FALSE(fs::exists(temp.File("recordedVideos.g2"))) << "shared, not written again";
@@ -133,10 +133,10 @@ TEST_F(SaveTransactionFiles, DamageToASharedFileCostsOnlyItAndDefersEveryRemoval
   std::string error;
   ASSERT_TRUE(damaged.Load(log, loaded, error)) << error;
   EXPECT_TRUE(loaded.damaged);
-  EXPECT_EQ(loaded.files.at("prefs"), "money " + std::to_string(SaveTransaction::kKeep));
+  EXPECT_EQ(loaded.files.at("prefs"), "money 4");
   EXPECT_EQ(loaded.files.count("recordedVideos"), 0u);
   EXPECT_EQ(loaded.lost, std::vector<std::string>{"recordedVideos"});
-  for (int i = 0; i < 2 * SaveTransaction::kKeep; ++i)
+  for (int i = 0; i < 8; ++i)
     Commit(damaged, {{"prefs", "later " + std::to_string(i)}, {"recordedVideos", "rebuilt"}});
   for (const std::string& name : before)
     if (name != "recordedVideos.g1") {
