@@ -1,6 +1,6 @@
-#include "services/LeaderboardWindow.h"
 #include "platform/core/Image.h"
 #include "scene/Builders.h"
+#include "services/LeaderboardWindow.h"
 #include "services/PlayGamesController.h"
 
 namespace plk::sceneui {
