@@ -75,6 +75,8 @@ std::string ReadKey(const std::string& key, const json& value,
     return number(look.radius, 0, 10000, Look::kRadius);
   } else if (key == "outline") {
     return number(look.outline, 0, 1000, Look::kOutline);
+  } else if (key == "gap") {
+    return number(look.gap, 0, 10000, Look::kGap);
   } else if (key == "alpha") {
     return number(look.alpha, 0, 1, Look::kAlpha);
   } else if (key == "colour") {

@@ -21,6 +21,8 @@ struct Look {
   float fontSize = 0;
   float radius = 0;
   float outline = 0;
+  // Between the rows of a list.
+  float gap = 0;
   // A colour of the theme by name, "" for none; `alpha` scales its opacity.
   std::string colour;
   float alpha = 1;
@@ -37,7 +39,8 @@ struct Look {
     kRadius = 32,
     kOutline = 64,
     kColour = 128,
-    kAlpha = 256
+    kAlpha = 256,
+    kGap = 512
   };
   bool Has(Key key) const { return (given & key) != 0; }
 };
@@ -59,7 +62,7 @@ class Layout {
             std::string& error);
 
   // The entry at `path` of the file named `file` (its name without ".json"); null when there is none,
-  // which is noted for Faults().
+  // which is noted for Fault().
   const Shaped<Look>* Find(std::string_view file, std::string_view path) const;
 
   // The first entry asked for that does not exist, else the first entry that no builder asked for

@@ -27,7 +27,7 @@ const Look Ui::kNoLook;
 std::string Ui::PathOf(const GameObject& parent, std::string_view name) const {
   std::string path(name);
   for (const GameObject* o = &parent; o && o != _root; o = o->Parent()) path = o->name + "/" + path;
-  return path;
+  return _rootPath.empty() ? path : _rootPath + "/" + path;
 }
 
 const Shaped<Look>& Ui::ShapesOf(const GameObject& parent, std::string_view name) const {
@@ -97,10 +97,12 @@ void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float
   focus.caret = &caret;
 }
 
-GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
-                          float gap) {
+GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, std::string_view rowName) {
+  const Look& place = ui.LookOf(*view.Parent(), view.name);
+  const float gap = ui.LookOf(*content.Parent(), content.name).gap;
+  const Vec2 row = ui.LookOf(content, rowName).size;
   PageInsets insets = Insets(ui.scene());
-  float top = insets.top + belowTitle;
+  float top = insets.top - place.position.y;
   float bottom = insets.bottom + kListGapAboveBar;
   view.transform.anchorMin = {0, 0};
   view.transform.anchorMax = {1, 1};

@@ -72,11 +72,13 @@ class Ui {
   Ui(Scene& scene, const Content& content) : _scene(scene), _content(content) {}
 
   // The same, reading the layout file `file` (data/layout/<file>.json), whose entries are the paths of
-  // objects under `root`.
-  Ui For(std::string file, GameObject& root) const {
+  // objects under `root`; `rootPath`, when given, is the path of `root` itself in the file (a numbered
+  // copy of a template, "List/Content/Row" for "Row3").
+  Ui For(std::string file, GameObject& root, std::string rootPath = "") const {
     Ui ui(_scene, _content);
     ui._file = std::move(file);
     ui._root = &root;
+    ui._rootPath = std::move(rootPath);
     return ui;
   }
 
@@ -208,6 +210,7 @@ class Ui {
   const Content& _content;
   std::string _file;
   GameObject* _root = nullptr;
+  std::string _rootPath;
 };
 
 // The text of `key` in the language of the moment, for lines made when something is tapped.
@@ -267,10 +270,11 @@ inline Canvas& Page(Ui& ui, GameObject& parent, const std::string& name, std::st
 // A copy of this makes a short burst of stars under the player's finger that removes itself.
 Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours);
 
-// Makes `view` the page's scrolling list, from under the page title (`belowTitle` under the status
-// card) to just above the bottom bar, with `content` holding one row per line.
-GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
-                          float gap);
+// Makes `view` the page's scrolling list, from under the page title to just above the bottom bar, with
+// `content` holding one row per line. The entries: the view's y is its top from the top of the page's
+// band (under the status card), the content's gap is between its rows, and the size of the row
+// `rowName` under it is the size of each.
+GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, std::string_view rowName);
 
 // The focus look of a text field of `size`: a coral ring around it and a blinking caret after its text,
 // both shown only while it has the keyboard.
