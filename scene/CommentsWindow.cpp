@@ -29,8 +29,8 @@ Prefab CommentRowPrefab(Ui& ui) {
         const Look& place = list.LookOf(parent, "Comment");
         GameObject& row = list.Node(parent, "Comment" + std::to_string((*made)++), place);
         row.SetTag(tags::kComment);
-        list.Fill(row, list.Colour(place), place.radius);
         Ui ui = list.For("CommentsWindow", row, "Sheet/List/Content/Comment");
+        ui.Fill(row);
         CommentObject& comment = row.AddComponent<CommentObject>();
         comment.hearth_s = "heart";
         comment.c = ui.C("coral");

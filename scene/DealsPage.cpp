@@ -31,8 +31,8 @@ Prefab DealRow(Ui& ui, Prefab effect) {
     Ui list = Ui(scene, content).For("InboxPage", parent, "DealsPage/List/Content");
     const Look& offer = list.LookOf(parent, "Offer");
     GameObject& row = list.Node(parent, "Offer" + std::to_string((*arrived)++), offer);
-    list.Fill(row, list.Colour(offer), offer.radius);
     Ui made = list.For("InboxPage", row, "DealsPage/List/Content/Offer");
+    made.Fill(row);
     DealObject& deal = row.AddComponent<DealObject>();
     deal.prefabParticle = effect;
 

@@ -114,7 +114,9 @@ std::string ReadEntry(const std::string& path, const json& object,
     for (const auto& [key, value] : tall->items())
       if (std::string why = ReadKey(key, value, colours, look.tall); !why.empty())
         return "\"" + path + "\" (tall): " + why;
-  if (!path.empty()) file.entries.emplace(path, std::move(look));
+  // The keys at the top of a file are the look of the screen's top object itself.
+  if (!path.empty() || look.normal.given != 0 || look.tall.given != 0)
+    file.entries.emplace(path, std::move(look));
   for (const auto& [name, child] : children)
     if (std::string why = ReadEntry(path.empty() ? name : path + "/" + name, *child, colours, file);
         !why.empty())

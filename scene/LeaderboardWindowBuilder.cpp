@@ -7,41 +7,46 @@ namespace plk::sceneui {
 
 namespace {
 constexpr int kRows = 10;
-constexpr Vec2 kSheet{960, 1560};
-constexpr Vec2 kRow{880, 104};
-constexpr float kFirstRowY = 560;
-constexpr float kRowStep = 112;
 
-LeaderboardWindow::Row BuildRow(Ui& ui, GameObject& parent, const std::string& name, float y) {
+// A row of the list, or the player's own under it: placed by `place`, its parts as the template row's.
+LeaderboardWindow::Row BuildRow(Ui& ui, GameObject& parent, const std::string& name, const Look& place) {
   LeaderboardWindow::Row row;
-  GameObject& o = ui.Node(parent, name, {0, y}, kRow);
+  GameObject& o = ui.Node(parent, name, place);
+  Ui parts = ui.For("LeaderboardWindow", o, "Sheet/Rows/Row");
   row.object = &o;
-  row.background = &ui.Fill(o, ui.C("panel"), 24);
-  row.rank = &ui.Label(o, "Rank", {-385, 0}, {90, 70}, 40, true, ui.C("gold"));
+  row.background = &parts.Fill(o);
+  row.rank = &parts.Label(o, "Rank", {.bold = true});
   row.rank->shrinkToFit = true;
-  row.avatar = &ui.Icon(o, "Avatar", "avatar_01", {-290, 0}, 80, ui.C("white"));
-  row.name = &ui.Label(o, "Name", {-230, 0}, {420, 60}, 36, true, ui.C("white"), Text::Align::Start);
+  row.avatar = &parts.Icon(o, "Avatar", "avatar_01");
+  row.name = &parts.Label(o, "Name", {.bold = true, .align = Text::Align::Start});
   row.name->shrinkToFit = true;
-  row.score = &ui.Label(o, "Followers", {410, 0}, {230, 60}, 38, true, ui.C("sky"), Text::Align::End);
+  row.score = &parts.Label(o, "Followers", {.bold = true, .align = Text::Align::End});
   row.score->shrinkToFit = true;
   o.SetActive(false);
   return row;
 }
 }  // namespace
 
-PlayGamesController& BuildLeaderboardWindow(Ui& ui, GameObject& canvasRoot) {
-  SheetWindow window = BuildSheetWindow(ui, canvasRoot, "LeaderboardWindow", kSheet);
+PlayGamesController& BuildLeaderboardWindow(Ui& base, GameObject& canvasRoot) {
+  SheetWindow window = BuildSheetWindow(base, canvasRoot, "LeaderboardWindow");
+  Ui ui = base.For("LeaderboardWindow", *window.window);
   LeaderboardWindow& board = window.window->AddComponent<LeaderboardWindow>();
   board.anim = window.animator;
   window.title->text = ui.Say("leaderboard_title");
   window.close->AddListener([&board] { board.CloseUI(); });
-  ui.Icon(*window.sheet, "Trophy", "trophy", {-kSheet.x / 2 + 80, kSheet.y / 2 - 80}, 70, ui.C("gold"));
+  ui.Icon(*window.sheet, "Trophy", "trophy");
 
-  GameObject& list = ui.Node(*window.sheet, "Rows", {0, 0}, {kRow.x, kSheet.y});
-  for (int i = 0; i < kRows; ++i)
-    board.rows.push_back(BuildRow(ui, list, "Row" + std::to_string(i + 1), kFirstRowY - i * kRowStep));
-  board.own = BuildRow(ui, *window.sheet, "Own", kFirstRowY - kRows * kRowStep - 30);
-  board.status_text = &ui.Label(*window.sheet, "Status", {0, 200}, {860, 60}, 34, false, ui.C("muted"));
+  // The template row places the first; the others follow it down, its gap apart.
+  GameObject& list = ui.Node(*window.sheet, "Rows");
+  Look place = ui.LookOf(list, "Row");
+  const float step = place.size.y + place.gap;
+  const float firstY = place.position.y;
+  for (int i = 0; i < kRows; ++i) {
+    place.position.y = firstY - i * step;
+    board.rows.push_back(BuildRow(ui, list, "Row" + std::to_string(i + 1), place));
+  }
+  board.own = BuildRow(ui, *window.sheet, "Own", ui.LookOf(*window.sheet, "Own"));
+  board.status_text = &ui.Label(*window.sheet, "Status");
   board.loading_s = ui.content().TextPair("leaderboard_loading");
   board.failed_s = ui.content().TextPair("leaderboard_failed");
   board.empty_s = ui.content().TextPair("leaderboard_empty");
@@ -52,7 +57,7 @@ PlayGamesController& BuildLeaderboardWindow(Ui& ui, GameObject& canvasRoot) {
   board.ownTextColor = ui.C("white");
 
   PlayGamesController& games =
-      ui.Node(canvasRoot, "PlayGames", {0, 0}, {0, 0}).AddComponent<PlayGamesController>();
+      base.Node(canvasRoot, "PlayGames", {0, 0}, {0, 0}).AddComponent<PlayGamesController>();
   games.window = &board;
   return games;
 }

@@ -114,7 +114,9 @@ class Ui {
   }
   // A fill in the colour, corner radius and outline of the object's entry.
   Image& Fill(GameObject& o) {
-    const Look& look = o.Parent() ? LookOf(*o.Parent(), o.name) : kNoLook;
+    const Look& look = &o == _root             ? ShapesAt(_rootPath).On(_scene.screen)
+                       : o.Parent() != nullptr ? LookOf(*o.Parent(), o.name)
+                                               : kNoLook;
     Image& image = Fill(o, Colour(look), look.radius);
     image.outlineWidth = look.outline;
     return image;
