@@ -56,8 +56,7 @@ PlayGamesController& BuildLeaderboardWindow(Ui& base, GameObject& canvasRoot) {
   board.scoreColor = ui.C("sky");
   board.ownTextColor = ui.C("white");
 
-  PlayGamesController& games =
-      base.Node(canvasRoot, "PlayGames", {0, 0}, {0, 0}).AddComponent<PlayGamesController>();
+  PlayGamesController& games = base.Holder(canvasRoot, "PlayGames").AddComponent<PlayGamesController>();
   games.window = &board;
   return games;
 }

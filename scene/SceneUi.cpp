@@ -82,6 +82,9 @@ Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours) {
 void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float radius) {
   constexpr float kRingWidth = 5;
   constexpr float kRingOutset = 8;
+  // The caret: a rounded bar a little taller than a line of the field's text.
+  constexpr float kCaretWidth = 4;
+  constexpr float kCaretToLine = 1.3f;
   FieldFocus& focus = field.AddComponent<FieldFocus>();
   focus.field = &input;
   GameObject& ring =
@@ -89,10 +92,10 @@ void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float
   ui.Fill(ring, ui.C("coral"), radius + kRingOutset).outlineWidth = kRingWidth;
   ring.SetActive(false);
   focus.ring = &ring;
-  float height = input.textComponent ? input.textComponent->fontSize * 1.3f : size.y * 0.5f;
+  float height = input.textComponent ? input.textComponent->fontSize * kCaretToLine : size.y * 0.5f;
   float x = input.textComponent ? input.textComponent->Object().transform.localPosition.x : 0;
-  GameObject& caret = ui.Node(field, "Caret", {x, 0}, {4, height});
-  ui.Fill(caret, ui.C("coral"), 2);
+  GameObject& caret = ui.Node(field, "Caret", {x, 0}, {kCaretWidth, height});
+  ui.Fill(caret, ui.C("coral"), kCaretWidth / 2);
   caret.SetActive(false);
   focus.caret = &caret;
 }
@@ -201,40 +204,6 @@ Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const st
   Text& text =
       ui.Label(o, "Text", {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
                {.bold = true});
-  text.text = caption;
-  text.shrinkToFit = true;
-  return button;
-}
-
-// Until every window reads its layout file.
-SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name, Vec2 sheetSize) {
-  GameObject& window = ui.Stretched(parent, name);
-  window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
-  ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, 0}, sheetSize);
-  ui.Fill(sheet, ui.C("raised"), 32);
-  Animator& animator = window.AddComponent<Animator>();
-  animator.windowStyle = Animator::WindowStyle::ScaleIn;
-  animator.windowSeconds = 0.3f;
-  animator.sheet = &sheet;
-  SheetWindow parts{&window, &sheet, &animator};
-  parts.title = &ui.Label(sheet, "Title", {0, -80}, {sheetSize.x - 220, 70}, 50, true, ui.C("white"));
-  parts.title->Object().transform.anchorMin = parts.title->Object().transform.anchorMax = kTop;
-  parts.title->shrinkToFit = true;
-  GameObject& close = ui.Node(sheet, "Close", {sheetSize.x / 2 - 70, -70}, {110, 110}, kCenter, kTop);
-  ui.HitArea(close);
-  ui.Icon(close, "Icon", "close", {0, 0}, 56, ui.C("white"));
-  parts.close = &close.AddComponent<Button>();
-  ui.AddControlSound(close, *parts.close);
-  return parts;
-}
-
-Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
-                   Color colour, const std::string& caption, std::function<void()> onClick) {
-  GameObject& o = ui.Node(parent, name, position, size);
-  ui.Fill(o, colour, size.y / 2);
-  Button& button = ui.Press(o, std::move(onClick));
-  Text& text = ui.Label(o, "Text", {0, 0}, {size.x - 30, size.y - 20}, 36, true, ui.C("white"));
   text.text = caption;
   text.shrinkToFit = true;
   return button;

@@ -107,6 +107,10 @@ class Ui {
     o.transform.sizeDelta = size;
     return o;
   }
+  // An object that only carries components: no place and no size on the screen.
+  GameObject& Holder(GameObject& parent, std::string name) {
+    return Node(parent, std::move(name), {0, 0}, {0, 0});
+  }
   GameObject& Stretched(GameObject& parent, std::string name) {
     GameObject& o = _scene.CreateObject(std::move(name), &parent);
     o.transform.Stretch();
@@ -157,24 +161,6 @@ class Ui {
     text.horizontal = style.align;
     text.shadow = style.shadow;
     return text;
-  }
-  Text& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, float fontSize, bool bold,
-              Color color, Text::Align align = Text::Align::Center, bool shadow = false) {
-    Vec2 pivot = align == Text::Align::Start ? kLeft : align == Text::Align::End ? kRight : kCenter;
-    Text& text = Node(parent, std::move(name), position, size, pivot).AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.bold = bold;
-    text.color = color;
-    text.horizontal = align;
-    text.shadow = shadow;
-    return text;
-  }
-  Image& Icon(GameObject& parent, std::string name, std::string sprite, Vec2 position, float size,
-              Color color) {
-    Image& image = Fill(Node(parent, std::move(name), position, {size, size}), color);
-    image.sprite = std::move(sprite);
-    image.preserveAspect = true;
-    return image;
   }
   Button& Press(GameObject& o, std::function<void()> onClick) {
     if (auto* image = o.GetComponent<Image>()) image->raycastTarget = true;
@@ -329,9 +315,6 @@ struct SheetWindow {
   Button* close = nullptr;
 };
 SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name);
-SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name, Vec2 sheetSize);
-Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
-                   Color colour, const std::string& caption, std::function<void()> onClick);
 // A rounded button with a caption, in the colour of its entry.
 Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const std::string& caption,
                    std::function<void()> onClick);

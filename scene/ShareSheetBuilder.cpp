@@ -43,7 +43,7 @@ ShareButton& BuildShareSheet(Ui& base, GameObject& canvasRoot) {
   sheet.shareFailed_s = ui.content().TextPair("share_failed");
 
   // The routine lives apart from its window, like the game's other services.
-  ShareButton& share = base.Node(canvasRoot, "Share", {0, 0}, {0, 0}).AddComponent<ShareButton>();
+  ShareButton& share = base.Holder(canvasRoot, "Share").AddComponent<ShareButton>();
   share.sheet = &sheet;
   return share;
 }

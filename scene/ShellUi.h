@@ -59,35 +59,6 @@ inline Button& Pill(Ui& ui, GameObject& parent, std::string name, Text*& caption
   return button;
 }
 
-// Until every window reads its layout file.
-inline ShellWindow BuildShellWindow(Ui& ui, GameObject& parent, std::string name, Vec2 sheetSize,
-                                    float sheetY, int layer, std::string parameter,
-                                    Animator::WindowStyle style = Animator::WindowStyle::SlideUp) {
-  GameObject& window = ui.Stretched(parent, std::move(name));
-  window.AddComponent<Canvas>().sortingOrder = layer;
-  ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, sheetY}, sheetSize);
-  ui.Fill(sheet, ui.C("raised"), 32).raycastTarget = true;
-  Animator& animator = window.AddComponent<Animator>();
-  animator.windowStyle = style;
-  animator.windowParameter = std::move(parameter);
-  animator.windowSeconds = 0.3f;
-  animator.sheet = &sheet;
-  return {&window, &sheet, &animator, ui};
-}
-
-// A pill button with a caption: coral for the main action, outlined for the other.
-inline Button& Pill(Ui& ui, GameObject& parent, std::string name, Vec2 position, Vec2 size, bool primary,
-                    Text*& caption, std::function<void()> onClick) {
-  GameObject& node = ui.Node(parent, std::move(name), position, size);
-  Image& fill = ui.Fill(node, ui.C("coral"), size.y / 2);
-  if (!primary) fill.outlineWidth = 5;
-  Button& button = ui.Press(node, std::move(onClick));
-  caption = &ui.Label(node, "Text", {0, 0}, {size.x - 30, size.y - 16}, 38, true, ui.C("white"));
-  caption->shrinkToFit = true;
-  return button;
-}
-
 // The first object of that name under `root`, depth first; nullptr when there is none.
 inline GameObject* FindUnder(GameObject& root, std::string_view name) {
   for (const auto& child : root.Children()) {
