@@ -128,6 +128,7 @@ std::string ReadEntry(const std::string& path, const json& object,
 bool Layout::Load(const std::string& folder, const std::map<std::string, Color, std::less<>>& colours,
                   std::string& error) {
   namespace fs = std::filesystem;
+  _folder = folder;
   std::vector<fs::path> paths;
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
@@ -161,8 +162,9 @@ const Shaped<Look>* Layout::Find(std::string_view file, std::string_view path) c
   if (f != _files.end())
     if (auto e = f->second.entries.find(path); e != f->second.entries.end()) return &e->second;
   if (_missing.empty()) {
-    std::string where = f != _files.end() ? f->second.path : "layout file \"" + std::string(file) + ".json\"";
-    _missing = where + ": no entry \"" + std::string(path) + "\"";
+    _missing = f != _files.end() ? f->second.path + ": no entry \"" + std::string(path) + "\""
+                                 : files::Join(_folder, std::string(file) + ".json") +
+                                       ": missing (asked for \"" + std::string(path) + "\")";
   }
   return nullptr;
 }

@@ -76,6 +76,7 @@ class Layout {
   mutable const Scene* checking = nullptr;
 
  private:
+  std::string _folder;
   std::map<std::string, File, std::less<>> _files;
   // What the builders asked for, kept to find stale and missing entries. Builders run on the main
   // thread only.
