@@ -70,8 +70,6 @@ class Layout {
   std::string Fault() const;
   void ForgetAsked() const;
 
-  const std::map<std::string, File, std::less<>>& Files() const { return _files; }
-
   // The scene being built to check the layout (CheckLayout), whose templates are built at once too.
   mutable const Scene* checking = nullptr;
 
