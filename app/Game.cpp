@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/ContentLocation.h"
 #include "app/StateDump.h"
@@ -16,6 +17,7 @@
 #include "platform/net/LocalLeaderboard.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/SaveTransaction.h"
+#include "scene/LayoutCheck.h"
 
 namespace plk {
 
@@ -24,16 +26,11 @@ Game::Game(Options options) : _options(std::move(options)) {}
 Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
-  std::string contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
-  if (contentDir.empty()) return false;
-  _content = Content::Load(contentDir, error);
+  _contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
+  if (_contentDir.empty()) return false;
+  _content = LoadContent(error);
   if (!_content) return false;
-  // Scripted and headless runs stay off the network unless a service is named for them.
-  if (_options.timeApi)
-    _content->timeApiUrl = *_options.timeApi;
-  else if (_options.headless)
-    _content->timeApiUrl.clear();
-  if (!_sprites.LoadFolder(files::Join(contentDir, "../assets/sprites"), error)) return false;
+  if (!_sprites.LoadFolder(files::Join(_contentDir, "../assets/sprites"), error)) return false;
 
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
@@ -52,7 +49,7 @@ bool Game::Start(std::string& error) {
       : _options.headless
           ? 1
           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  _settings.content = &*_content;
+  _settings.content = _content.get();
   _settings.dataDirectory = dataDir;
   _settings.seed = seed;
   _settings.screen = {
@@ -118,6 +115,31 @@ bool Game::Start(std::string& error) {
 void Game::Reload() {
   if (_capture.renderer) _capture.renderer->ForgetScene();
   _scene = ReloadGameScene(std::move(_scene), _settings, _log, *_prefs);
+}
+
+std::unique_ptr<Content> Game::LoadContent(std::string& error) const {
+  auto content = LoadCheckedContent(_contentDir, error);
+  if (!content) return nullptr;
+  // Scripted and headless runs stay off the network unless a service is named for them.
+  if (_options.timeApi)
+    content->timeApiUrl = *_options.timeApi;
+  else if (_options.headless)
+    content->timeApiUrl.clear();
+  return std::make_unique<Content>(std::move(*content));
+}
+
+bool Game::ReloadContent() {
+  std::string error;
+  std::unique_ptr<Content> fresh = LoadContent(error);
+  if (!fresh) {
+    _log.Error("The content was not reloaded: " + error);
+    return false;
+  }
+  // The scene refers to the old content until the reload has ended it.
+  std::unique_ptr<Content> old = std::exchange(_content, std::move(fresh));
+  _settings.content = _content.get();
+  Reload();
+  return true;
 }
 
 bool Game::Frame(double dt, std::string& error) {

@@ -46,6 +46,9 @@ class Game {
   bool Frame(double dt, std::string& error);
   // Saves as at quitting, ends the scene and builds a new one from the saved state.
   void Reload();
+  // Reads the content folder again (layouts, texts, every file) and, when it is good, reloads the scene
+  // from it; a fault keeps the scene as it is and is logged in one line. False then.
+  bool ReloadContent();
   // The renderer that draws the game, for screen capture; null when none draws.
   void SetRenderer(Renderer* renderer) { _capture.renderer = renderer; }
   // The player quits: every component gets its last word (the game saves).
@@ -70,8 +73,12 @@ class Game {
 
  private:
   Options _options;
+  // The content, checked, with the time service the command line asks for; null with `error`.
+  std::unique_ptr<Content> LoadContent(std::string& error) const;
+
   Log _log;
-  std::optional<Content> _content;
+  std::string _contentDir;
+  std::unique_ptr<Content> _content;
   SpriteLibrary _sprites;
   std::unique_ptr<PlayerPrefs> _prefs;
   // The window's services. Headless runs take the stand-ins for sound and links; they keep the real

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -77,6 +78,15 @@ int RunHeadless(Game& game) {
   return saved ? 0 : kNotSaved;
 }
 
+#ifdef PLINKORA_DEVELOPMENT_BUILD
+// F5 re-reads the content folder (layouts, texts) and rebuilds the scene from it, the game's state kept.
+int WatchReloadKey(void* pressed, SDL_Event* e) {
+  if (e->type == SDL_KEYDOWN && e->key.keysym.sym == SDLK_F5 && e->key.repeat == 0)
+    *static_cast<bool*>(pressed) = true;
+  return 0;
+}
+#endif
+
 // The window loop. It asks the game for the scene every frame: a reload replaces it between two.
 int RunWindow(Game& game) {
   const Options& o = game.options();
@@ -94,8 +104,15 @@ int RunWindow(Game& game) {
   // Initialization done; the loop: input, update, draw.
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+#ifdef PLINKORA_DEVELOPMENT_BUILD
+  bool reloadKey = false;
+  SDL_AddEventWatch(WatchReloadKey, &reloadKey);
+#endif
   for (long f = 0; (o.frames < 0 || f < o.frames) && !quitRequested; ++f) {
     if (!window.PumpEvents(game.GetScene())) break;
+#ifdef PLINKORA_DEVELOPMENT_BUILD
+    if (std::exchange(reloadKey, false)) game.ReloadContent();
+#endif
     // Sound holds where it is while nobody can see the game, and goes on from there.
     game.GetScene().services.audio->SetPaused(window.Hidden());
     if (window.Hidden()) {
@@ -116,6 +133,9 @@ int RunWindow(Game& game) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
   }
+#ifdef PLINKORA_DEVELOPMENT_BUILD
+  SDL_DelEventWatch(WatchReloadKey, &reloadKey);
+#endif
   game.Quit();
   const bool progressSaved = ProgressSaved(game);
   bool saved = Screenshot(game, error);

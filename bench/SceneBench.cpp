@@ -20,6 +20,7 @@
 #include "platform/core/DrawList.h"
 #include "platform/core/Scene.h"
 #include "scene/Content.h"
+#include "scene/LayoutCheck.h"
 #include "scene/SceneFactory.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
@@ -287,5 +288,19 @@ void BM_ResidentPerVideo(benchmark::State& state) {
   state.counters["resident_MB"] = ResidentBytes() / 1e6;
 }
 BENCHMARK(BM_ResidentPerVideo)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start reads the content, then builds the scene once on each screen shape to check the layout
+// files against what the builders ask for. Its floor is reading the content alone.
+void BM_LoadContent(benchmark::State& state) {
+  std::string error;
+  for (auto _ : state) benchmark::DoNotOptimize(Content::Load(PLINKORA_CONTENT_DIR, error));
+}
+BENCHMARK(BM_LoadContent)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCheckedContent(benchmark::State& state) {
+  std::string error;
+  for (auto _ : state) benchmark::DoNotOptimize(LoadCheckedContent(PLINKORA_CONTENT_DIR, error));
+}
+BENCHMARK(BM_LoadCheckedContent)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

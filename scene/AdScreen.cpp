@@ -16,13 +16,12 @@ namespace {
 constexpr int kSpotLayer = 200;
 // The "no advertisement" line, in the style of the save notice, above the reward windows' sheets.
 constexpr int kNoticeLayer = 110;
-constexpr Vec2 kNoticeSize{960, 130};
-constexpr float kNoticeY = 330;
-constexpr float kCloseSize = 120;
+constexpr int kShapes = 4;
 
 // The full-screen window a spot plays in.
-SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
-  GameObject& layer = ui.Stretched(canvasRoot, "AdScreen");
+SpotPlayer& BuildSpotWindow(Ui& base, GameObject& canvasRoot) {
+  GameObject& layer = base.Stretched(canvasRoot, "AdScreen");
+  Ui ui = base.For("AdScreen", layer);
   layer.AddComponent<Canvas>().sortingOrder = kSpotLayer;
   SpotPlayer& player = layer.AddComponent<SpotPlayer>();
   GameObject& window = ui.Stretched(layer, "Spot");
@@ -33,14 +32,8 @@ SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
   GameObject& animation = ui.Stretched(window, "Animation");
   Image& sky = ui.Fill(animation, ui.C("raised"));
   sky.gradientBottom = ui.C("ink");
-  const char* colours[] = {"coral", "sky", "gold", "mint"};
-  const float sizes[] = {420, 300, 240, 180};
-  for (int i = 0; i < 4; ++i) {
-    float size = sizes[i];
-    Image& disc = ui.Fill(ui.Node(animation, "Shape" + std::to_string(i + 1), {0, 120}, {size, size}),
-                          ui.C(colours[i]).WithAlpha(0.55f), size / 2);
-    player.shapes.push_back(&disc);
-  }
+  for (int i = 1; i <= kShapes; ++i)
+    player.shapes.push_back(&ui.Fill(ui.Node(animation, "Shape" + std::to_string(i))));
   player.animation = &animation;
 
   GameObject& clip = ui.Stretched(window, "Clip");
@@ -53,43 +46,52 @@ SpotPlayer& BuildSpotWindow(Ui& ui, GameObject& canvasRoot) {
   player.clipImage = &raw;
   player.clipPlayer = &video;
 
-  // Shades keep the words readable on any clip.
-  GameObject& topShade = ui.Node(window, "TopShade", {0, 0}, {0, 320}, kTop, kTop);
+  // Shades keep the words readable on any clip: from their entry's colour to none.
+  GameObject& topShade = ui.Node(window, "TopShade");
   topShade.transform.anchorMin = {0, 1};
   topShade.transform.anchorMax = {1, 1};
-  ui.Fill(topShade, ui.C("ink").WithAlpha(0.8f)).gradientBottom = ui.C("ink").WithAlpha(0);
-  GameObject& bottomShade = ui.Node(window, "BottomShade", {0, 0}, {0, 900}, kBottom, kBottom);
+  Image& topFill = ui.Fill(topShade);
+  topFill.gradientBottom = topFill.color.WithAlpha(0);
+  GameObject& bottomShade = ui.Node(window, "BottomShade");
   bottomShade.transform.anchorMin = {0, 0};
   bottomShade.transform.anchorMax = {1, 0};
-  ui.Fill(bottomShade, ui.C("ink").WithAlpha(0)).gradientBottom = ui.C("ink").WithAlpha(0.92f);
+  Image& bottomFill = ui.Fill(bottomShade);
+  bottomFill.gradientBottom = bottomFill.color;
+  bottomFill.color = bottomFill.color.WithAlpha(0);
 
-  float top = -(ui.scene().screen.safeArea.y + 110);
-  GameObject& tag = ui.Node(window, "Label", {-400, top}, {170, 70}, kCenter, kTop);
-  ui.Fill(tag, ui.C("gold"), 35);
-  ui.Label(tag, "Text", {0, 0}, {150, 60}, 32, true, ui.C("ink")).text = ui.Say("ad_label");
-  GameObject& countdown = ui.Node(window, "Countdown", {40, top}, {560, 80}, kCenter, kTop);
-  ui.Fill(countdown, ui.C("raised").WithAlpha(0.9f), 40);
-  player.countdown_text = &ui.Label(countdown, "Text", {0, 0}, {530, 70}, 34, true, ui.C("white"));
+  // The top row keeps clear of the screen's safe area, the card at the foot too.
+  const RectF& safe = ui.scene().screen.safeArea;
+  auto underSafeTop = [&](GameObject& parent, const char* name) -> GameObject& {
+    Look look = ui.LookOf(parent, name);
+    look.position.y -= safe.y;
+    return ui.Node(parent, name, look);
+  };
+  GameObject& tag = underSafeTop(window, "Label");
+  ui.Fill(tag);
+  ui.Label(tag, "Text", {.bold = true}).text = ui.Say("ad_label");
+  GameObject& countdown = underSafeTop(window, "Countdown");
+  ui.Fill(countdown);
+  player.countdown_text = &ui.Label(countdown, "Text", {.bold = true});
   player.countdown_text->shrinkToFit = true;
-  GameObject& close = ui.Node(window, "AdClose", {440, top}, {kCloseSize, kCloseSize}, kCenter, kTop);
-  ui.Fill(close, ui.C("raised").WithAlpha(0.9f), kCloseSize / 2);
-  ui.Icon(close, "Icon", "close", {0, 0}, 60, ui.C("white"));
+  GameObject& close = underSafeTop(window, "AdClose");
+  ui.Fill(close);
+  ui.Icon(close, "Icon", "close");
   player.closeButton = &ui.Press(close, [&player] { player.Close(); });
 
-  float bottom = ui.scene().screen.height - ui.scene().screen.safeArea.y - ui.scene().screen.safeArea.h;
-  GameObject& card = ui.Node(window, "Card", {0, bottom + 120}, {980, 560}, kBottom, kBottom);
-  Image& logo = ui.Icon(card, "Logo", "", {-380, 170}, 150, ui.C("white"));
+  Look cardLook = ui.LookOf(window, "Card");
+  cardLook.position.y += ui.scene().screen.height - safe.y - safe.h;
+  GameObject& card = ui.Node(window, "Card", cardLook);
+  Image& logo = ui.Icon(card, "Logo", "");
   player.logo = &logo;
   player.sponsor_text =
-      &ui.Label(card, "Sponsor", {-280, 170}, {700, 60}, 36, true, ui.C("gold"), Text::Align::Start, true);
-  Text& headline =
-      ui.Label(card, "Headline", {0, 10}, {960, 200}, 64, true, ui.C("white"), Text::Align::Center, true);
+      &ui.Label(card, "Sponsor", {.bold = true, .align = Text::Align::Start, .shadow = true});
+  Text& headline = ui.Label(card, "Headline", {.bold = true, .shadow = true});
   headline.wrap = true;
   headline.maxLines = 2;
   player.headline_text = &headline;
-  GameObject& action = ui.Node(card, "CallToAction", {0, -170}, {720, 130});
-  ui.Fill(action, ui.C("coral"), 65);
-  player.callToAction_text = &ui.Label(action, "Text", {0, 0}, {680, 110}, 44, true, ui.C("white"));
+  GameObject& action = ui.Node(card, "CallToAction");
+  ui.Fill(action);
+  player.callToAction_text = &ui.Label(action, "Text", {.bold = true});
   player.callToAction_text->shrinkToFit = true;
 
   player.rewardIn_s = ui.content().TextPair("ad_reward_in");
@@ -108,11 +110,11 @@ void BuildAds(Ui& ui, GameObject& canvasRoot, const AdOffers& offers) {
   manager.screen = &BuildSpotWindow(ui, canvasRoot);
 
   GameObject& notice = ui.Stretched(canvasRoot, "AdNotice");
+  Ui noticeUi = ui.For("AdNotice", notice);
   notice.AddComponent<Canvas>().sortingOrder = kNoticeLayer;
-  GameObject& banner = ui.Node(notice, "Banner", {0, kNoticeY}, kNoticeSize);
-  ui.Fill(banner, ui.C("ink"), 24);
-  Text& text =
-      ui.Label(banner, "Text", {0, 0}, {kNoticeSize.x - 60, kNoticeSize.y - 20}, 36, true, ui.C("white"));
+  GameObject& banner = noticeUi.Node(notice, "Banner");
+  noticeUi.Fill(banner);
+  Text& text = noticeUi.Label(banner, "Text", {.bold = true});
   text.wrap = true;
   text.maxLines = 2;
   text.shrinkToFit = true;

@@ -15,34 +15,30 @@ constexpr int kBonusLayer = kHudLayer + 1;
 constexpr float kSpawnerScale = 0.7f;
 // About seven seconds for a straight crossing: time to see it and catch it.
 constexpr float kFlightSpeed = 280;
-// The tap area is larger than the picture, so a quick tap on a moving icon still lands.
-constexpr float kIconHitSize = 260;
-constexpr float kIconPictureSize = 190;
-constexpr float kIconHaloSize = 224;
+// How far the icon bobs up and down in flight.
+constexpr float kBobHeight = 14;
 
-// The flying icon: a tap area with a soft halo and one of the bonus pictures.
-Prefab BonusIconPrefab(Scene& scene, const Content& content) {
-  return [&scene, &content](GameObject& parent) -> GameObject& {
-    Ui ui(scene, content);
-    GameObject& icon = ui.Node(parent, "BonusIcon", {0, 0}, {kIconHitSize, kIconHitSize});
-    ui.HitArea(icon);
+// The flying icon: a tap area with a soft halo and one of the bonus pictures. The tap area is larger
+// than the picture, so a quick tap on a moving icon still lands.
+Prefab BonusIconPrefab(Ui& ui) {
+  return ui.Template([&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
+    Ui made = Ui(scene, content).For("BonusSpawner", parent);
+    GameObject& icon = made.Node(parent, "BonusIcon");
+    made.HitArea(icon);
     FlyingBonus& flying = icon.AddComponent<FlyingBonus>();
     // The tap removes the icon at once and the opening window answers it, so no press spring.
-    ui.Press(icon, [&flying] { flying.Click(); }).pressFeedback = false;
+    made.Press(icon, [&flying] { flying.Click(); }).pressFeedback = false;
     // A dark disc with a gold rim, so the golden pictures read on bright clips as well as dark ones.
-    ui.Fill(ui.Node(icon, "Halo", {0, 0}, {kIconHaloSize, kIconHaloSize}), ui.C("panel").WithAlpha(0.7f),
-            kIconHaloSize / 2);
-    ui.Fill(ui.Node(icon, "Rim", {0, 0}, {kIconHaloSize, kIconHaloSize}), ui.C("gold").WithAlpha(0.85f),
-            kIconHaloSize / 2)
-        .outlineWidth = 6;
-    Image& picture = ui.Icon(icon, "Picture", "", {0, 0}, kIconPictureSize, ui.C("white"));
+    made.Fill(made.Node(icon, "Halo"));
+    made.Fill(made.Node(icon, "Rim"));
+    Image& picture = made.Icon(icon, "Picture", "");
     picture.shadow = true;
     flying.picture = &picture;
     flying.bonus_sprites = {"gift", "coin_stack", "money_bag"};
     flying.speed = kFlightSpeed;
-    flying.bobHeight = 14;
+    flying.bobHeight = kBobHeight;
     return icon;
-  };
+  });
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ AdOffer<BonusHandler> BuildBonus(Ui& ui, GameObject& canvasRoot) {
   spawner.AddComponent<Canvas>().sortingOrder = kBonusLayer;
   spawner.transform.localScale = {kSpawnerScale, kSpawnerScale, 1};
   BonusHandler& handler = spawner.AddComponent<BonusHandler>();
-  handler.BonusPrefab = BonusIconPrefab(ui.scene(), ui.content());
+  handler.BonusPrefab = BonusIconPrefab(ui);
   handler.get_s = ui.content().TextPair("bonus_take");
   handler.button_upper_s = ui.content().TextPair("bonus_with_ad");
 

@@ -15,39 +15,45 @@
 namespace plk::sceneui {
 
 namespace {
+// The strip of tiles: room around them, and columns for every category there could be.
+constexpr float kStripPadding = 15;
+constexpr int kStripColumns = 64;
+
 // One category tile of the composer. Every tile has a path of its own: the first keeps the plain name
 // that scripts click, the others are numbered from 2 on.
 Prefab TilePrefab(Ui& ui) {
-  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
-    Ui made(scene, content);
+  return ui.Template([&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
+    Ui strip = Ui(scene, content).For("Composer", parent, "Sheet/Strip/Content");
     std::size_t n = parent.Children().size();
     GameObject& tile =
-        made.Node(parent, n == 0 ? "Tile" : "Tile" + std::to_string(n + 1), {0, 0}, {220, 390});
+        strip.Node(parent, n == 0 ? "Tile" : "Tile" + std::to_string(n + 1), strip.LookOf(parent, "Tile"));
+    Ui made = strip.For("Composer", tile, "Sheet/Strip/Content/Tile");
     VidChoose& choose = tile.AddComponent<VidChoose>();
-    choose.background = &made.Fill(tile, made.C("raised"), 20);
+    choose.background = &made.Fill(tile);
     choose.c = {made.C("raised"), made.C("coral")};
     choose.button = &made.Press(tile, [&choose] { choose.Select(); });
     SayWhyWhenRefused(*choose.button, [&choose, &scene, &content] {
       if (choose.GameManager && choose.GameManager->level >= choose.requiredLevel) return std::string();
       return SayNow(scene, content, "notice_level") + std::to_string(choose.requiredLevel);
     });
-    choose.Image = &made.Fill(made.Node(tile, "Thumbnail", {0, 0}, {200, 370}), Color{}, 14);
-    GameObject& locker = made.Node(tile, "Lock", {0, 0}, {200, 370});
-    made.Fill(locker, made.C("ink").WithAlpha(0.7f), 14);
-    made.Icon(locker, "Icon", "lock", {0, 30}, 90, made.C("white"));
+    // The category's picture comes with the category.
+    const Look& thumbnail = made.LookOf(tile, "Thumbnail");
+    choose.Image = &made.Fill(made.Node(tile, "Thumbnail", thumbnail), Color{}, thumbnail.radius);
+    GameObject& locker = made.Node(tile, "Lock");
+    made.Fill(locker);
+    made.Icon(locker, "Icon", "lock");
     choose.locker = &locker;
-    choose.requiredLevel_text = &made.Label(tile, "Level", {0, -60}, {200, 44}, 30, true, made.C("gold"));
+    choose.requiredLevel_text = &made.Label(tile, "Level", {.bold = true});
     choose.requiredLevel_lan = content.TextPair("required_level");
     // The category's name over the foot of its thumbnail.
-    GameObject& band = made.Node(tile, "NameBand", {0, -140}, {200, 90});
-    made.Fill(band, made.C("ink").WithAlpha(0.72f), 14);
-    Text& name =
-        made.Label(band, "Name", {0, 0}, {188, 84}, 28, true, made.C("white"), Text::Align::Center, true);
+    GameObject& band = made.Node(tile, "NameBand");
+    made.Fill(band);
+    Text& name = made.Label(band, "Name", {.bold = true, .shadow = true});
     name.wrap = true;
     name.maxLines = 2;
     choose.name_text = &name;
     return tile;
-  };
+  });
 }
 
 // What stops publishing now, the first thing the player would fix first; empty when nothing does.
@@ -65,17 +71,19 @@ std::string WhyNotPublish(VideoHandler& composer, const Scene& scene, const Cont
 
 // The strip of category tiles that scrolls sideways.
 void BuildStrip(Ui& ui, GameObject& sheet, VideoHandler& composer) {
-  GameObject& strip = ui.Node(sheet, "Strip", {0, 270}, {920, 420});
+  GameObject& strip = ui.Node(sheet, "Strip");
   strip.AddComponent<RectMask>();
   ui.HitArea(strip);
-  GameObject& content = ui.Node(strip, "Content", {0, 0}, {0, 420}, {0, 0.5f}, kCenter);
+  GameObject& content = ui.Node(strip, "Content");
   content.transform.anchorMin = {0, 0.5f};
   content.transform.anchorMax = {1, 0.5f};
+  // One row of tiles, side by side, their gap apart.
   GridLayout& grid = content.AddComponent<GridLayout>();
-  grid.cellSize = {220, 390};
-  grid.spacing = {20, 0};
-  grid.padding = 15;
-  grid.columns = 64;
+  const Look& tiles = ui.LookOf(strip, "Content");
+  grid.cellSize = ui.LookOf(content, "Tile").size;
+  grid.spacing = {tiles.gap, 0};
+  grid.padding = kStripPadding;
+  grid.columns = kStripColumns;
   ScrollView& scroll = strip.AddComponent<ScrollView>();
   scroll.content = &content;
   composer.Content = &content;
@@ -85,36 +93,31 @@ void BuildStrip(Ui& ui, GameObject& sheet, VideoHandler& composer) {
 
 // The description field with its title and character counter.
 void BuildDescription(Ui& ui, GameObject& sheet, VideoHandler& composer) {
-  composer.description_text = &ui.Label(sheet, "DescriptionTitle", {-440, -10}, {600, 50}, 34, true,
-                                        ui.C("white"), Text::Align::Start);
-  composer.inputfield_counter =
-      &ui.Label(sheet, "Counter", {440, -10}, {300, 50}, 30, false, ui.C("muted"), Text::Align::End);
-  GameObject& field = ui.Node(sheet, "Description", {0, -110}, {900, 120});
-  composer.inputfieldBackground = &ui.Fill(field, ui.C("panel"), 24);
+  composer.description_text =
+      &ui.Label(sheet, "DescriptionTitle", {.bold = true, .align = Text::Align::Start});
+  composer.inputfield_counter = &ui.Label(sheet, "Counter", {.align = Text::Align::End});
+  GameObject& field = ui.Node(sheet, "Description");
+  composer.inputfieldBackground = &ui.Fill(field);
   composer.inputfieldBackground->raycastTarget = true;
-  Image& fieldOutline =
-      ui.Fill(ui.Node(field, "Outline", {0, 0}, {900, 120}), ui.C("muted").WithAlpha(0.6f), 24);
-  fieldOutline.outlineWidth = 3;
+  ui.Fill(ui.Node(field, "Outline"));
   InputField& input = field.AddComponent<InputField>();
   input.characterLimit = static_cast<int>(SaveScript::kDescriptionLimit);
-  input.textComponent =
-      &ui.Label(field, "Text", {-420, 0}, {840, 100}, 34, false, ui.C("white"), Text::Align::Start);
-  input.placeholder =
-      &ui.Label(field, "Placeholder", {-420, 0}, {840, 100}, 34, false, ui.C("muted"), Text::Align::Start);
+  input.textComponent = &ui.Label(field, "Text", {.align = Text::Align::Start});
+  input.placeholder = &ui.Label(field, "Placeholder", {.align = Text::Align::Start});
   composer.inptf = &input;
-  AddFocusLook(ui, field, input, {900, 120}, 24);
+  const Look& fieldLook = ui.LookOf(sheet, "Description");
+  AddFocusLook(ui, field, input, fieldLook.size, fieldLook.radius);
   composer.inputfield_text = input.placeholder;
 }
 
 // Cancel and publish; the publish button is covered while it cannot be pressed and throws notes.
 void BuildButtons(Ui& ui, GameObject& sheet, VideoHandler& composer) {
-  GameObject& cancel = ui.Node(sheet, "Cancel", {-230, -520}, {400, 120});
-  Image& cancelOutline = ui.Fill(cancel, ui.C("coral"), 60);
-  cancelOutline.outlineWidth = 5;
+  GameObject& cancel = ui.Node(sheet, "Cancel");
+  ui.Fill(cancel);
   ui.Press(cancel, [&composer] { composer.VideoOut(); });
-  composer.cancel_text = &ui.Label(cancel, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
-  GameObject& publish = ui.Node(sheet, "Publish", {230, -520}, {400, 120});
-  ui.Fill(publish, ui.C("coral"), 60);
+  composer.cancel_text = &ui.Label(cancel, "Text", {.bold = true});
+  GameObject& publish = ui.Node(sheet, "Publish");
+  ui.Fill(publish);
   // A description that is too short leaves the button pressable (it looks unavailable); the tap says why.
   composer.PublishButton = &ui.Press(publish, [&composer, &scene = ui.scene(), &content = ui.content()] {
     ShowNotice(scene, WhyNotPublish(composer, scene, content));
@@ -123,22 +126,21 @@ void BuildButtons(Ui& ui, GameObject& sheet, VideoHandler& composer) {
   SayWhyWhenRefused(*composer.PublishButton, [&composer, &scene = ui.scene(), &content = ui.content()] {
     return WhyNotPublish(composer, scene, content);
   });
-  composer.publish_text = &ui.Label(publish, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
-  GameObject& cover = ui.Node(publish, "Disabled", {0, 0}, {400, 120});
-  ui.Fill(cover, ui.C("ink").WithAlpha(0.35f), 60);
+  composer.publish_text = &ui.Label(publish, "Text", {.bold = true});
+  GameObject& cover = ui.Node(publish, "Disabled");
+  ui.Fill(cover);
   composer.imagePublishDisabler = &cover;
   // Under five characters the button already takes taps but cannot publish: it looks it, and the
   // minimum shows under the field.
-  GameObject& tooShort = ui.Node(publish, "TooShort", {0, 0}, {400, 120});
-  ui.Fill(tooShort, ui.C("ink").WithAlpha(0.35f), 60);
+  GameObject& tooShort = ui.Node(publish, "TooShort");
+  ui.Fill(tooShort);
   DescriptionMinimum& minimum = sheet.AddComponent<DescriptionMinimum>();
   minimum.field = composer.inptf;
   minimum.cover = &tooShort;
-  Text& hint =
-      ui.Label(sheet, "Minimum", {-440, -196}, {600, 40}, 28, false, ui.C("muted"), Text::Align::Start);
+  Text& hint = ui.Label(sheet, "Minimum", {.align = Text::Align::Start});
   hint.text = ui.Say("composer_minimum");
   minimum.hint = &hint.Object();
-  GameObject& notes = ui.Node(publish, "Notes", {0, 40}, {10, 10});
+  GameObject& notes = ui.Node(publish, "Notes");
   notes.SetTag(tags::kNotesParticles);
   Effect(notes,
          {.sprite = "star",
@@ -152,31 +154,29 @@ void BuildButtons(Ui& ui, GameObject& sheet, VideoHandler& composer) {
 }
 }  // namespace
 
-VideoHandler& BuildComposer(Ui& ui, GameObject& canvasRoot) {
-  GameObject& window = ui.Stretched(canvasRoot, "Composer");
+VideoHandler& BuildComposer(Ui& base, GameObject& canvasRoot) {
+  GameObject& window = base.Stretched(canvasRoot, "Composer");
+  Ui ui = base.For("Composer", window);
   window.SetTag(tags::kVids);
   window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
   ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, -80}, {1000, 1320});
+  GameObject& sheet = ui.Node(window, "Sheet");
   VideoHandler& composer = window.AddComponent<VideoHandler>();
-  composer.image = &ui.Fill(sheet, ui.C("raised"), 32);
+  composer.image = &ui.Fill(sheet);
   Animator& anim = window.AddComponent<Animator>();
   anim.windowStyle = Animator::WindowStyle::SlideUp;
   anim.sheet = &sheet;
   composer.anim = &anim;
 
-  composer.title_text = &ui.Label(sheet, "Title", {0, 580}, {900, 80}, 56, true, ui.C("white"));
-  composer.top_vid = &ui.Fill(ui.Node(sheet, "TopLine", {0, 520}, {900, 4}), ui.C("muted").WithAlpha(0.5f));
+  composer.title_text = &ui.Label(sheet, "Title", {.bold = true});
+  composer.top_vid = &ui.Fill(ui.Node(sheet, "TopLine"));
   BuildStrip(ui, sheet, composer);
-  composer.bottom_vid =
-      &ui.Fill(ui.Node(sheet, "BottomLine", {0, 40}, {900, 4}), ui.C("muted").WithAlpha(0.5f));
+  composer.bottom_vid = &ui.Fill(ui.Node(sheet, "BottomLine"));
   BuildDescription(ui, sheet, composer);
 
-  composer.cost_text =
-      &ui.Label(sheet, "CostCaption", {-440, -250}, {300, 50}, 32, false, ui.C("muted"), Text::Align::Start);
+  composer.cost_text = &ui.Label(sheet, "CostCaption", {.align = Text::Align::Start});
   composer.cost_text->text = ui.Say("composer_cost");
-  composer.cost_t =
-      &ui.Label(sheet, "Cost", {-440, -305}, {400, 70}, 56, true, ui.C("gold"), Text::Align::Start, true);
+  composer.cost_t = &ui.Label(sheet, "Cost", {.bold = true, .align = Text::Align::Start, .shadow = true});
   BuildButtons(ui, sheet, composer);
 
   composer.cancel = ui.content().TextPair("composer_cancel");

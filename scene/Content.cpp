@@ -618,6 +618,7 @@ std::optional<Content> Content::Load(const std::string& directory, std::string& 
       error = themePath + ": missing colour \"" + key + "\"";
       return std::nullopt;
     }
+  if (!content.layout.Load(files::Join(directory, "layout"), content.colors, error)) return std::nullopt;
   if (!LoadCategories(content, error) || !LoadUpgrades(content, error) || !LoadSponsors(content, error) ||
       !LoadAds(content, error) || !LoadSettings(content, error) || !LoadCameraTexts(content, error) ||
       !LoadSocialTexts(content, error) || !LoadSounds(content, error) || !LoadComments(content, error) ||

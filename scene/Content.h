@@ -16,6 +16,7 @@
 #include "platform/base/Math.h"
 #include "platform/core/AdService.h"
 #include "platform/core/Localized.h"
+#include "scene/Layout.h"
 #include "services/Notification.h"
 #include "shop/Deal.h"
 #include "shop/UpgradeRow.h"
@@ -28,6 +29,8 @@ struct Content {
   std::map<std::string, LocalizedText, std::less<>> texts;
   std::map<std::string, Color, std::less<>> colors;
   std::vector<Color> clipPalette;
+  // The places, sizes and looks of the screens' objects (layout/*.json).
+  Layout layout;
   std::vector<VideoToChoose> categories;
   // The upgrades page, top to bottom.
   std::vector<UpgradeRow> upgrades;
@@ -76,8 +79,8 @@ struct Content {
   Color Colour(std::string_view key) const;
 
   // Reads texts.json, theme.json, categories.json, upgrades.json, sponsors.json, settings.json,
-  // camera.json, social.json, sounds.json, comments.json, reminders.json and ads.json from `directory`;
-  // on failure `error` names the file and the problem.
+  // camera.json, social.json, sounds.json, comments.json, reminders.json, ads.json and layout/*.json
+  // from `directory`; on failure `error` names the file and the problem.
   static std::optional<Content> Load(const std::string& directory, std::string& error);
 };
 

@@ -3,14 +3,15 @@
 
 namespace plk::sceneui {
 
-void BuildEffects(Ui& ui, GameObject& canvasRoot) {
-  GameObject& effects = ui.Stretched(canvasRoot, "Effects");
+void BuildEffects(Ui& base, GameObject& canvasRoot) {
+  GameObject& effects = base.Stretched(canvasRoot, "Effects");
+  Ui ui = base.For("Effects", effects);
   effects.AddComponent<Canvas>().sortingOrder = kEffectsLayer;
 
   GameObject& particles = ui.Stretched(effects, "Particles");
   particles.SetTag(tags::kParticles);
 
-  GameObject& money = ui.Node(effects, "MoneyBurst", {0, 0}, {10, 10});
+  GameObject& money = ui.Node(effects, "MoneyBurst");
   money.SetTag(tags::kParticleSystem);
   Effect(money,
          {.sprite = "coin",
@@ -23,7 +24,7 @@ void BuildEffects(Ui& ui, GameObject& canvasRoot) {
           .shrink = false},
          {ui.C("gold")});
 
-  GameObject& hearts = ui.Node(effects, "HeartBurst", {0, 0}, {10, 10});
+  GameObject& hearts = ui.Node(effects, "HeartBurst");
   hearts.SetTag(tags::kParticleSystemHearth);
   Effect(hearts,
          {.sprite = "heart",

@@ -12,18 +12,18 @@ namespace plk::sceneui {
 namespace {
 // The invitation to publish the first video, with an arrow down to the new-video button.
 void BuildEmptyState(Ui& ui, GameObject& home, SaveScript& save, PanelHandler& panels) {
-  GameObject& empty = ui.Node(home, "EmptyState", {0, -40}, {900, 560});
-  ui.Fill(empty, ui.C("panel"), 32);
-  ui.Icon(empty, "Icon", "camera", {0, 150}, 160, ui.C("coral"));
-  ui.Label(empty, "Title", {0, 10}, {840, 70}, 48, true, ui.C("white")).text = ui.Say("empty_title");
-  Text& hint = ui.Label(empty, "Hint", {0, -80}, {780, 110}, 34, false, ui.C("muted"));
+  GameObject& empty = ui.Node(home, "EmptyState");
+  ui.Fill(empty);
+  ui.Icon(empty, "Icon", "camera");
+  ui.Label(empty, "Title", {.bold = true}).text = ui.Say("empty_title");
+  Text& hint = ui.Label(empty, "Hint");
   hint.text = ui.Say("empty_hint");
   hint.wrap = true;
-  GameObject& go = ui.Node(empty, "Publish", {0, -200}, {120, 120});
-  ui.Fill(go, ui.C("coral"), 60);
+  GameObject& go = ui.Node(empty, "Publish");
+  ui.Fill(go);
   ui.Press(go, [&panels] { panels.ClickNewVid(); });
-  ui.Icon(go, "Icon", "plus", {0, 0}, 60, ui.C("white"));
-  GameObject& arrow = ui.Icon(home, "Arrow", "arrow_down", {0, -600}, 90, ui.C("coral")).Object();
+  ui.Icon(go, "Icon", "plus");
+  GameObject& arrow = ui.Icon(home, "Arrow", "arrow_down").Object();
   arrow.transform.anchorMin = arrow.transform.anchorMax = kCenter;
   EmptyWatch& watch = home.AddComponent<EmptyWatch>();
   watch.save = &save;
@@ -40,36 +40,31 @@ GameObject& BuildFeedEnd(Ui& ui, GameObject& column, bool top) {
   fill.color = top ? ui.C("ink") : ui.C("raised");
   fill.gradientBottom = top ? ui.C("raised") : ui.C("ink");
   // Near the edge that the drag reveals first.
-  Vec2 anchor = top ? kBottom : kTop;
-  float y = top ? 230 : -230;
-  GameObject& line = ui.Node(end, "Line", {0, y}, {900, 240}, kCenter, anchor);
-  ui.Icon(line, "Icon", top ? "heart" : "plus", {0, 70}, 90, ui.C("coral"));
-  ui.Label(line, "Title", {0, -20}, {900, 60}, 44, true, ui.C("white")).text =
-      ui.Say(top ? "feed_newest_title" : "feed_oldest_title");
-  ui.Label(line, "Hint", {0, -80}, {900, 44}, 30, false, ui.C("muted")).text =
-      ui.Say(top ? "feed_newest_hint" : "feed_oldest_hint");
+  GameObject& line = ui.Node(end, "Line");
+  ui.Icon(line, "Icon", top ? "heart" : "plus");
+  ui.Label(line, "Title", {.bold = true}).text = ui.Say(top ? "feed_newest_title" : "feed_oldest_title");
+  ui.Label(line, "Hint").text = ui.Say(top ? "feed_newest_hint" : "feed_oldest_hint");
   end.SetActive(false);
   return end;
 }
 
-// The salary line above the bottom bar with the withdraw button: its lower edge clears the bar (170
-// high) by 8, its upper edge stays under the video's credits link.
+// The salary line above the bottom bar with the withdraw button: its lower edge clears the bar by the
+// entry's y, its upper edge stays under the video's credits link.
 void BuildSalary(Ui& ui, GameObject& home, SaveScript& save) {
   // The bars' scale; the caption grows by as much, so it still reads at the caption size.
   const float scale = kBarScale.On(ui.scene().screen);
-  constexpr float kPillHeight = 100;
-  constexpr float kAboveBar = 8;
-  float y = Insets(ui.scene()).bottom + kAboveBar + kPillHeight * scale / 2;
-  GameObject& pill = ui.Node(home, "Salary", {0, y}, {1020, kPillHeight}, kCenter, kBottom);
+  Look place = ui.LookOf(home, "Salary");
+  place.position.y += Insets(ui.scene()).bottom + place.size.y * scale / 2;
+  GameObject& pill = ui.Node(home, "Salary", place);
   pill.transform.localScale = {scale, scale, 1};
-  ui.Fill(pill, ui.C("panel").WithAlpha(0.9f), 50);
-  ui.Icon(pill, "Icon", "withdraw", {-440, 0}, 70, ui.C("gold"));
-  ui.Label(pill, "Caption", {-390, 24}, {400, 34}, 26 / scale, false, ui.C("muted"), Text::Align::Start)
-      .text = ui.Say("salary_caption");
-  save.salaryText =
-      &ui.Label(pill, "Amount", {-390, -14}, {440, 60}, 48, true, ui.C("gold"), Text::Align::Start, true);
-  GameObject& withdraw = ui.Node(pill, "Withdraw", {335, 0}, {310, 88});
-  ui.Fill(withdraw, ui.C("coral"), 44);
+  ui.Fill(pill);
+  ui.Icon(pill, "Icon", "withdraw");
+  Look caption = ui.LookOf(pill, "Caption");
+  caption.fontSize /= scale;
+  ui.Label(pill, "Caption", caption, {.align = Text::Align::Start}).text = ui.Say("salary_caption");
+  save.salaryText = &ui.Label(pill, "Amount", {.bold = true, .align = Text::Align::Start, .shadow = true});
+  GameObject& withdraw = ui.Node(pill, "Withdraw");
+  ui.Fill(withdraw);
   Button& press = ui.Press(withdraw, [&save] { save.WithdrawMoney(1); });
   // With nothing earned the button looks unavailable and a tap says how to earn.
   ButtonWhen& when = withdraw.AddComponent<ButtonWhen>();
@@ -78,12 +73,13 @@ void BuildSalary(Ui& ui, GameObject& home, SaveScript& save) {
   when.why = [&scene = ui.scene(), &content = ui.content()] {
     return SayNow(scene, content, "notice_salary");
   };
-  ui.Label(withdraw, "Text", {0, 0}, {300, 80}, 36, true, ui.C("white")).text = ui.Say("withdraw");
+  ui.Label(withdraw, "Text", {.bold = true}).text = ui.Say("withdraw");
 }
 }  // namespace
 
-HomePage BuildHomePage(Ui& ui, GameObject& parent, SaveScript& save, PanelHandler& panels) {
-  GameObject& home = ui.Stretched(parent, "Home");
+HomePage BuildHomePage(Ui& base, GameObject& parent, SaveScript& save, PanelHandler& panels) {
+  GameObject& home = base.Stretched(parent, "Home");
+  Ui ui = base.For("Home", home);
   Canvas& canvas = home.AddComponent<Canvas>();
   canvas.sortingOrder = kPageLayer;
   ui.Fill(home, ui.C("ink"));
@@ -91,8 +87,8 @@ HomePage BuildHomePage(Ui& ui, GameObject& parent, SaveScript& save, PanelHandle
   GameObject& column = ui.Stretched(home, "Column");
   column.SetTag(tags::kVideoSwipe);
   VideoSwipe& feed = column.AddComponent<VideoSwipe>();
-  feed.vidPrefab = VideoPanelPrefab(ui.scene(), ui.content());
-  feed.viewPrefab = PanelViewPrefab(ui.scene(), ui.content());
+  feed.vidPrefab = ui.Template(VideoPanelPrefab(ui.scene(), ui.content()));
+  feed.viewPrefab = ui.Template(PanelViewPrefab(ui.scene(), ui.content()));
   feed.topEnd = &BuildFeedEnd(ui, column, true);
   feed.bottomEnd = &BuildFeedEnd(ui, column, false);
 

@@ -7,8 +7,7 @@ namespace plk::sceneui {
 
 AdOffer<OfflineEarnings> BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
   // The component lives apart from its window, so hiding the window can never stop its stamps.
-  OfflineEarnings& offline =
-      ui.Node(canvasRoot, "OfflineEarnings", {0, 0}, {0, 0}).AddComponent<OfflineEarnings>();
+  OfflineEarnings& offline = ui.Holder(canvasRoot, "OfflineEarnings").AddComponent<OfflineEarnings>();
   offline.API_URL = ui.content().timeApiUrl;
   offline.offlineMaxSeconds = ui.content().offlineMaxSeconds;
   offline.OfflineEarnings_s = ui.content().TextPair("offline_title");

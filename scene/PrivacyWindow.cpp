@@ -4,37 +4,32 @@
 
 namespace plk::sceneui {
 
-namespace {
-constexpr Vec2 kSheet{960, 980};
-}  // namespace
-
-void BuildPrivacyWindow(Ui& ui, GameObject& canvasRoot) {
-  ShellWindow w = BuildShellWindow(ui, canvasRoot, "PrivacyWindow", kSheet, 0, kPrivacyLayer, "isOpened",
+void BuildPrivacyWindow(Ui& base, GameObject& canvasRoot) {
+  ShellWindow w = BuildShellWindow(base, canvasRoot, "PrivacyWindow", kPrivacyLayer, "isOpened",
                                    Animator::WindowStyle::ScaleIn);
+  Ui& ui = w.ui;
   GameObject& sheet = *w.sheet;
   PrivacyPolicyUI& privacy = w.window->AddComponent<PrivacyPolicyUI>();
   privacy.PrivacyPolicyCanvas = w.window;
   privacy.privacyPolicyUrl = ui.content().privacyPolicyUrl;
 
-  ui.Icon(sheet, "Picture", "lock", {0, kSheet.y / 2 - 130}, 120, ui.C("sky"));
-  ui.Label(sheet, "Title", {0, kSheet.y / 2 - 260}, {860, 80}, 54, true, ui.C("white")).text =
-      ui.Say("privacy_title");
-  Text& body = ui.Label(sheet, "Body", {0, 20}, {840, 300}, 34, false, ui.C("white"));
+  ui.Icon(sheet, "Picture", "lock");
+  ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("privacy_title");
+  Text& body = ui.Label(sheet, "Body");
   body.wrap = true;
   body.maxLines = 7;
   body.shrinkToFit = true;
   body.text = ui.Say("privacy_body");
 
-  GameObject& link = ui.Node(sheet, "Policy", {0, -200}, {760, 80});
+  GameObject& link = ui.Node(sheet, "Policy");
   ui.HitArea(link);
-  Text& linkText = ui.Label(link, "Text", {0, 0}, {760, 70}, 34, true, ui.C("sky"));
+  Text& linkText = ui.Label(link, "Text", {.bold = true});
   linkText.text = ui.Say("privacy_link");
   ui.Press(link, [&privacy] { privacy.OpenPolicy(); });
   link.SetActive(!privacy.privacyPolicyUrl.empty());
 
   Text* accept = nullptr;
-  Pill(ui, sheet, "Accept", {0, -kSheet.y / 2 + 110}, {520, 120}, true, accept,
-       [&privacy] { privacy.Accept(); });
+  Pill(ui, sheet, "Accept", accept, [&privacy] { privacy.Accept(); });
   accept->text = ui.Say("privacy_accept");
 }
 

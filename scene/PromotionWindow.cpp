@@ -3,9 +3,9 @@
 
 namespace plk::sceneui {
 
-void BuildPromotionWindow(Ui& ui, GameObject& canvasRoot) {
-  constexpr Vec2 kSheet{900, 960};
-  SheetWindow window = BuildSheetWindow(ui, canvasRoot, "PromotionWindow", kSheet);
+void BuildPromotionWindow(Ui& base, GameObject& canvasRoot) {
+  SheetWindow window = BuildSheetWindow(base, canvasRoot, "PromotionWindow");
+  Ui ui = base.For("PromotionWindow", *window.window);
   SocialHandler& promo = window.window->AddComponent<SocialHandler>();
   promo.anim = window.animator;
   promo.storePageUrl = ui.content().rateUsUrl;
@@ -14,19 +14,16 @@ void BuildPromotionWindow(Ui& ui, GameObject& canvasRoot) {
   window.title->text = ui.Say("promo_title");
   window.close->AddListener([&promo] { promo.CloseUI(); });
 
-  Text& note = ui.Label(*window.sheet, "Note", {0, 300}, {800, 50}, 32, false, ui.C("muted"));
+  Text& note = ui.Label(*window.sheet, "Note");
   note.text = ui.Say("promo_note");
-  Image& star = ui.Icon(*window.sheet, "Star", "star", {0, 150}, 170, ui.C("gold"));
+  Image& star = ui.Icon(*window.sheet, "Star", "star");
   star.shadow = true;
 
-  Button& rate = PillButton(ui, *window.sheet, "RateUs", {0, -40}, {700, 120}, ui.C("coral"), "",
-                            [&promo] { promo.OpenGoogle(); });
+  Button& rate = PillButton(ui, *window.sheet, "RateUs", "", [&promo] { promo.OpenGoogle(); });
   promo.rateUs_text = rate.Object().GetComponentInChildren<Text>();
-  Button& more = PillButton(ui, *window.sheet, "MoreGames", {0, -190}, {700, 120}, ui.C("sky"), "",
-                            [&promo] { promo.OpenMoreGames(); });
+  Button& more = PillButton(ui, *window.sheet, "MoreGames", "", [&promo] { promo.OpenMoreGames(); });
   promo.facebook_text = more.Object().GetComponentInChildren<Text>();
-  PillButton(ui, *window.sheet, "Sibling", {0, -340}, {700, 120}, ui.C("mint"), ui.Say("promo_sibling"),
-             [&promo] { promo.OpenVorblyClicker(); });
+  PillButton(ui, *window.sheet, "Sibling", ui.Say("promo_sibling"), [&promo] { promo.OpenVorblyClicker(); });
   promo.rateUs_s = ui.content().TextPair("promo_rate");
   promo.facebook_s = ui.content().TextPair("promo_more_games");
   promo.rateUs_text->text = ui.Say("promo_rate");

@@ -22,6 +22,38 @@ void Ui::AddControlSound(GameObject& o, Button& button) {
   });
 }
 
+const Look Ui::kNoLook;
+
+std::string Ui::PathOf(const GameObject& parent, std::string_view name) const {
+  std::string path(name);
+  for (const GameObject* o = &parent; o && o != _root; o = o->Parent()) path = o->name + "/" + path;
+  return _rootPath.empty() ? path : _rootPath + "/" + path;
+}
+
+const Shaped<Look>& Ui::ShapesOf(const GameObject& parent, std::string_view name) const {
+  return ShapesAt(PathOf(parent, name));
+}
+
+const Shaped<Look>& Ui::ShapesAt(std::string_view path) const {
+  static const Shaped<Look> kNone;
+  const Shaped<Look>* found = _content.layout.Find(_file, path);
+  if (!found) {
+    // Shown as nothing; the layout check at start names the entry.
+    _scene.log.Error(_content.layout.Fault());
+    return kNone;
+  }
+  return *found;
+}
+
+const Look& Ui::LookOf(const GameObject& parent, std::string_view name) const {
+  return ShapesOf(parent, name).On(_scene.screen);
+}
+
+Prefab Ui::Template(Prefab made) {
+  if (_content.layout.checking == &_scene) made(_scene.CreateObject("LayoutCheck"));
+  return made;
+}
+
 namespace {
 constexpr float kBurstSeconds = 1.5f;
 constexpr float kListWidth = 1000;
@@ -50,6 +82,9 @@ Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours) {
 void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float radius) {
   constexpr float kRingWidth = 5;
   constexpr float kRingOutset = 8;
+  // The caret: a rounded bar a little taller than a line of the field's text.
+  constexpr float kCaretWidth = 4;
+  constexpr float kCaretToLine = 1.3f;
   FieldFocus& focus = field.AddComponent<FieldFocus>();
   focus.field = &input;
   GameObject& ring =
@@ -57,18 +92,20 @@ void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float
   ui.Fill(ring, ui.C("coral"), radius + kRingOutset).outlineWidth = kRingWidth;
   ring.SetActive(false);
   focus.ring = &ring;
-  float height = input.textComponent ? input.textComponent->fontSize * 1.3f : size.y * 0.5f;
+  float height = input.textComponent ? input.textComponent->fontSize * kCaretToLine : size.y * 0.5f;
   float x = input.textComponent ? input.textComponent->Object().transform.localPosition.x : 0;
-  GameObject& caret = ui.Node(field, "Caret", {x, 0}, {4, height});
-  ui.Fill(caret, ui.C("coral"), 2);
+  GameObject& caret = ui.Node(field, "Caret", {x, 0}, {kCaretWidth, height});
+  ui.Fill(caret, ui.C("coral"), kCaretWidth / 2);
   caret.SetActive(false);
   focus.caret = &caret;
 }
 
-GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
-                          float gap) {
+GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, std::string_view rowName) {
+  const Look& place = ui.LookOf(*view.Parent(), view.name);
+  const float gap = ui.LookOf(*content.Parent(), content.name).gap;
+  const Vec2 row = ui.LookOf(content, rowName).size;
   PageInsets insets = Insets(ui.scene());
-  float top = insets.top + belowTitle;
+  float top = insets.top - place.position.y;
   float bottom = insets.bottom + kListGapAboveBar;
   view.transform.anchorMin = {0, 0};
   view.transform.anchorMax = {1, 1};
@@ -94,38 +131,38 @@ GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float b
   return grid;
 }
 
-RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& look) {
-  GameObject& window = ui.Stretched(parent, look.name);
+RewardWindow BuildRewardWindow(Ui& base, GameObject& parent, const RewardLook& look) {
+  GameObject& window = base.Stretched(parent, look.name);
+  Ui ui = base.For(look.name, window);
   window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
   ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, -220}, {960, 820});
-  ui.Fill(sheet, ui.C("raised"), 32);
+  GameObject& sheet = ui.Node(window, "Sheet");
+  ui.Fill(sheet);
   Animator& animator = window.AddComponent<Animator>();
   animator.windowStyle = look.style;
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
 
   RewardWindow parts{&window, &sheet, &animator};
-  parts.title = &ui.Label(sheet, "Title", {0, 330}, {880, 70}, 54, true, ui.C("white"));
-  parts.note = &ui.Label(sheet, look.noteName, {0, 262}, {880, 44}, 30, false, ui.C("muted"));
-  Image& picture = ui.Icon(sheet, "Picture", look.picture, {0, 120}, 180, ui.C(look.pictureColour));
+  parts.title = &ui.Label(sheet, "Title", {.bold = true});
+  parts.note = &ui.Label(sheet, look.noteName);
+  Image& picture = ui.Icon(sheet, "Picture", look.picture);
+  picture.color = ui.C(look.pictureColour);
   picture.shadow = look.pictureShadow;
-  parts.amount = &ui.Label(sheet, "Amount", {-230, -70}, {420, 80}, 60, true, ui.C("gold"));
-  parts.amountWithAd = &ui.Label(sheet, "AmountWithAd", {230, -70}, {420, 80}, 60, true, ui.C("mint"));
+  parts.amount = &ui.Label(sheet, "Amount", {.bold = true});
+  parts.amountWithAd = &ui.Label(sheet, "AmountWithAd", {.bold = true});
 
-  GameObject& take = ui.Node(sheet, look.buttonPrefix + "Take", {-230, -250}, {400, 120});
-  Image& outline = ui.Fill(take, ui.C("coral"), 60);
-  outline.outlineWidth = 5;
-  outline.raycastTarget = true;
+  GameObject& take = ui.Node(sheet, look.buttonPrefix + "Take");
+  ui.Fill(take).raycastTarget = true;
   parts.take = &take.AddComponent<Button>();
   ui.AddControlSound(take, *parts.take);
-  parts.takeCaption = &ui.Label(take, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
+  parts.takeCaption = &ui.Label(take, "Text", {.bold = true});
 
-  GameObject& withAd = ui.Node(sheet, look.buttonPrefix + "WithAd", {230, -250}, {400, 120});
-  ui.Fill(withAd, ui.C("coral"), 60).raycastTarget = true;
+  GameObject& withAd = ui.Node(sheet, look.buttonPrefix + "WithAd");
+  ui.Fill(withAd).raycastTarget = true;
   parts.withAd = &withAd.AddComponent<Button>();
   ui.AddControlSound(withAd, *parts.withAd);
-  parts.withAdCaption = &ui.Label(withAd, "Text", {0, 0}, {380, 100}, 40, true, ui.C("white"));
+  parts.withAdCaption = &ui.Label(withAd, "Text", {.bold = true});
   return parts;
 }
 
@@ -133,34 +170,40 @@ RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& loo
 
 namespace plk::sceneui {
 
-SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name, Vec2 sheetSize) {
-  GameObject& window = ui.Stretched(parent, name);
+SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& name) {
+  GameObject& window = base.Stretched(parent, name);
+  Ui ui = base.For(name, window);
   window.AddComponent<Canvas>().sortingOrder = kWindowLayer;
   ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, 0}, sheetSize);
-  ui.Fill(sheet, ui.C("raised"), 32);
+  GameObject& sheet = ui.Node(window, "Sheet");
+  ui.Fill(sheet);
   Animator& animator = window.AddComponent<Animator>();
   animator.windowStyle = Animator::WindowStyle::ScaleIn;
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
   SheetWindow parts{&window, &sheet, &animator};
-  parts.title = &ui.Label(sheet, "Title", {0, -80}, {sheetSize.x - 220, 70}, 50, true, ui.C("white"));
-  parts.title->Object().transform.anchorMin = parts.title->Object().transform.anchorMax = kTop;
+  parts.title = &ui.Label(sheet, "Title", {.bold = true});
   parts.title->shrinkToFit = true;
-  GameObject& close = ui.Node(sheet, "Close", {sheetSize.x / 2 - 70, -70}, {110, 110}, kCenter, kTop);
+  GameObject& close = ui.Node(sheet, "Close");
   ui.HitArea(close);
-  ui.Icon(close, "Icon", "close", {0, 0}, 56, ui.C("white"));
+  ui.Icon(close, "Icon", "close");
   parts.close = &close.AddComponent<Button>();
   ui.AddControlSound(close, *parts.close);
   return parts;
 }
 
-Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
-                   Color colour, const std::string& caption, std::function<void()> onClick) {
-  GameObject& o = ui.Node(parent, name, position, size);
-  ui.Fill(o, colour, size.y / 2);
+Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const std::string& caption,
+                   std::function<void()> onClick) {
+  // Every pill's caption: inset from its ends and edges, in one size.
+  constexpr Vec2 kCaptionInset{30, 20};
+  constexpr float kCaptionSize = 36;
+  const Look& look = ui.LookOf(parent, name);
+  GameObject& o = ui.Node(parent, name, look);
+  ui.Fill(o, ui.Colour(look), look.size.y / 2);
   Button& button = ui.Press(o, std::move(onClick));
-  Text& text = ui.Label(o, "Text", {0, 0}, {size.x - 30, size.y - 20}, 36, true, ui.C("white"));
+  Text& text =
+      ui.Label(o, "Text", {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
+               {.bold = true});
   text.text = caption;
   text.shrinkToFit = true;
   return button;

@@ -56,11 +56,48 @@ inline PageInsets Insets(const Scene& scene) {
   return kInsets.On(scene.screen);
 }
 
-// Makes the scene's objects and widgets with the look of the game: the content's colours and texts.
+// How a label's text is set: weight, alignment (which also sets its pivot, unless the layout gives one)
+// and a drop shadow.
+struct TextStyle {
+  bool bold = false;
+  Text::Align align = Text::Align::Center;
+  bool shadow = false;
+};
+
+// Makes the scene's objects and widgets with the look of the game: the content's colours and texts,
+// and the places and sizes of the screen's layout file. A Ui made for a screen (`For`) looks each
+// object up by its path under the screen's top object; the builder keeps the structure and the wiring.
 class Ui {
  public:
   Ui(Scene& scene, const Content& content) : _scene(scene), _content(content) {}
 
+  // The same, reading the layout file `file` (data/layout/<file>.json), whose entries are the paths of
+  // objects under `root`; `rootPath`, when given, is the path of `root` itself in the file (a numbered
+  // copy of a template, "List/Content/Row" for "Row3").
+  Ui For(std::string file, GameObject& root, std::string rootPath = "") const {
+    Ui ui(_scene, _content);
+    ui._file = std::move(file);
+    ui._root = &root;
+    ui._rootPath = std::move(rootPath);
+    return ui;
+  }
+
+  // The entry of the object `name` about to be made under `parent`, for this screen's shape; a builder
+  // that works a value out takes a copy, changes it and passes it on.
+  const Look& LookOf(const GameObject& parent, std::string_view name) const;
+  // Both shapes' entries, for a component that moves the object when the screen is tall.
+  const Shaped<Look>& ShapesOf(const GameObject& parent, std::string_view name) const;
+  // The entry at a path under the screen's top object, for a builder that is not making the object.
+  const Shaped<Look>& ShapesAt(std::string_view path) const;
+
+  // An object placed by its entry.
+  GameObject& Node(GameObject& parent, std::string name) {
+    const Look& look = LookOf(parent, name);
+    return Node(parent, std::move(name), look);
+  }
+  GameObject& Node(GameObject& parent, std::string name, const Look& look) {
+    return Node(parent, std::move(name), look.position, look.size, look.pivot, look.anchor);
+  }
   GameObject& Node(GameObject& parent, std::string name, Vec2 position, Vec2 size, Vec2 pivot = kCenter,
                    Vec2 anchor = kCenter) {
     GameObject& o = _scene.CreateObject(std::move(name), &parent);
@@ -70,10 +107,23 @@ class Ui {
     o.transform.sizeDelta = size;
     return o;
   }
+  // An object that only carries components: no place and no size on the screen.
+  GameObject& Holder(GameObject& parent, std::string name) {
+    return Node(parent, std::move(name), {0, 0}, {0, 0});
+  }
   GameObject& Stretched(GameObject& parent, std::string name) {
     GameObject& o = _scene.CreateObject(std::move(name), &parent);
     o.transform.Stretch();
     return o;
+  }
+  // A fill in the colour, corner radius and outline of the object's entry.
+  Image& Fill(GameObject& o) {
+    const Look& look = &o == _root             ? ShapesAt(_rootPath).On(_scene.screen)
+                       : o.Parent() != nullptr ? LookOf(*o.Parent(), o.name)
+                                               : kNoLook;
+    Image& image = Fill(o, Colour(look), look.radius);
+    image.outlineWidth = look.outline;
+    return image;
   }
   Image& Fill(GameObject& o, Color color, float radius = 0) {
     Image& image = o.AddComponent<Image>();
@@ -82,22 +132,34 @@ class Ui {
     image.raycastTarget = false;
     return image;
   }
-  Image& Icon(GameObject& parent, std::string name, std::string sprite, Vec2 position, float size,
-              Color color) {
-    Image& image = Fill(Node(parent, std::move(name), position, {size, size}), color);
+  // A picture of the sprite, square, in the colour of its entry.
+  Image& Icon(GameObject& parent, std::string name, std::string sprite) {
+    const Look& look = LookOf(parent, name);
+    return Icon(parent, std::move(name), std::move(sprite), look);
+  }
+  Image& Icon(GameObject& parent, std::string name, std::string sprite, const Look& look) {
+    Image& image = Fill(Node(parent, std::move(name), look), Colour(look));
     image.sprite = std::move(sprite);
     image.preserveAspect = true;
     return image;
   }
-  Text& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, float fontSize, bool bold,
-              Color color, Text::Align align = Text::Align::Center, bool shadow = false) {
-    Vec2 pivot = align == Text::Align::Start ? kLeft : align == Text::Align::End ? kRight : kCenter;
-    Text& text = Node(parent, std::move(name), position, size, pivot).AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.bold = bold;
-    text.color = color;
-    text.horizontal = align;
-    text.shadow = shadow;
+  // A line of text in the font size and colour of its entry.
+  Text& Label(GameObject& parent, std::string name, TextStyle style = {}) {
+    const Look& look = LookOf(parent, name);
+    return Label(parent, std::move(name), look, style);
+  }
+  Text& Label(GameObject& parent, std::string name, const Look& look, TextStyle style = {}) {
+    Vec2 pivot = look.Has(Look::kPivot)              ? look.pivot
+                 : style.align == Text::Align::Start ? kLeft
+                 : style.align == Text::Align::End   ? kRight
+                                                     : kCenter;
+    Text& text =
+        Node(parent, std::move(name), look.position, look.size, pivot, look.anchor).AddComponent<Text>();
+    text.fontSize = look.fontSize;
+    text.bold = style.bold;
+    if (!look.colour.empty()) text.color = Colour(look);
+    text.horizontal = style.align;
+    text.shadow = style.shadow;
     return text;
   }
   Button& Press(GameObject& o, std::function<void()> onClick) {
@@ -115,14 +177,28 @@ class Ui {
     area.raycastTarget = true;
     return area;
   }
+  // `made` as it is; when the layout is being checked, also built once now, so the entries it asks for
+  // are asked for.
+  Prefab Template(Prefab made);
   std::string Say(std::string_view key) const { return Localize(_content.TextPair(key), _scene.prefs); }
   Color C(std::string_view key) const { return _content.Colour(key); }
+  // The entry's colour with its alpha.
+  Color Colour(const Look& look) const {
+    Color colour = C(look.colour);
+    return look.Has(Look::kAlpha) ? colour.WithAlpha(look.alpha) : colour;
+  }
   const Content& content() const { return _content; }
   Scene& scene() const { return _scene; }
 
  private:
+  static const Look kNoLook;
+  std::string PathOf(const GameObject& parent, std::string_view name) const;
+
   Scene& _scene;
   const Content& _content;
+  std::string _file;
+  GameObject* _root = nullptr;
+  std::string _rootPath;
 };
 
 // The text of `key` in the language of the moment, for lines made when something is tapped.
@@ -165,33 +241,36 @@ inline ParticleSystem& Effect(GameObject& o, const EffectLook& look, std::vector
   return ps;
 }
 
-// A page of the shell: a canvas with the page background and a title.
+// A page of the shell: a canvas with the page background and a title. Its layout file is named after
+// it, and places the title from under the status card.
 inline Canvas& Page(Ui& ui, GameObject& parent, const std::string& name, std::string_view title) {
   GameObject& page = ui.Stretched(parent, name);
+  Ui shell = ui.For(name, page);
   Canvas& canvas = page.AddComponent<Canvas>();
   canvas.sortingOrder = kPageLayer;
-  ui.Fill(page, ui.C("ink")).raycastTarget = true;
-  Text& heading =
-      ui.Label(page, "Title", {0, -(Insets(ui.scene()).top + 76)}, {1000, 80}, 56, true, ui.C("white"));
-  heading.text = ui.Say(title);
-  heading.Object().transform.anchorMin = heading.Object().transform.anchorMax = kTop;
+  shell.Fill(page, shell.C("ink")).raycastTarget = true;
+  Look place = shell.LookOf(page, "Title");
+  place.position.y -= Insets(ui.scene()).top;
+  shell.Label(page, "Title", place, {.bold = true}).text = shell.Say(title);
   return canvas;
 }
 
 // A copy of this makes a short burst of stars under the player's finger that removes itself.
 Prefab BurstEffect(Ui& ui, std::string name, std::vector<std::string> colours);
 
-// Makes `view` the page's scrolling list, from under the page title (`belowTitle` under the status
-// card) to just above the bottom bar, with `content` holding one row per line.
-GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, float belowTitle, Vec2 row,
-                          float gap);
+// Makes `view` the page's scrolling list, from under the page title to just above the bottom bar, with
+// `content` holding one row per line. The entries: the view's y is its top from the top of the page's
+// band (under the status card), the content's gap is between its rows, and the size of the row
+// `rowName` under it is the size of each.
+GridLayout& ScrollingList(Ui& ui, GameObject& view, GameObject& content, std::string_view rowName);
 
 // The focus look of a text field of `size`: a coral ring around it and a blinking caret after its text,
 // both shown only while it has the keyboard.
 void AddFocusLook(Ui& ui, GameObject& field, InputField& input, Vec2 size, float radius);
 
-// The reward windows share one layout: a title and a note, a picture, the plain and the advertisement
-// amount, and under them the take button (outlined) and the advertisement button.
+// The reward windows share one structure: a title and a note, a picture, the plain and the
+// advertisement amount, and under them the take button (outlined) and the advertisement button. Each
+// window's layout file is named after it.
 struct RewardLook {
   std::string name;
   // Before "Take" and "WithAd" in the buttons' names, so scripts can tell the windows' buttons apart.
@@ -225,7 +304,8 @@ RewardWindow BuildRewardWindow(Ui& ui, GameObject& parent, const RewardLook& loo
 namespace plk::sceneui {
 
 // A window of the game's own over everything: a dimmed backdrop that takes the taps under it and a
-// sheet that scales in, with a title at its top and a close control in its corner.
+// sheet that scales in, with a title at its top and a close control in its corner. Its layout file is
+// named after it.
 struct SheetWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
@@ -234,9 +314,9 @@ struct SheetWindow {
   // Its caller binds what closing does.
   Button* close = nullptr;
 };
-SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name, Vec2 sheetSize);
-// A rounded button with a caption, in one colour.
-Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
-                   Color colour, const std::string& caption, std::function<void()> onClick);
+SheetWindow BuildSheetWindow(Ui& ui, GameObject& parent, const std::string& name);
+// A rounded button with a caption, in the colour of its entry.
+Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const std::string& caption,
+                   std::function<void()> onClick);
 
 }  // namespace plk::sceneui

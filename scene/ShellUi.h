@@ -18,33 +18,43 @@ struct ShellWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
   Animator* animator = nullptr;
+  // Made for the window's layout file.
+  Ui ui;
 };
 
-// A dimmed full-screen window with a rounded sheet that the animator's parameter opens and closes.
-inline ShellWindow BuildShellWindow(Ui& ui, GameObject& parent, std::string name, Vec2 sheetSize,
-                                    float sheetY, int layer, std::string parameter,
+// A dimmed full-screen window with a rounded sheet that the animator's parameter opens and closes; its
+// layout file is named after it.
+inline ShellWindow BuildShellWindow(Ui& base, GameObject& parent, const std::string& name, int layer,
+                                    std::string parameter,
                                     Animator::WindowStyle style = Animator::WindowStyle::SlideUp) {
-  GameObject& window = ui.Stretched(parent, std::move(name));
+  GameObject& window = base.Stretched(parent, name);
+  Ui ui = base.For(name, window);
   window.AddComponent<Canvas>().sortingOrder = layer;
   ui.Fill(window, ui.C("backdrop")).raycastTarget = true;
-  GameObject& sheet = ui.Node(window, "Sheet", {0, sheetY}, sheetSize);
-  ui.Fill(sheet, ui.C("raised"), 32).raycastTarget = true;
+  GameObject& sheet = ui.Node(window, "Sheet");
+  ui.Fill(sheet).raycastTarget = true;
   Animator& animator = window.AddComponent<Animator>();
   animator.windowStyle = style;
   animator.windowParameter = std::move(parameter);
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
-  return {&window, &sheet, &animator};
+  return {&window, &sheet, &animator, ui};
 }
 
-// A pill button with a caption: coral for the main action, outlined for the other.
-inline Button& Pill(Ui& ui, GameObject& parent, std::string name, Vec2 position, Vec2 size, bool primary,
-                    Text*& caption, std::function<void()> onClick) {
-  GameObject& node = ui.Node(parent, std::move(name), position, size);
-  Image& fill = ui.Fill(node, ui.C("coral"), size.y / 2);
-  if (!primary) fill.outlineWidth = 5;
+// A pill button with a caption, in the colour and outline of its entry (coral for the main action,
+// outlined for the other).
+inline Button& Pill(Ui& ui, GameObject& parent, std::string name, Text*& caption,
+                    std::function<void()> onClick) {
+  // Every pill's caption: inset from its ends and edges, in one size.
+  constexpr Vec2 kCaptionInset{30, 16};
+  constexpr float kCaptionSize = 38;
+  const Look& look = ui.LookOf(parent, name);
+  GameObject& node = ui.Node(parent, std::move(name), look);
+  ui.Fill(node, ui.Colour(look), look.size.y / 2).outlineWidth = look.outline;
   Button& button = ui.Press(node, std::move(onClick));
-  caption = &ui.Label(node, "Text", {0, 0}, {size.x - 30, size.y - 16}, 38, true, ui.C("white"));
+  caption = &ui.Label(node, "Text",
+                      {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
+                      {.bold = true});
   caption->shrinkToFit = true;
   return button;
 }

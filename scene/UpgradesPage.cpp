@@ -12,16 +12,13 @@
 namespace plk::sceneui {
 
 namespace {
-constexpr float kRowWidth = 1000;
-constexpr float kRowHeight = 200;
-constexpr float kRowGap = 20;
-// The list starts under the page title.
-constexpr float kBelowTitle = 146;
+// Where the level row ends across the card: the number after "Level" follows the caption up to here.
+constexpr float kLevelRowRight = -155;
 
-Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab& effect) {
+Upgrade& BuildRow(Ui& page, GameObject& list, const UpgradeRow& data, const Prefab& effect) {
   // Placed by the list's grid.
-  GameObject& row =
-      ui.Node(list, "Row" + std::to_string(list.Children().size()), {0, 0}, {kRowWidth, kRowHeight});
+  GameObject& row = page.Node(list, "Row" + std::to_string(list.Children().size()), page.LookOf(list, "Row"));
+  Ui ui = page.For("UpgradesPage", row, "List/Content/Row");
   Upgrade& upgrade = row.AddComponent<Upgrade>();
   upgrade.upgradeName = data.title;
   upgrade.givesText = data.gives;
@@ -33,38 +30,41 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
   upgrade.prefabParticle = effect;
 
   // The card is the row's first child, so hiding the row's parts hides it too.
-  GameObject& card = ui.Node(row, "Card", {0, 0}, {kRowWidth, kRowHeight});
-  ui.Fill(card, ui.C("panel"), 28);
+  GameObject& card = ui.Node(row, "Card");
+  ui.Fill(card);
   bool perTap = data.kind == WhatUpgrade::perClick;
-  GameObject& badge = ui.Node(card, "Badge", {-400, 0}, {130, 130});
-  ui.Fill(badge, ui.C("raised"), 65);
-  ui.Icon(badge, "Icon", perTap ? "rocket" : "play", {0, 0}, 72, ui.C(perTap ? "sky" : "mint"));
-  GameObject& lock = ui.Node(badge, "Lock", {44, -44}, {56, 56});
-  ui.Fill(lock, ui.C("ink"), 28);
-  ui.Icon(lock, "Icon", "lock", {0, 0}, 34, ui.C("gold"));
+  GameObject& badge = ui.Node(card, "Badge");
+  ui.Fill(badge);
+  ui.Icon(badge, "Icon", perTap ? "rocket" : "play").color = ui.C(perTap ? "sky" : "mint");
+  GameObject& lock = ui.Node(badge, "Lock");
+  ui.Fill(lock);
+  ui.Icon(lock, "Icon", "lock");
   upgrade.lockIcon = &lock;
 
-  upgrade.upgradeNameText =
-      &ui.Label(card, "Title", {-315, 48}, {470, 52}, 38, true, ui.C("white"), Text::Align::Start);
+  upgrade.upgradeNameText = &ui.Label(card, "Title", {.bold = true, .align = Text::Align::Start});
   upgrade.upgradeNameText->shrinkToFit = true;
-  // The list is drawn at the bars' scale on tall screens; the small texts grow to keep their size.
-  const float caption = 26 / kBarScale.On(ui.scene().screen);
-  upgrade.upgradeGivesText = &ui.Label(card, "Gives", {-315, -4}, {470, 44}, std::max(30.f, caption), true,
-                                       ui.C("mint"), Text::Align::Start);
+  // The list is drawn at the bars' scale on tall screens; the small texts grow to keep their size, and
+  // the line of what it gives is never smaller than its entry.
+  const float scale = kBarScale.On(ui.scene().screen);
+  Look levelCaptionLook = ui.LookOf(card, "LevelCaption");
+  levelCaptionLook.fontSize /= scale;
+  Look givesLook = ui.LookOf(card, "Gives");
+  givesLook.fontSize = std::max(givesLook.fontSize, levelCaptionLook.fontSize);
+  upgrade.upgradeGivesText = &ui.Label(card, "Gives", givesLook, {.bold = true, .align = Text::Align::Start});
   upgrade.upgradeGivesText->shrinkToFit = true;
-  Text& levelCaption = ui.Label(card, "LevelCaption", {-315, -54}, {130, 38}, caption, false, ui.C("muted"),
-                                Text::Align::Start);
+  Text& levelCaption = ui.Label(card, "LevelCaption", levelCaptionLook, {.align = Text::Align::Start});
   levelCaption.text = ui.Say("upgrade_level");
-  upgrade.upgradeLevelText =
-      &ui.Label(card, "Level", {-215, -54}, {120, 38}, caption, true, ui.C("white"), Text::Align::Start);
+  Look levelLook = ui.LookOf(card, "Level");
+  levelLook.fontSize /= scale;
+  upgrade.upgradeLevelText = &ui.Label(card, "Level", levelLook, {.bold = true, .align = Text::Align::Start});
   // "Poziom" is longer than "Level", and on tall screens the caption grows: the number follows its end.
   CaptionAfter& levelRow = card.AddComponent<CaptionAfter>();
   levelRow.value = &levelCaption;
   levelRow.caption = upgrade.upgradeLevelText;
-  levelRow.rowRight = -155;
+  levelRow.rowRight = kLevelRowRight;
 
-  GameObject& buy = ui.Node(card, "Buy", {330, 0}, {310, 130});
-  upgrade.priceTag = &ui.Fill(buy, ui.C("mint"), 70);
+  GameObject& buy = ui.Node(card, "Buy");
+  upgrade.priceTag = &ui.Fill(buy);
   upgrade.priceColors = {ui.C("mint"), ui.C("gold"), ui.C("muted")};
   upgrade.b[0] = &ui.Press(buy, [&upgrade] { upgrade.Buy(); });
   // A locked row cannot be bought; its price pill says so and a tap says it again.
@@ -73,24 +73,26 @@ Upgrade& BuildRow(Ui& ui, GameObject& list, const UpgradeRow& data, const Prefab
     return SayNow(scene, content, "notice_level") + std::to_string(upgrade.requiredLevel);
   });
   // Narrower than the pill, so no word reaches its rounded ends; long prices wrap into two balanced lines.
-  Text& price = ui.Label(buy, "Cost", {0, 0}, {250, 116}, 32, true, ui.C("ink"));
+  Text& price = ui.Label(buy, "Cost", {.bold = true});
   price.wrap = true;
   price.maxLines = 2;
   upgrade.upgradeCostText = &price;
 
   // The row's second button has no use yet; it starts hidden.
-  GameObject& more = ui.Node(card, "More", {330, 0}, {310, 130});
+  GameObject& more = ui.Node(card, "More");
   upgrade.b[1] = &ui.Press(more, [] {});
   return upgrade;
 }
 }  // namespace
 
-void BuildUpgradesPage(Ui& ui, PanelHandler& panels, SaveScript& save, GameObject& upgradesDot) {
-  GameObject& view = ui.Stretched(panels.UpgradesCanvas->Object(), "List");
+void BuildUpgradesPage(Ui& base, PanelHandler& panels, SaveScript& save, GameObject& upgradesDot) {
+  GameObject& page = panels.UpgradesCanvas->Object();
+  Ui ui = base.For("UpgradesPage", page);
+  GameObject& view = ui.Stretched(page, "List");
   GameObject& list = ui.Stretched(view, "Content");
   panels.UpgradesAll = &view;
   panels.UpgradesContent = &list;
-  GridLayout& grid = ScrollingList(ui, view, list, kBelowTitle, {kRowWidth, kRowHeight}, kRowGap);
+  GridLayout& grid = ScrollingList(ui, view, list, "Row");
   Prefab effect = BurstEffect(ui, "PurchaseBurst", {"mint", "gold", "white"});
   for (const UpgradeRow& data : ui.content().upgrades)
     save.upgrades.push_back(&BuildRow(ui, list, data, effect));

@@ -18,12 +18,11 @@ namespace sceneui {
 namespace {
 // Scattering of the "+N views" text around the finger.
 constexpr float kFloatingTextScatter = 40;
-// Where the columns stand across, on ordinary and on tall screens.
-constexpr Shaped<float> kColumnX{450, 380};
-constexpr Shaped<float> kViewsX{460, 385};
-constexpr Shaped<float> kUserX{-400, -320};
-constexpr Shaped<float> kDescriptionX{-167, -95};
-constexpr Shaped<float> kCreditsX{-346.3f, -266};
+
+// Where the entry stands across on ordinary and on tall screens.
+Shaped<float> Across(const Shaped<Look>& look) {
+  return {look.normal.position.x, look.tall.position.x};
+}
 
 // A control of a view, acting on whichever panel the view shows when it is pressed.
 template <typename Act>
@@ -35,13 +34,12 @@ std::function<void()> OnShown(PanelView& view, Act act) {
 
 // A copy of this is the "+N views" text that rises from the finger.
 Prefab FloatingTextPrefab(Ui& ui) {
-  return [&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
-    Ui made(scene, content);
-    Text& text = made.Label(parent, "FloatingText", {0, 0}, {520, 80}, 52, true, made.C("white"),
-                            Text::Align::Center, true);
+  return ui.Template([&scene = ui.scene(), &content = ui.content()](GameObject& parent) -> GameObject& {
+    Ui made = Ui(scene, content).For("FloatingText", parent);
+    Text& text = made.Label(parent, "FloatingText", {.bold = true, .shadow = true});
     text.Object().AddComponent<FloatingText>();
     return text.Object();
-  };
+  });
 }
 }  // namespace
 
@@ -60,12 +58,13 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   panel.SetTag(tags::kVideoPrefab);
   VideoObject& video = panel.AddComponent<VideoObject>();
   panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui);
-  // Where the columns stand across; the panel moves them in for tall screens.
-  video.columnX = kColumnX;
-  video.viewsX = kViewsX;
-  video.userX = kUserX;
-  video.descriptionX = kDescriptionX;
-  video.creditsX = kCreditsX;
+  // Where the columns of the view stand across; the panel moves them in for tall screens.
+  Ui view = ui.For("View", column);
+  video.columnX = Across(view.ShapesAt("L"));
+  video.viewsX = Across(view.ShapesAt("V"));
+  video.userX = Across(view.ShapesAt("B"));
+  video.descriptionX = Across(view.ShapesAt("D"));
+  video.creditsX = Across(view.ShapesAt("Cr"));
   video.placeholderPhase = index;
   video.c = {ui.C("coral"), ui.C("heartOff")};
   video.heart = {"heart", "heart_outline"};
@@ -76,8 +75,9 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   return panel;
 }
 
-GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
-  GameObject& panel = ui.Stretched(parent, "View");
+GameObject& BuildPanelView(Ui& base, GameObject& parent) {
+  GameObject& panel = base.Stretched(parent, "View");
+  Ui ui = base.For("View", panel);
   panel.AddComponent<RectMask>();
   PanelView& video = panel.AddComponent<PanelView>();
 
@@ -97,7 +97,7 @@ GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
   });
   tap.pressFeedback = false;
   video.clip = &tap;
-  GameObject& surface = ui.Node(clip, "Video", {0, 0}, {1080, 1920});
+  GameObject& surface = ui.Node(clip, "Video");
   RawImage& raw = surface.AddComponent<RawImage>();
   raw.raycastTarget = false;
   VideoPlayer& player = surface.AddComponent<VideoPlayer>();
@@ -105,76 +105,69 @@ GameObject& BuildPanelView(Ui& ui, GameObject& parent) {
   video.videoPlayer = &player;
   video.rawImage = &raw;
 
-  // Shades keep the counters readable on bright clips.
-  GameObject& topShade = ui.Node(panel, "TopShade", {0, 0}, {0, 520}, kTop, kTop);
+  // Shades keep the counters readable on bright clips: from their entry's colour to none.
+  GameObject& topShade = ui.Node(panel, "TopShade");
   topShade.transform.anchorMin = {0, 1};
   topShade.transform.anchorMax = {1, 1};
-  Image& top = ui.Fill(topShade, ui.C("ink").WithAlpha(0.75f));
-  top.gradientBottom = ui.C("ink").WithAlpha(0);
-  GameObject& bottomShade = ui.Node(panel, "BottomShade", {0, 0}, {0, 1000}, kBottom, kBottom);
+  Image& top = ui.Fill(topShade);
+  top.gradientBottom = top.color.WithAlpha(0);
+  GameObject& bottomShade = ui.Node(panel, "BottomShade");
   bottomShade.transform.anchorMin = {0, 0};
   bottomShade.transform.anchorMax = {1, 0};
-  Image& bottom = ui.Fill(bottomShade, ui.C("ink").WithAlpha(0));
-  bottom.gradientBottom = ui.C("ink").WithAlpha(0.85f);
+  Image& bottom = ui.Fill(bottomShade);
+  bottom.gradientBottom = bottom.color;
+  bottom.color = bottom.color.WithAlpha(0);
 
-  Color white = ui.C("white");
-  // An icon button of the right-hand column with its counter under it.
-  auto iconButton = [&](std::string name, std::string sprite, float x, float y, float size,
-                        std::function<void()> call, Text** counter) {
-    GameObject& node = ui.Node(panel, std::move(name), {x, y}, {size, size});
+  // An icon button of the right-hand column with its counter under it. Built where ordinary screens
+  // have it; the panel places the columns across for the screen's shape when it takes the view.
+  auto iconButton = [&](std::string name, std::string sprite, std::function<void()> call, Text** counter) {
+    GameObject& node = ui.Node(panel, name, ui.ShapesOf(panel, name).normal);
     ui.HitArea(node);
     if (call) ui.Press(node, std::move(call));
-    Image& icon = ui.Icon(node, "Icon", std::move(sprite), {0, 0}, size * 0.8f, white);
+    Image& icon = ui.Icon(node, "Icon", std::move(sprite));
     icon.shadow = true;
-    *counter =
-        &ui.Label(node, "Count", {0, -size / 2 - 22}, {220, 56}, 40, true, white, Text::Align::Center, true);
+    *counter = &ui.Label(node, "Count", {.bold = true, .shadow = true});
     return std::make_pair(&node, &icon);
   };
-  // The panel places the columns across for the screen's shape when it takes the view.
-  constexpr float columnX = kColumnX.normal;
-  auto [like, heartIcon] = iconButton("L", "heart", columnX, 130, 140,
-                                      OnShown(video, [](VideoObject& v) { v.ClickFollow(); }), &video.Likes);
+  auto [like, heartIcon] =
+      iconButton("L", "heart", OnShown(video, [](VideoObject& v) { v.ClickFollow(); }), &video.Likes);
   video.L = like;
   video.Heart = heartIcon;
   video.iLike = &like->AddComponent<Animator>();
   video.iLike->AddClip("clickLike", Animator::Clip::Pop);
-  GameObject* comment = iconButton("C", "comment", columnX, -80, 130,
-                                   OnShown(video, [](VideoObject& v) { v.ClickComments(); }), &video.Comments)
-                            .first;
+  GameObject* comment =
+      iconButton("C", "comment", OnShown(video, [](VideoObject& v) { v.ClickComments(); }), &video.Comments)
+          .first;
   video.C = comment;
   video.iComment = &comment->AddComponent<Animator>();
   video.iComment->AddClip("clickComment", Animator::Clip::Pop);
-  GameObject* share = iconButton("S", "share", columnX, -285, 130,
-                                 OnShown(video, [](VideoObject& v) { v.ClickShare(); }), &video.Shares)
-                          .first;
+  GameObject* share =
+      iconButton("S", "share", OnShown(video, [](VideoObject& v) { v.ClickShare(); }), &video.Shares).first;
   video.S = share;
   video.iShare = &share->AddComponent<Animator>();
   video.iShare->AddClip("clickShare", Animator::Clip::Pop);
-  video.V = iconButton("V", "eye", kViewsX.normal, -480, 100, nullptr, &video.Views).first;
+  video.V = iconButton("V", "eye", nullptr, &video.Views).first;
 
-  constexpr float userX = kUserX.normal;
-  GameObject& userButton = ui.Node(panel, "B", {userX, -470}, {240, 64});
+  GameObject& userButton = ui.Node(panel, "B", ui.ShapesOf(panel, "B").normal);
   ui.HitArea(userButton);
   ui.Press(userButton, OnShown(video, [](VideoObject& v) { v.ClickUsername(); }));
   video.B = &userButton;
-  Text& user = ui.Label(panel, "U", {userX, -470}, {240, 64}, 42, true, white, Text::Align::Start, true);
-  user.Object().transform.pivot = kCenter;
+  Text& user = ui.Label(panel, "U", ui.ShapesOf(panel, "U").normal,
+                        {.bold = true, .align = Text::Align::Start, .shadow = true});
   video.Username = &user;
   video.U = &user.Object();
-  Text& description = ui.Label(panel, "D", {kDescriptionX.normal, -570}, {700, 130}, 32, false, white,
-                               Text::Align::Start, true);
-  description.Object().transform.pivot = kCenter;
+  Text& description =
+      ui.Label(panel, "D", ui.ShapesOf(panel, "D").normal, {.align = Text::Align::Start, .shadow = true});
   description.wrap = true;
   description.maxLines = 3;
   description.vertical = Text::Align::Start;
   video.Description = &description;
   video.D = &description.Object();
-  GameObject& credits = ui.Node(panel, "Cr", {kCreditsX.normal, -660}, {340, 50});
+  GameObject& credits = ui.Node(panel, "Cr", ui.ShapesOf(panel, "Cr").normal);
   ui.HitArea(credits);
   ui.Press(credits, OnShown(video, [](VideoObject& v) { v.ClickCredits(); }));
-  ui.Icon(credits, "Icon", "link", {-145, 0}, 40, ui.C("sky"));
-  ui.Label(credits, "Text", {-115, 0}, {280, 50}, 28, false, ui.C("sky"), Text::Align::Start, true).text =
-      ui.Say("credits");
+  ui.Icon(credits, "Icon", "link");
+  ui.Label(credits, "Text", {.align = Text::Align::Start, .shadow = true}).text = ui.Say("credits");
   video.Cr = &credits;
   return panel;
 }

@@ -348,7 +348,7 @@ TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
 }
 
 TEST_F(Headless, BrokenOrMissingPicturesStopStartUpNamingTheFile) {
-  fs::copy(PLINKORA_CONTENT_DIR, dir / "data");
+  fs::copy(PLINKORA_CONTENT_DIR, dir / "data", fs::copy_options::recursive);
   fs::create_directories(dir / "assets");
   fs::create_directory_symlink(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets" / "clips",
                                dir / "assets" / "clips");

@@ -25,7 +25,7 @@ json ReadShipped(const std::string& name) {
 class ContentFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(PLINKORA_CONTENT_DIR, dir.path / "data");
+    fs::copy(PLINKORA_CONTENT_DIR, dir.path / "data", fs::copy_options::recursive);
     fs::create_directory_symlink(fs::path(PLINKORA_CONTENT_DIR) / ".." / "assets", dir.path / "assets");
   }
   void Write(const std::string& name, const json& doc) {
