@@ -16,7 +16,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/ScreenCapture.h"
 #include "platform/media/MediaModule.h"
-#include "platform/net/WebRequest.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -166,8 +165,6 @@ int main(int argc, char** argv) {
   // FFmpeg loads while the content and the scene do: the first clip needs it in the first frame. Not
   // before SDL's start, which loads libraries of its own and would wait for it.
   media::Preload();
-  // The window asks the web for the time as it starts; headless runs rarely reach it.
-  if (!options->headless) WebRequest::Preload();
   int status = 0;
   {
     Game game(*options);
