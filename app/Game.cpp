@@ -33,7 +33,7 @@ bool Game::Start(std::string& error) {
     _content->timeApiUrl = *_options.timeApi;
   else if (_options.headless)
     _content->timeApiUrl.clear();
-  if (!_sprites.LoadFolder(files::Join(contentDir, "../assets/sprites"), error)) return false;
+  if (!_sprites.LoadFolder(files::Join(contentDir, "../assets/sprites"), error, &_jobs)) return false;
 
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
@@ -80,6 +80,7 @@ bool Game::Start(std::string& error) {
     real.web = &_web;
     real.clock = &_clock;
     real.text = &_fontMeasure;
+    real.jobs = &_jobs;
     _settings.services = _standIns.Fill(real);
   } else {
     // The window follows the clock and reaches the world; sound is optional.
@@ -87,6 +88,7 @@ bool Game::Start(std::string& error) {
     if (!_audio.Open(error)) _log.Info("Sound off: " + error);
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
+    _settings.services.jobs = &_jobs;
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
     _reminders = std::make_unique<DesktopNotifications>(dataDir, _log);
     _settings.services.notifications = _reminders.get();
