@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feed/VideoObject.h"
@@ -131,9 +133,18 @@ void BM_CheckAffordUpgrades(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAffordUpgrades)->Unit(benchmark::kMicrosecond);
 
-// A bare coroutine whose frames come from the general allocator: the floor of a routine's start.
+// A bare coroutine whose frames come from a buffer that is emptied as a whole: the floor of a routine's
+// start, without an allocator that the routines' own frees could disturb.
 struct Bare {
   struct promise_type {
+    static inline std::vector<std::byte> arena;
+    static inline std::size_t used = 0;
+    static void* operator new(std::size_t size) {
+      void* frame = arena.data() + used;
+      used += (size + 15) / 16 * 16;
+      return frame;
+    }
+    static void operator delete(void*) noexcept {}
     Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -156,11 +167,13 @@ Routine WaitThenReset(double seconds, float& reset) {
 // What a deal signed on a channel of 10,000 panels costs in routines: one started on every panel, each
 // waiting out the deal, then all stopped. The floor, timed right after in the same iteration: as many
 // bare coroutines made, run to their first wait and destroyed. The counters give the median of each in
-// milliseconds and the ratio's median and minimum.
+// milliseconds and of their ratio.
 void BM_StartRoutines(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const auto count = static_cast<std::size_t>(state.range(0));
+  // The allocator as in the game, where other threads always run (the first one ends its fast path).
+  std::thread([] {}).join();
   Log log;
   PlayerPrefs prefs;
   Scene scene(log, prefs);
@@ -168,6 +181,7 @@ void BM_StartRoutines(benchmark::State& state) {
   Component& owner = panels.AddComponent<Component>();
   std::vector<float> values(count, 1);
   std::vector<Bare> bare(count);
+  Bare::promise_type::arena.resize(count * 1024);
   std::vector<double> routines, floors, ratios;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -175,6 +189,7 @@ void BM_StartRoutines(benchmark::State& state) {
     panels.SetActive(false);
     scene.Step(1.0 / 60);
     const auto stopped = Clock::now();
+    Bare::promise_type::used = 0;
     for (std::size_t i = 0; i < count; ++i) bare[i] = BareWait(600, values[i]);
     for (Bare& b : bare) b.handle.resume();
     for (Bare& b : bare) b.handle.destroy();
@@ -191,7 +206,6 @@ void BM_StartRoutines(benchmark::State& state) {
   state.counters["routines_ms"] = median(routines);
   state.counters["floor_ms"] = median(floors);
   state.counters["ratio"] = median(ratios);
-  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
 }
 BENCHMARK(BM_StartRoutines)->Arg(10000)->Unit(benchmark::kMillisecond);
 

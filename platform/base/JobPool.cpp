@@ -24,35 +24,23 @@ JobPool::~JobPool() {
 }
 
 void JobPool::Work() {
+  std::unique_lock lock(_mutex);
   for (;;) {
-    const Job* job = nullptr;
-    {
-      std::unique_lock lock(_mutex);
-      _queued.wait(lock, [this] { return _stopping || !_queue.empty(); });
-      if (_queue.empty()) return;
-      job = _queue.front();
-      _queue.pop_front();
-      job->_taken = true;
-    }
+    _queued.wait(lock, [this] { return _stopping || !_queue.empty(); });
+    if (_queue.empty()) return;
+    const Job* job = _queue.front();
+    _queue.pop_front();
+    job->_taken = true;
+    lock.unlock();
     job->Run();
-    Finished(*job);
+    lock.lock();
   }
-}
-
-void JobPool::Finished(const Job& job) {
-  {
-    std::lock_guard lock(_mutex);
-    job._done.store(true, std::memory_order_release);
-  }
-  // The job may be gone from here on: its waiter returns as soon as the lock is free.
-  _finished.notify_all();
 }
 
 JobPool::Job::Job(JobPool& pool, std::function<void()> work) : _pool(pool), _work(std::move(work)) {
   if (pool._workers.empty()) {
     _taken = true;
     Run();
-    _done = true;
     return;
   }
   {
@@ -70,19 +58,24 @@ void JobPool::Job::Run() const {
   }
   // What the work holds goes now, on the thread that ran it, not with the handle.
   _work = nullptr;
+  {
+    std::lock_guard lock(_pool._mutex);
+    _done.store(true, std::memory_order_release);
+  }
+  // The job may be gone from here on: its waiter returns as soon as the lock is free.
+  _pool._finished.notify_all();
 }
 
 void JobPool::Job::Wait() const {
   std::unique_lock lock(_pool._mutex);
-  if (!_taken) {
-    _taken = true;
-    _pool._queue.erase(std::find(_pool._queue.begin(), _pool._queue.end(), this));
-    lock.unlock();
-    Run();
-    _pool.Finished(*this);
+  if (_taken) {
+    _pool._finished.wait(lock, [this] { return Done(); });
     return;
   }
-  _pool._finished.wait(lock, [this] { return Done(); });
+  _taken = true;
+  _pool._queue.erase(std::find(_pool._queue.begin(), _pool._queue.end(), this));
+  lock.unlock();
+  Run();
 }
 
 void JobPool::ForEach(std::size_t count, const std::function<void(std::size_t)>& work) {
@@ -96,12 +89,8 @@ void JobPool::ForEach(std::size_t count, const std::function<void(std::size_t)>&
     }
   };
   std::vector<std::unique_ptr<Job>> helpers;
-  try {
-    for (std::size_t h = 0; h + 1 < count && h < _workers.size(); ++h)
-      helpers.push_back(std::make_unique<Job>(*this, share));
-  } catch (const std::bad_alloc&) {
-    // The helpers given so far, and this thread, do the rest.
-  }
+  for (std::size_t h = 0; h + 1 < count && h < _workers.size(); ++h)
+    helpers.push_back(std::make_unique<Job>(*this, share));
   std::exception_ptr error;
   try {
     share();

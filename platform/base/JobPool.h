@@ -16,8 +16,8 @@ namespace plk {
 
 // The run's few worker threads for blocking work (writing a save, finishing a recording, reading the
 // pictures). Whoever runs the game makes one at the start and hands it to what needs it; it is joined at
-// the end, and every job given to it has ended before then, since a job's handle waits for it. Jobs start
-// in the order they were given.
+// the end, and every job given to it has ended before then, since a job's handle waits for it. Workers
+// take the jobs in the order they were given.
 class JobPool {
  public:
   static constexpr int kWorkers = 3;
@@ -46,7 +46,7 @@ class JobPool {
 
    private:
     friend class JobPool;
-    // Runs the work and lets it go; the pool's lock is not held.
+    // Runs the work, lets it go and tells the waiters; the pool's lock is not held.
     void Run() const;
 
     JobPool& _pool;
@@ -56,15 +56,13 @@ class JobPool {
     mutable std::atomic<bool> _done{false};
   };
 
-  // Calls work(0) ... work(count - 1), each once, shared between the calling thread and the workers;
-  // returns when all have returned, throwing the first exception any of them threw.
+  // Calls work(0) ... work(count - 1), each once, shared between the calling thread and the workers, and
+  // returns when all have returned. Once one throws no further item starts, and the first exception is
+  // thrown here when the others have returned.
   void ForEach(std::size_t count, const std::function<void(std::size_t)>& work);
-
-  int Workers() const { return static_cast<int>(_workers.size()); }
 
  private:
   void Work();
-  void Finished(const Job& job);
 
   std::mutex _mutex;
   std::condition_variable _queued;

@@ -69,7 +69,6 @@ TEST(JobPool, AJobMayWaitForJobsOfItsOwnPool) {
 // The system may give no thread at all: the pool then runs each job where it is given.
 TEST(JobPool, APoolWithoutWorkersRunsEachJobWhereItIsGiven) {
   JobPool none(0);
-  EXPECT_EQ(none.Workers(), 0);
   std::thread::id ranOn;
   JobPool::Job job(none, [&] { ranOn = std::this_thread::get_id(); });
   EXPECT_TRUE(job.Done());
