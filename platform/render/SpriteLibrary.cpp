@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // The size a picture is test-rasterised at when it loads: large enough to keep its proportions and every
 // colour it uses, small enough that a hundred pictures load in a few milliseconds.
 constexpr int kProbeSize = 64;
-// Fewer pictures than this are read by the calling thread alone: starting helpers would cost more.
+// A folder of fewer pictures is read by the calling thread alone.
 constexpr std::size_t kFilesToShare = 8;
 
 // Whether the root element gives the picture a size. SDL_image keeps (leaks) what it parsed when a
