@@ -30,7 +30,7 @@ bool Game::Start(std::string& error) {
   if (_contentDir.empty()) return false;
   _content = LoadContent(error);
   if (!_content) return false;
-  if (!_sprites.LoadFolder(files::Join(_contentDir, "../assets/sprites"), error)) return false;
+  if (!_sprites.LoadFolder(files::Join(_contentDir, "../assets/sprites"), error, &_jobs)) return false;
 
   std::string dataDir = DataDirectory();
   if (!files::MakeDirectories(dataDir, error)) return false;
@@ -77,6 +77,7 @@ bool Game::Start(std::string& error) {
     real.web = &_web;
     real.clock = &_clock;
     real.text = &_fontMeasure;
+    real.jobs = &_jobs;
     _settings.services = _standIns.Fill(real);
   } else {
     // The window follows the clock and reaches the world; sound is optional.
@@ -84,6 +85,7 @@ bool Game::Start(std::string& error) {
     if (!_audio.Open(error)) _log.Info("Sound off: " + error);
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
+    _settings.services.jobs = &_jobs;
     if (!_audio.IsOpen()) _settings.services.audio = &_standIns.audio;
     _reminders = std::make_unique<DesktopNotifications>(dataDir, _log);
     _settings.services.notifications = _reminders.get();

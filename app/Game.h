@@ -10,6 +10,7 @@
 #include "platform/ads/HouseAds.h"
 #include "platform/ads/TestAds.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/base/JobPool.h"
 #include "platform/base/Log.h"
 #include "platform/base/SystemClock.h"
 #include "platform/core/GameServices.h"
@@ -81,6 +82,9 @@ class Game {
   std::unique_ptr<Content> _content;
   SpriteLibrary _sprites;
   std::unique_ptr<PlayerPrefs> _prefs;
+  // The run's worker threads. Joined after the scene ends (whose jobs have all ended then) and before the
+  // store goes that the save's writing uses.
+  JobPool _jobs;
   // The window's services. Headless runs take the stand-ins for sound and links; they keep the real
   // capture (--screenshot), clock and web (reached only when --time-api names a service).
   AudioDevice _audio;

@@ -16,7 +16,6 @@
 #include "app/ReminderCommands.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScreenCapture.h"
-#include "platform/net/WebRequest.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -182,8 +181,6 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, RequestQuit);
   if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
-  // The window asks the web for the time as it starts; headless runs rarely reach it.
-  if (!options->headless) WebRequest::Preload();
   int status = 0;
   {
     Game game(*options);

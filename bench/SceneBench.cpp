@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
@@ -129,6 +133,82 @@ void BM_CheckAffordUpgrades(benchmark::State& state) {
   state.SetLabel(std::to_string(save.upgrades.size()) + " rows");
 }
 BENCHMARK(BM_CheckAffordUpgrades)->Unit(benchmark::kMicrosecond);
+
+// A bare coroutine whose frames come from a buffer that is emptied as a whole: the floor of a routine's
+// start, without an allocator that the routines' own frees could disturb.
+struct Bare {
+  struct promise_type {
+    static inline std::vector<std::byte> arena;
+    static inline std::size_t used = 0;
+    static void* operator new(std::size_t size) {
+      void* frame = arena.data() + used;
+      used += (size + 15) / 16 * 16;
+      return frame;
+    }
+    static void operator delete(void*) noexcept {}
+    Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareWait(double seconds, float& reset) {
+  co_await std::suspend_always{};
+  reset = static_cast<float>(seconds);
+}
+
+Routine WaitThenReset(double seconds, float& reset) {
+  co_await WaitForSeconds(seconds);
+  reset = 0;
+}
+
+// What a deal signed on a channel of 10,000 panels costs in routines: one started on every panel, each
+// waiting out the deal, then all stopped. The floor, timed right after in the same iteration: as many
+// bare coroutines made, run to their first wait and destroyed. The counters give the median of each in
+// milliseconds and of their ratio.
+void BM_StartRoutines(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  const auto count = static_cast<std::size_t>(state.range(0));
+  // The allocator as in the game, where other threads always run (the first one ends its fast path).
+  std::thread([] {}).join();
+  Log log;
+  PlayerPrefs prefs;
+  Scene scene(log, prefs);
+  GameObject& panels = scene.CreateObject("Panels");
+  Component& owner = panels.AddComponent<Component>();
+  std::vector<float> values(count, 1);
+  std::vector<Bare> bare(count);
+  Bare::promise_type::arena.resize(count * 1024);
+  std::vector<double> routines, floors, ratios;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < count; ++i) owner.StartCoroutine(WaitThenReset(600, values[i]));
+    panels.SetActive(false);
+    scene.Step(1.0 / 60);
+    const auto stopped = Clock::now();
+    Bare::promise_type::used = 0;
+    for (std::size_t i = 0; i < count; ++i) bare[i] = BareWait(600, values[i]);
+    for (Bare& b : bare) b.handle.resume();
+    for (Bare& b : bare) b.handle.destroy();
+    const auto floored = Clock::now();
+    panels.SetActive(true);
+    routines.push_back(ms(stopped - start));
+    floors.push_back(ms(floored - stopped));
+    ratios.push_back(routines.back() / floors.back());
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["routines_ms"] = median(routines);
+  state.counters["floor_ms"] = median(floors);
+  state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_StartRoutines)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 double ThreadSeconds() {
   timespec t{};

@@ -12,8 +12,8 @@
 #include "game/Tags.h"
 #include "game/Video.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/JobPool.h"
 #include "platform/base/Log.h"
-#include "platform/base/ThreadJob.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Background.h"
 #include "platform/core/Button.h"
@@ -222,7 +222,7 @@ Routine WebCam::StopRecording() {
   std::unique_ptr<Mp4Recorder> finishing = std::move(recorder);
   bool written = false;
   std::string error;
-  ThreadJob job([&] { written = finishing->Finish(error); });
+  JobPool::Job job(*GetScene().services.jobs, [&] { written = finishing->Finish(error); });
   co_await Background{GetScene(), job};
   _finishing = false;
   if (!written) {

@@ -633,19 +633,11 @@ void SaveScript::StartBackgroundSave() {
   PlayerPrefs* prefs = &GetScene().prefs;
   BackgroundSave* w = write.get();
   std::function<void()> pause = beforeBackgroundCommit;
-  try {
-    w->job = std::make_unique<ThreadJob>([w, prefs, pause] {
-      if (pause) pause();
-      w->saved = prefs->Commit(w->snapshot, w->error);
-    });
-  } catch (const std::exception&) {
-    // No thread to be had: this save is written here and now instead.
-    std::string error;
-    bool saved = prefs->Commit(w->snapshot, error);
-    if (saved) prefs->Adopt(std::move(w->snapshot));
-    ReportSave(saved, error);
-    return;
-  }
+  // A pool without workers writes it here and now.
+  w->job = std::make_unique<JobPool::Job>(*GetScene().services.jobs, [w, prefs, pause] {
+    if (pause) pause();
+    w->saved = prefs->Commit(w->snapshot, w->error);
+  });
   _background = std::move(write);
   if (!GetScene().realTime) FinishBackgroundSave(false);
 }

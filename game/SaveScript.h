@@ -11,7 +11,7 @@
 
 #include "game/Video.h"
 #include "game/VideoFile.h"
-#include "platform/base/ThreadJob.h"
+#include "platform/base/JobPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Localized.h"
 #include "platform/core/Scene.h"
@@ -191,7 +191,7 @@ class SaveScript : public Component {
     PlayerPrefs::Snapshot snapshot;
     bool saved = false;
     std::string error;
-    std::unique_ptr<ThreadJob> job;  // last: joined before the rest goes
+    std::unique_ptr<JobPool::Job> job;  // last: waited for before the rest goes
   };
   std::unique_ptr<BackgroundSave> _background;
   bool _saveAgain = false;

@@ -4,8 +4,8 @@
 
 namespace plk {
 
-// Work that runs off the main thread (a web request, later an advertisement or a file being
-// finished); the main thread only asks whether it is done, or waits for it.
+// Work that completes in the background (a save being written, a recording being finished, a web
+// request); the main thread only asks whether it is done, or waits for it.
 class BackgroundJob {
  public:
   virtual ~BackgroundJob() = default;

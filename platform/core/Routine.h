@@ -35,9 +35,6 @@ class Routine {
     Wait wait;
     // What ended the routine early, kept for the scene to report.
     std::exception_ptr error;
-    // Frames come from a pool per size: a deal starts one routine on every panel at once.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* frame, std::size_t size) noexcept;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -111,7 +111,7 @@ Scene::Scene(Log& sceneLog, PlayerPrefs& scenePrefs, SceneOptions options)
   // that frame does not regrow and copy the lists. Only the pages in use are ever touched.
   for (auto* list : {&_routines, &_sleeping, &_waking}) list->reserve(kRoutineRoom);
   const Services& given = options.services;
-  if (!given.audio || !given.capture || !given.urls || !given.web || !given.clock)
+  if (!given.audio || !given.capture || !given.urls || !given.web || !given.clock || !given.jobs)
     _standIns = std::make_unique<StandInServices>();
   services = _standIns ? _standIns->Fill(given) : given;
   _root = std::make_unique<GameObject>(*this, "");

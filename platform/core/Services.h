@@ -8,6 +8,7 @@ class CameraSource;
 class Clipboard;
 class Clock;
 class GameServices;
+class JobPool;
 class LocalNotifications;
 class ScreenCapture;
 class TextMeasure;
@@ -30,6 +31,8 @@ struct Services {
   // Rewarded advertisements.
   AdService* ads = nullptr;
   LocalNotifications* notifications = nullptr;
+  // The run's worker threads for blocking work (a save's writing, a recording's finishing).
+  JobPool* jobs = nullptr;
 };
 
 }  // namespace plk

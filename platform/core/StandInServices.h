@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/base/JobPool.h"
 #include "platform/base/ManualClock.h"
 #include "platform/core/CaptureRecorder.h"
 #include "platform/core/ClipboardRecorder.h"
@@ -29,6 +32,8 @@ struct StandInServices {
   GameServicesRecorder games;
   ScriptedAds ads;
   NotificationRecorder notifications;
+  // Made when first needed, so stand-ins that are given a pool start no threads.
+  std::unique_ptr<JobPool> jobs;
 
   // The services as a scene takes them; entries already set in `given` stay.
   Services Fill(Services given = {}) {
@@ -43,6 +48,10 @@ struct StandInServices {
     if (!given.games) given.games = &games;
     if (!given.ads) given.ads = &ads;
     if (!given.notifications) given.notifications = &notifications;
+    if (!given.jobs) {
+      if (!jobs) jobs = std::make_unique<JobPool>();
+      given.jobs = jobs.get();
+    }
     return given;
   }
 };

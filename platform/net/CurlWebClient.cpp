@@ -5,7 +5,7 @@
 namespace plk {
 
 std::unique_ptr<WebCall> CurlWebClient::Get(const std::string& url) {
-  auto request = std::make_unique<WebRequest>(url);
+  auto request = std::make_unique<WebRequest>(url, _connections);
   request->timeoutSeconds = timeoutSeconds;
   request->connectTimeoutSeconds = connectTimeoutSeconds;
   request->Send();
@@ -14,7 +14,7 @@ std::unique_ptr<WebCall> CurlWebClient::Get(const std::string& url) {
 
 std::unique_ptr<WebCall> CurlWebClient::Post(const std::string& url, const std::string& body,
                                              const std::string& contentType) {
-  auto request = std::make_unique<WebRequest>(url);
+  auto request = std::make_unique<WebRequest>(url, _connections);
   request->timeoutSeconds = timeoutSeconds;
   request->connectTimeoutSeconds = connectTimeoutSeconds;
   request->SetPost(body, contentType);

@@ -5,7 +5,8 @@
 
 namespace plk {
 
-// Real HTTP: each request is a WebRequest on a worker thread of its own.
+// Real HTTP: each request is a WebRequest; those of one client share connections and the certificate store.
+// The client and its requests belong to one thread.
 class CurlWebClient : public WebClient {
  public:
   std::unique_ptr<WebCall> Get(const std::string& url) override;
@@ -15,6 +16,9 @@ class CurlWebClient : public WebClient {
   // The limits every request of this client gets.
   double timeoutSeconds = WebRequest::kTimeoutSeconds;
   double connectTimeoutSeconds = WebRequest::kConnectTimeoutSeconds;
+
+ private:
+  std::shared_ptr<WebRequest::Connections> _connections = WebRequest::NewConnections();
 };
 
 }  // namespace plk

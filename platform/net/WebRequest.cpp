@@ -2,232 +2,173 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <mutex>
-#include <thread>
-
-#include "platform/base/PreloadThread.h"
-#include "platform/base/RuntimeLibrary.h"
 
 namespace plk {
 
 namespace {
 
 constexpr long kMaxRedirects = 5;
-// How long quitting waits for abandoned workers to notice the stop before the process goes on exiting.
-constexpr auto kExitGrace = std::chrono::seconds(2);
-
-// The workers still running, so that the process's exit can stop them before libcurl and its TLS
-// library clean up under their feet.
-struct Workers {
-  std::mutex mutex;
-  std::condition_variable idle;
-  int running = 0;
-  std::atomic<bool> stopping{false};
-};
-
-// Never destroyed: an abandoned worker may still touch it while the process ends.
-Workers& TheWorkers() {
-  static Workers* workers = new Workers;
-  return *workers;
-}
-
-void StopWorkersAtExit() {
-  Workers& w = TheWorkers();
-  w.stopping = true;
-  std::unique_lock lock(w.mutex);
-  w.idle.wait_for(lock, kExitGrace, [&] { return w.running == 0; });
-}
-
-// libcurl and the thirty-odd libraries it brings (TLS, Kerberos, LDAP, SSH) are loaded when first
-// needed, not at every start: most runs reach the web late or never. The window starts the loading on a
-// thread of its own (Preload); the first request finishes it or waits for it.
-struct Curl {
-  decltype(&curl_global_init) global_init = nullptr;
-  decltype(&curl_easy_init) easy_init = nullptr;
-  decltype(&curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&curl_easy_perform) easy_perform = nullptr;
-  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&curl_slist_append) slist_append = nullptr;
-  decltype(&curl_slist_free_all) slist_free_all = nullptr;
-  std::string failure;
-};
-
-// The library's soname, the same for every libcurl 7 and 8.
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
-const Curl& LoadedCurl() {
-  static Curl curl;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RuntimeLibrary library(kCurlLibrary);
-    library.Bind(curl.global_init, "curl_global_init");
-    library.Bind(curl.easy_init, "curl_easy_init");
-    library.Bind(curl.easy_setopt, "curl_easy_setopt");
-    library.Bind(curl.easy_perform, "curl_easy_perform");
-    library.Bind(curl.easy_getinfo, "curl_easy_getinfo");
-    library.Bind(curl.easy_strerror, "curl_easy_strerror");
-    library.Bind(curl.easy_cleanup, "curl_easy_cleanup");
-    library.Bind(curl.slist_append, "curl_slist_append");
-    library.Bind(curl.slist_free_all, "curl_slist_free_all");
-    curl.failure = library.Failure();
-  });
-  return curl;
-}
-
-// libcurl's global set-up, once per process, on the main thread (from the first Send). The exit hook is
-// registered after it, so it runs before the exit handlers libcurl's set-up registered.
-const Curl& InitCurl() {
-  const Curl& curl = LoadedCurl();
-  static std::once_flag once;
-  std::call_once(once, [&curl] {
-    if (!curl.failure.empty()) return;
-    curl.global_init(CURL_GLOBAL_DEFAULT);
-    TheWorkers();
-    std::atexit(StopWorkersAtExit);
-  });
-  return curl;
-}
+// Wait() sleeps on the sockets at most this long between two looks at the transfer (libcurl wakes it
+// sooner for its own timers).
+constexpr int kPollMilliseconds = 1000;
 
 }  // namespace
 
-struct WebRequest::Shared {
-  std::atomic<bool> abandoned{false};
-  std::atomic<bool> done{false};
-  std::mutex mutex;
-  std::condition_variable finished;
-  WebResult result{true, false, 0, "the request was not sent", ""};
-  // The worker's own while it runs.
-  std::string body;
-  bool tooLarge = false;
+struct WebRequest::Connections {
+  CURLM* multi = nullptr;
+  Connections() {
+    // Once per process, before the first handle. Never undone: whatever libcurl's TLS library keeps
+    // lasts as long as the process.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi = curl_multi_init();
+  }
+  ~Connections() {
+    if (multi) curl_multi_cleanup(multi);
+  }
+  Connections(const Connections&) = delete;
+  Connections& operator=(const Connections&) = delete;
 };
 
-WebRequest::WebRequest(std::string url) : _url(std::move(url)), _shared(std::make_shared<Shared>()) {}
+// One request's handle in the multi handle, and what the transfer has brought so far.
+struct WebRequest::Transfer {
+  std::shared_ptr<Connections> connections;
+  CURL* easy = curl_easy_init();
+  curl_slist* headers = nullptr;
+  bool added = false;
+  char detail[CURL_ERROR_SIZE] = {};
+  std::string body;
+  bool tooLarge = false;
+  bool finished = false;
+  CURLcode code = CURLE_OK;
 
-WebRequest::~WebRequest() {
-  if (!_worker.joinable()) return;
-  if (Done()) {
-    _worker.join();
-  } else {
-    _shared->abandoned = true;
-    _worker.detach();
+  explicit Transfer(std::shared_ptr<Connections> c) : connections(std::move(c)) {}
+  ~Transfer() {
+    if (added) curl_multi_remove_handle(connections->multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
   }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+};
+
+std::shared_ptr<WebRequest::Connections> WebRequest::NewConnections() {
+  return std::make_shared<Connections>();
 }
 
-void WebRequest::Preload() {
-  static PreloadThread preloader;
-  preloader.StartOnce([] { LoadedCurl(); });
+WebRequest::WebRequest(std::string url, std::shared_ptr<Connections> connections)
+    : _url(std::move(url)), _connections(std::move(connections)) {}
+
+WebRequest::~WebRequest() = default;
+
+void WebRequest::Fail(std::string error) const {
+  _result = {true, false, 0, std::move(error), ""};
+  _done = true;
+  _transfer.reset();
 }
 
 void WebRequest::Send() {
-  if (_worker.joinable()) return;
-  InitCurl();
-  {
-    std::lock_guard lock(TheWorkers().mutex);
-    ++TheWorkers().running;
+  if (_transfer || _done) return;
+  auto t = std::make_unique<Transfer>(_connections);
+  if (!_connections->multi || !t->easy) return Fail("cannot start a web request");
+  curl_write_callback collect = [](char* data, size_t size, size_t count, void* user) -> size_t {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (transfer->body.size() + n > kBodyLimit) {
+      transfer->tooLarge = true;
+      return 0;  // ends the transfer: a cut body would be worse than none
+    }
+    transfer->body.append(data, n);
+    return n;
+  };
+  // Every setting is checked: a libcurl that refuses one (the protocol lists need 7.85) would otherwise
+  // send the request without it.
+  std::string refused;
+  const auto set = [&](CURLoption option, auto value, const char* name) {
+    if (!refused.empty()) return;
+    if (CURLcode code = curl_easy_setopt(t->easy, option, value); code != CURLE_OK)
+      refused = std::string("libcurl refused ") + name + ": " + curl_easy_strerror(code);
+  };
+#define PLK_SET(option, value) set(option, value, #option)
+  PLK_SET(CURLOPT_URL, _url.c_str());
+  PLK_SET(CURLOPT_PRIVATE, static_cast<void*>(t.get()));
+  PLK_SET(CURLOPT_ERRORBUFFER, t->detail);
+  PLK_SET(CURLOPT_NOSIGNAL, 1L);
+  PLK_SET(CURLOPT_PROTOCOLS_STR, "http,https");
+  PLK_SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  PLK_SET(CURLOPT_SSL_VERIFYPEER, 1L);
+  PLK_SET(CURLOPT_SSL_VERIFYHOST, 2L);
+  PLK_SET(CURLOPT_FOLLOWLOCATION, 1L);
+  PLK_SET(CURLOPT_MAXREDIRS, kMaxRedirects);
+  PLK_SET(CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+  PLK_SET(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutSeconds * 1000));
+  PLK_SET(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
+  PLK_SET(CURLOPT_WRITEFUNCTION, collect);
+  PLK_SET(CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
+  if (_post) {
+    PLK_SET(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
+    PLK_SET(CURLOPT_COPYPOSTFIELDS, _body.c_str());
+    // A redirected POST stays a POST rather than turning into a GET of the new address.
+    PLK_SET(CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    t->headers = curl_slist_append(nullptr, ("Content-Type: " + _contentType).c_str());
+    if (!t->headers) return Fail("cannot start a web request");
+    PLK_SET(CURLOPT_HTTPHEADER, t->headers);
   }
-  _worker =
-      std::thread(Run, _shared, Ask{_url, timeoutSeconds, connectTimeoutSeconds, _post, _body, _contentType});
+#undef PLK_SET
+  if (!refused.empty()) return Fail("the request was not sent: " + refused);
+  if (CURLMcode code = curl_multi_add_handle(_connections->multi, t->easy); code != CURLM_OK)
+    return Fail(std::string("cannot start a web request: ") + curl_multi_strerror(code));
+  t->added = true;
+  _transfer = std::move(t);
+  Collect();  // resolving and connecting begin now
+}
+
+void WebRequest::Collect() const {
+  int running = 0;
+  if (CURLMcode code = curl_multi_perform(_connections->multi, &running); code != CURLM_OK)
+    return Fail(std::string("the web request failed: ") + curl_multi_strerror(code));
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(_connections->multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    char* owner = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+    auto* transfer = reinterpret_cast<Transfer*>(owner);
+    transfer->finished = true;
+    transfer->code = message->data.result;
+  }
+  if (!_transfer || !_transfer->finished) return;
+  const Transfer& t = *_transfer;
+  WebResult result;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  if (t.tooLarge || t.code == CURLE_FILESIZE_EXCEEDED) {
+    result.isNetworkError = true;
+    result.error = "the reply is larger than " + std::to_string(kBodyLimit) + " bytes";
+  } else if (t.code != CURLE_OK) {
+    result.isNetworkError = true;
+    result.error = t.detail[0] ? t.detail : curl_easy_strerror(t.code);
+  } else {
+    result.isHttpError = result.responseCode < 200 || result.responseCode > 299;
+    if (result.isHttpError) result.error = "HTTP status " + std::to_string(result.responseCode);
+    result.text = std::move(_transfer->body);
+  }
+  _result = std::move(result);
+  _done = true;
+  _transfer.reset();
 }
 
 bool WebRequest::Done() const {
-  return _shared->done.load(std::memory_order_acquire);
+  if (_transfer) Collect();
+  return _done;
 }
 
 void WebRequest::Wait() const {
-  if (!_worker.joinable()) return;
-  std::unique_lock lock(_shared->mutex);
-  _shared->finished.wait(lock, [this] { return _shared->done.load(); });
+  while (!Done() && _transfer) curl_multi_poll(_connections->multi, nullptr, 0, kPollMilliseconds, nullptr);
 }
 
 const WebResult& WebRequest::Result() const {
   Wait();
-  return _shared->result;
-}
-
-void WebRequest::Run(std::shared_ptr<Shared> shared, Ask ask) {
-  const Curl& c = LoadedCurl();
-  const std::string& url = ask.url;
-  const double timeout = ask.timeout;
-  const double connectTimeout = ask.connectTimeout;
-  WebResult result;
-  curl_slist* headers = nullptr;
-  if (!c.failure.empty()) {
-    result.isNetworkError = true;
-    result.error = c.failure;
-  } else if (CURL* curl = c.easy_init()) {
-    char detail[CURL_ERROR_SIZE] = {};
-    curl_write_callback collect = [](char* data, size_t size, size_t count, void* user) -> size_t {
-      auto* s = static_cast<Shared*>(user);
-      std::size_t n = size * count;
-      if (s->body.size() + n > kBodyLimit) {
-        s->tooLarge = true;
-        return 0;  // ends the transfer: a cut body would be worse than none
-      }
-      s->body.append(data, n);
-      return n;
-    };
-    curl_xferinfo_callback progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-      return static_cast<Shared*>(user)->abandoned || TheWorkers().stopping ? 1 : 0;
-    };
-    c.easy_setopt(curl, CURLOPT_URL, url.c_str());
-    c.easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    c.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    c.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
-    c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-    c.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
-    c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    c.easy_setopt(curl, CURLOPT_WRITEDATA, shared.get());
-    c.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    c.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    c.easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
-    if (ask.post) {
-      c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ask.body.size()));
-      c.easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, ask.body.c_str());
-      // A redirected POST stays a POST rather than turning into a GET of the new address.
-      c.easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-      std::string type = "Content-Type: " + ask.contentType;
-      headers = c.slist_append(headers, type.c_str());
-      c.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    }
-    CURLcode code = c.easy_perform(curl);
-    c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
-    if (shared->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      result.isNetworkError = true;
-      result.error = "the reply is larger than " + std::to_string(kBodyLimit) + " bytes";
-    } else if (code != CURLE_OK) {
-      result.isNetworkError = true;
-      result.error = detail[0] ? detail : c.easy_strerror(code);
-    } else {
-      result.isHttpError = result.responseCode < 200 || result.responseCode > 299;
-      if (result.isHttpError) result.error = "HTTP status " + std::to_string(result.responseCode);
-      result.text = std::move(shared->body);
-    }
-    c.easy_cleanup(curl);
-    c.slist_free_all(headers);
-  } else {
-    result.isNetworkError = true;
-    result.error = "cannot start a web request";
-  }
-  {
-    std::lock_guard lock(shared->mutex);
-    shared->result = std::move(result);
-    shared->done.store(true, std::memory_order_release);
-  }
-  shared->finished.notify_all();
-  Workers& w = TheWorkers();
-  std::lock_guard lock(w.mutex);
-  --w.running;
-  w.idle.notify_all();
+  return _result;
 }
 
 }  // namespace plk

@@ -2,17 +2,18 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/core/WebCall.h"
 
 namespace plk {
 
-// An HTTP GET (or POST) that runs on a worker thread of its own. The main thread polls Done() (from a
-// routine's `co_await Background{...}`) and then reads Result(); nothing of the reply reaches game state from
-// the worker. Only http and https are spoken, also when following redirects, and HTTPS peers are verified. A
-// request that is destroyed while still out is abandoned: its worker stops at its next progress check and
-// cleans up alone, so neither the scene's end nor quitting waits for a slow server.
+// An HTTP GET (or POST) on libcurl's multi interface, moved on by the thread that owns it, never by one
+// of its own: each Done() (a routine's `co_await Background{...}` asks once a frame) carries every
+// transfer of its connection set as far as it goes without blocking, and Wait() carries it to the end.
+// Only http and https are spoken, also when following redirects, and HTTPS peers are verified; when
+// libcurl refuses one of these settings the request fails and says which. A request destroyed while
+// still out is dropped at once, its connection closed, so neither the scene's end nor quitting waits for
+// a slow server.
 class WebRequest : public WebCall {
  public:
   // Long enough for a slow mobile link, short enough that a dead service costs one wait, not a minute.
@@ -21,7 +22,12 @@ class WebRequest : public WebCall {
   // Replies we read are a few hundred bytes; anything this large is not what we asked for.
   static constexpr std::size_t kBodyLimit = 64 * 1024;
 
-  explicit WebRequest(std::string url);
+  // The transfers of one client, which share connections and the certificate store; each request made
+  // without one has its own.
+  struct Connections;
+  static std::shared_ptr<Connections> NewConnections();
+
+  explicit WebRequest(std::string url, std::shared_ptr<Connections> connections = NewConnections());
   ~WebRequest() override;
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
@@ -39,10 +45,8 @@ class WebRequest : public WebCall {
 
   // Starts the request; a second call does nothing.
   void Send();
-  // Starts loading libcurl on a thread of its own, so that the first request finds it loaded.
-  static void Preload();
   bool Done() const override;
-  // Blocks until the request has completed (bounded by the time-out); for runs without real time.
+  // Carries the request to its end (bounded by the time-out); for runs without real time.
   void Wait() const override;
   // The outcome; waits for it when called early. A request never sent reports a network error.
   const WebResult& Result() const override;
@@ -50,23 +54,19 @@ class WebRequest : public WebCall {
   const std::string& Url() const { return _url; }
 
  private:
-  struct Shared;
-  struct Ask {
-    std::string url;
-    double timeout = kTimeoutSeconds;
-    double connectTimeout = kConnectTimeoutSeconds;
-    bool post = false;
-    std::string body;
-    std::string contentType;
-  };
-  static void Run(std::shared_ptr<Shared> shared, Ask ask);
+  struct Transfer;
+  // Takes the outcome of every transfer of the connections that has ended.
+  void Collect() const;
+  void Fail(std::string error) const;
 
   std::string _url;
   bool _post = false;
   std::string _body;
   std::string _contentType;
-  std::shared_ptr<Shared> _shared;
-  std::thread _worker;
+  std::shared_ptr<Connections> _connections;
+  mutable std::unique_ptr<Transfer> _transfer;
+  mutable WebResult _result{true, false, 0, "the request was not sent", ""};
+  mutable bool _done = false;
 };
 
 }  // namespace plk

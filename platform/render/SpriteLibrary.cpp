@@ -4,13 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
-#include <thread>
+
+#include "platform/base/JobPool.h"
 
 namespace plk {
 
@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 // The size a picture is test-rasterised at when it loads: large enough to keep its proportions and every
 // colour it uses, small enough that a hundred pictures load in a few milliseconds.
 constexpr int kProbeSize = 64;
-// Threads that rasterise the pictures of a folder at once, the calling one included.
-constexpr std::size_t kMaxProbeThreads = 4;
+// A folder of fewer pictures is read by the calling thread alone.
+constexpr std::size_t kFilesToShare = 8;
 
 // Whether the root element gives the picture a size. SDL_image keeps (leaks) what it parsed when a
 // picture has none, so such a file is refused before it gets there.
@@ -64,7 +64,7 @@ std::string Probe(SvgSprite& sprite) {
 
 }  // namespace
 
-bool SpriteLibrary::LoadFolder(const std::string& folder, std::string& error) {
+bool SpriteLibrary::LoadFolder(const std::string& folder, std::string& error, JobPool* helpers) {
   const fs::path dir = fs::path(folder).lexically_normal();
   std::error_code ec;
   std::vector<fs::path> files;
@@ -80,44 +80,33 @@ bool SpriteLibrary::LoadFolder(const std::string& folder, std::string& error) {
   }
   std::sort(files.begin(), files.end());
 
-  // Rasterising every picture once is most of a start's loading; the files are independent, so a few
-  // threads share them. Each file's outcome lands in its own slot, and the first failure in name order
-  // is the one reported, as when they are read one by one.
+  // Rasterising every picture once is most of a start's loading; the files are independent, so the pool's
+  // workers share them. Each file's outcome lands in its own slot, and the first failure in name order is
+  // the one reported, as when they are read one by one.
   std::vector<SvgSprite> sprites(files.size());
   std::vector<std::string> problems(files.size());
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
-      SvgSprite& sprite = sprites[i];
-      sprite.path = files[i].string();
-      std::ifstream in(files[i], std::ios::binary);
-      std::ostringstream text;
-      if (in) text << in.rdbuf();
-      if (!in || in.bad()) {
-        problems[i] = "cannot read the file";
-        continue;
-      }
-      sprite.svg = text.str();
-      problems[i] = Probe(sprite);
+  const auto read = [&](std::size_t i) {
+    SvgSprite& sprite = sprites[i];
+    sprite.path = files[i].string();
+    std::ifstream in(files[i], std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+      problems[i] = "cannot read the file";
+      return;
     }
+    sprite.svg = text.str();
+    problems[i] = Probe(sprite);
   };
-  const std::size_t helpers =
-      std::min<std::size_t>({kMaxProbeThreads - 1, std::thread::hardware_concurrency(), files.size() / 8});
-  // SDL shares one reference-counted pixel format among the surfaces; holding it here keeps the
-  // threads from creating and freeing it in turn.
-  SDL_PixelFormat* shared = helpers ? SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32) : nullptr;
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to spare: the rest is done here
-    }
+  if (helpers && files.size() >= kFilesToShare) {
+    // SDL shares one reference-counted pixel format among the surfaces; holding it here keeps the
+    // threads from creating and freeing it in turn.
+    SDL_PixelFormat* shared = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    helpers->ForEach(files.size(), read);
+    if (shared) SDL_FreeFormat(shared);
+  } else {
+    for (std::size_t i = 0; i < files.size(); ++i) read(i);
   }
-  work();
-  for (std::thread& t : threads) t.join();
-  if (shared) SDL_FreeFormat(shared);
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!problems[i].empty()) {

@@ -7,6 +7,8 @@
 
 namespace plk {
 
+class JobPool;
+
 // One picture of the library: a standard SVG file, kept in memory so it can be rasterised at any size.
 struct SvgSprite {
   std::string path;
@@ -24,8 +26,9 @@ class SpriteLibrary {
  public:
   // Reads every SVG file of the folder (replacing sprites of the same name). On a missing folder, a
   // folder without SVG files or a file that cannot be read as an SVG picture returns false with one
-  // message naming the folder or the file, and leaves the library as it was.
-  bool LoadFolder(const std::string& folder, std::string& error);
+  // message naming the folder or the file, and leaves the library as it was. The workers of `helpers`, when
+  // given, share the reading with this thread.
+  bool LoadFolder(const std::string& folder, std::string& error, JobPool* helpers = nullptr);
 
   const SvgSprite* Find(std::string_view name) const;
   // Sprite names, sorted.

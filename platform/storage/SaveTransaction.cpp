@@ -11,7 +11,6 @@
 #include <charconv>
 #include <cstring>
 #include <set>
-#include <thread>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Log.h"
@@ -114,30 +113,16 @@ struct Pending {
   int fd = -1;
 };
 
-// Syncs every file (and the directory, given as one of them) together and closes them: the syncs run at
-// once, so the file system can make them durable in one journal commit instead of one commit each.
-// False with the first reason when any sync fails.
+// Syncs every file (and the directory, given as one of them) and closes them; false with the first
+// reason when any sync fails. One after another: every file's write-back is already under way, and the
+// first sync's journal commit carries the others' metadata, so the later syncs find little left to wait for.
 bool SyncAll(std::vector<Pending>& pending, std::string& error) {
-  std::vector<int> status(pending.size(), 0);
-  const auto sync = [&pending, &status](std::size_t i) {
-    status[i] = ::fsync(pending[i].fd) == 0 ? 0 : errno;
-  };
-  std::vector<std::thread> helpers;
-  std::size_t started = 1;
-  try {
-    helpers.reserve(pending.size());
-    for (; started < pending.size(); ++started) helpers.emplace_back(sync, started);
-  } catch (const std::exception&) {
-    // No thread to spare: the rest are synced here, one after another.
-  }
-  for (std::size_t i = started; i < pending.size(); ++i) sync(i);
-  if (!pending.empty()) sync(0);
-  for (std::thread& helper : helpers) helper.join();
   bool ok = true;
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    ::close(pending[i].fd);
-    if (status[i] != 0 && ok) {
-      error = "cannot write " + pending[i].path + ": " + std::strerror(status[i]);
+  for (const Pending& p : pending) {
+    const int status = ::fsync(p.fd) == 0 ? 0 : errno;
+    ::close(p.fd);
+    if (status != 0 && ok) {
+      error = "cannot write " + p.path + ": " + std::strerror(status);
       ok = false;
     }
   }

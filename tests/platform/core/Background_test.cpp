@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/base/ThreadJob.h"
+#include "platform/base/JobPool.h"
 
 namespace plk {
 namespace {
@@ -99,7 +99,7 @@ TEST_F(BackgroundTest, AJobDoneAlreadyContinuesAtOnceEitherWay) {
   }
 }
 
-Routine AwaitThreadJob(Scene& scene, const ThreadJob& job, bool& wentOn) {
+Routine AwaitPoolJob(Scene& scene, const JobPool::Job& job, bool& wentOn) {
   co_await Background{scene, job};
   wentOn = true;
 }
@@ -113,8 +113,8 @@ TEST_F(BackgroundTest, AJobThatThrowsEndsTheRoutineThatAwaitsItEitherWay) {
     log.Clear();
     bool wentOn = false;
     {
-      ThreadJob failing([] { throw std::runtime_error("the disk is gone"); });
-      owner.StartCoroutine(AwaitThreadJob(scene, failing, wentOn));
+      JobPool::Job failing(*scene.services.jobs, [] { throw std::runtime_error("the disk is gone"); });
+      owner.StartCoroutine(AwaitPoolJob(scene, failing, wentOn));
       failing.Wait();
       scene.Step(0.1);
       EXPECT_EQ(scene.RunningRoutines(), 0);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/ThreadJob.h"
+#include "platform/base/JobPool.h"
 #include "platform/core/Background.h"
 #include "platform/core/Button.h"
 #include "platform/core/Image.h"
@@ -1039,7 +1039,7 @@ Routine ThrowsSomethingElse(bool& released, int& runs) {
 
 Routine ThrowsWhenItsJobIsDone(Scene& scene, bool& released, int& runs) {
   FrameGuard guard{released};
-  ThreadJob job([] {});
+  JobPool::Job job(*scene.services.jobs, [] {});
   co_await Background{scene, job};
   ++runs;
   throw std::runtime_error("bad name");
@@ -1047,7 +1047,7 @@ Routine ThrowsWhenItsJobIsDone(Scene& scene, bool& released, int& runs) {
 
 Routine AwaitsAJobThatThrows(Scene& scene, bool& released, int& runs) {
   FrameGuard guard{released};
-  ThreadJob job([&runs] {
+  JobPool::Job job(*scene.services.jobs, [&runs] {
     ++runs;
     throw std::runtime_error("bad name");
   });

@@ -1,9 +1,11 @@
 #include "platform/net/WebRequest.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,9 +32,14 @@ struct Gate {
     changed.wait_for(lock, std::chrono::seconds(30), [this] { return open; });
     finished = true;
   }
-  void WaitEntered() {
+  // A request moves on while its owner looks at it, as a frame does.
+  void WaitEntered(const WebRequest& request) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return entered; });
+    while (!changed.wait_for(lock, std::chrono::milliseconds(1), [this] { return entered; })) {
+      lock.unlock();
+      request.Done();
+      lock.lock();
+    }
   }
   void Release() {
     std::lock_guard lock(mutex);
@@ -102,17 +109,6 @@ TEST_F(WebRequestTest, AGoodReplyArrivesWhileTheCallerPolls) {
   EXPECT_FALSE(result.isHttpError);
   EXPECT_EQ(result.responseCode, 200);
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.text, R"({"datetime":"2026-12-23T09:14:05.123+01:00"})");
-}
-
-// The window starts loading libcurl as it opens; its first request may come while that still runs.
-TEST_F(WebRequestTest, ARequestSentWhileLibcurlLoadsGetsItsReply) {
-  WebRequest::Preload();
-  WebRequest request(Url("/api/ip"));
-  request.Send();
-  const WebResult& result = request.Result();
-  EXPECT_FALSE(result.isNetworkError) << result.error;
-  EXPECT_EQ(result.responseCode, 200);
   EXPECT_EQ(result.text, R"({"datetime":"2026-12-23T09:14:05.123+01:00"})");
 }
 
@@ -190,7 +186,7 @@ TEST_F(WebRequestTest, DroppingARequestStillOutDoesNotWaitForTheReply) {
   {
     WebRequest request(Url("/slow"));
     request.Send();
-    gate.WaitEntered();
+    gate.WaitEntered(request);
   }
   // The server still holds its reply: the request went without waiting for it.
   gate.Release();
@@ -199,6 +195,58 @@ TEST_F(WebRequestTest, DroppingARequestStillOutDoesNotWaitForTheReply) {
   WebRequest next(Url("/api/ip"));
   next.Send();
   EXPECT_EQ(next.Result().responseCode, 200);
+}
+
+// Requests of one client share its connections: a slow one among them holds up neither the others nor its
+// own dropping, and the connections serve the next request after it.
+TEST_F(WebRequestTest, RequestsOfOneClientMoveOnTogether) {
+  auto connections = WebRequest::NewConnections();
+  auto slow = std::make_unique<WebRequest>(Url("/slow"), connections);
+  slow->Send();
+  gate.WaitEntered(*slow);
+  WebRequest first(Url("/api/ip"), connections);
+  WebRequest second(Url("/missing"), connections);
+  first.Send();
+  second.Send();
+  EXPECT_EQ(first.Result().responseCode, 200);
+  for (int i = 0; i < 2000 && !second.Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(second.Done());
+  EXPECT_EQ(second.Result().responseCode, 404);
+  EXPECT_FALSE(slow->Done());
+  slow.reset();
+  gate.Release();
+  EXPECT_TRUE(gate.releasedWhileHeld);
+  WebRequest after(Url("/api/ip"), connections);
+  after.Send();
+  EXPECT_EQ(after.Result().text, R"({"datetime":"2026-12-23T09:14:05.123+01:00"})");
+}
+
+// A setting libcurl refuses fails the request before anything is sent, naming the setting and libcurl's
+// reason (an address over libcurl's 8,000,000-byte limit for a string it is given).
+TEST(WebRequestSettings, ASettingLibcurlRefusesFailsTheRequestBeforeItIsSent) {
+  // A port that listens but never answers: a connection to it would wait there to be seen.
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+  WebRequest request(base + std::string(8'000'001, 'a'));
+  request.Send();
+  EXPECT_TRUE(request.Done()) << "failed at once";
+  const WebResult& result = request.Result();
+  EXPECT_TRUE(result.isNetworkError);
+  EXPECT_EQ(result.responseCode, 0);
+  EXPECT_EQ(result.text, "");
+  EXPECT_NE(result.error.find("was not sent: libcurl refused CURLOPT_URL"), std::string::npos)
+      << result.error;
+  pollfd pending{listener, POLLIN, 0};
+  EXPECT_EQ(::poll(&pending, 1, 100), 0) << "something connected";
+  ::close(listener);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/JobPool.h"
 #include "tests/support/TempDir.h"
 
 namespace plk {
@@ -91,9 +92,10 @@ TEST(SpriteLibraryTest, BrokenFolderOrFileStopsWithOneMessageNamingItAndChangesN
   }
 }
 
-// A folder large enough to be shared out between threads still answers as if read in name order:
-// the first broken file in name order is the one named, and nothing of the folder is kept.
+// A folder large enough to be shared out between the pool's workers answers as when read in name order
+// by one thread: the first broken file in name order is the one named, and nothing of the folder is kept.
 TEST(SpriteLibraryTest, ALargeFolderNamesItsFirstBrokenFile) {
+  JobPool pool;
   struct Case {
     const char* what;
     std::vector<int> broken;  // of pictures p00 .. p39
@@ -104,29 +106,31 @@ TEST(SpriteLibraryTest, ALargeFolderNamesItsFirstBrokenFile) {
       {"only the last", {39}, "p39.svg"},
       {"none", {}, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir("sprites");
-    for (int i = 0; i < 40; ++i) {
-      const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".svg";
-      const bool broken = std::find(c.broken.begin(), c.broken.end(), i) != c.broken.end();
-      Write(dir.path / name, broken ? "hello, world" : (i % 2 ? kWhiteDot : kWideBanner));
+  for (JobPool* helpers : {&pool, static_cast<JobPool*>(nullptr)})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(helpers ? "shared with the pool" : "alone");
+      TempDir dir("sprites");
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".svg";
+        const bool broken = std::find(c.broken.begin(), c.broken.end(), i) != c.broken.end();
+        Write(dir.path / name, broken ? "hello, world" : (i % 2 ? kWhiteDot : kWideBanner));
+      }
+      SpriteLibrary library;
+      std::string error;
+      const bool loaded = library.LoadFolder(dir.path.string(), error, helpers);
+      if (!*c.named) {
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(library.Names().size(), 40u);
+        ASSERT_NE(library.Find("p01"), nullptr);
+        EXPECT_TRUE(library.Find("p01")->mask);
+        EXPECT_EQ(library.Find("p02")->width, 2 * library.Find("p02")->height);
+        continue;
+      }
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(error.rfind((dir.path / c.named).string() + ": ", 0), 0u) << error;
+      EXPECT_TRUE(library.Names().empty());
     }
-    SpriteLibrary library;
-    std::string error;
-    const bool loaded = library.LoadFolder(dir.path.string(), error);
-    if (!*c.named) {
-      ASSERT_TRUE(loaded) << error;
-      EXPECT_EQ(library.Names().size(), 40u);
-      ASSERT_NE(library.Find("p01"), nullptr);
-      EXPECT_TRUE(library.Find("p01")->mask);
-      EXPECT_EQ(library.Find("p02")->width, 2 * library.Find("p02")->height);
-      continue;
-    }
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(error.rfind((dir.path / c.named).string() + ": ", 0), 0u) << error;
-    EXPECT_TRUE(library.Names().empty());
-  }
 }
 
 TEST(SpriteLibraryTest, ShippedPicturesLoadAndOnlyTheColouredOnesKeepTheirColours) {
