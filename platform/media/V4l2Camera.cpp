@@ -13,8 +13,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/base/RuntimeLibrary.h"
 #include "platform/media/Ffmpeg.h"
+#include "platform/media/RuntimeLibrary.h"
 
 namespace plk {
 

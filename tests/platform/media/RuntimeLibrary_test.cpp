@@ -1,4 +1,4 @@
-#include "platform/base/RuntimeLibrary.h"
+#include "platform/media/RuntimeLibrary.h"
 
 #include <gtest/gtest.h>
 
