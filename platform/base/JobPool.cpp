@@ -31,13 +31,24 @@ void JobPool::Work() {
     const Job* job = _queue.front();
     _queue.pop_front();
     job->_taken = true;
+    const bool owned = job->_owned;  // a handle's job may be gone once it has run
     lock.unlock();
     job->Run();
+    if (owned) delete job;
     lock.lock();
   }
 }
 
-JobPool::Job::Job(JobPool& pool, std::function<void()> work) : _pool(pool), _work(std::move(work)) {
+void JobPool::Submit(std::function<void()> work) {
+  if (_workers.empty()) {
+    work();
+    return;
+  }
+  new Job(*this, std::move(work), true);  // queued; the worker that runs it deletes it
+}
+
+JobPool::Job::Job(JobPool& pool, std::function<void()> work, bool owned)
+    : _pool(pool), _owned(owned), _work(std::move(work)) {
   if (pool._workers.empty()) {
     _taken = true;
     Run();

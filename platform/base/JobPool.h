@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/BackgroundJob.h"
@@ -16,8 +17,9 @@ namespace plk {
 
 // The run's few worker threads for blocking work (writing a save, finishing a recording, reading the
 // pictures). Whoever runs the game makes one at the start and hands it to what needs it; it is joined at
-// the end, and every job given to it has ended before then, since a job's handle waits for it. Workers
-// take the jobs in the order they were given.
+// the end, and every job given to it has ended before then: a job's handle waits for it, and the pool
+// finishes the work given to Submit before its destruction returns. Workers take the jobs in the order
+// they were given.
 class JobPool {
  public:
   static constexpr int kWorkers = 3;
@@ -33,7 +35,7 @@ class JobPool {
   // thread (Error()); on the worker it would end the process.
   class Job : public BackgroundJob {
    public:
-    Job(JobPool& pool, std::function<void()> work);
+    Job(JobPool& pool, std::function<void()> work) : Job(pool, std::move(work), false) {}
     ~Job() override { Wait(); }
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -46,15 +48,23 @@ class JobPool {
 
    private:
     friend class JobPool;
+    // An owned job is Submit's: nobody holds a handle, and the worker that runs it deletes it.
+    Job(JobPool& pool, std::function<void()> work, bool owned);
     // Runs the work, lets it go and tells the waiters; the pool's lock is not held.
     void Run() const;
 
     JobPool& _pool;
+    const bool _owned;
     mutable std::function<void()> _work;
     mutable std::exception_ptr _error;  // written before _done, read only after it
     mutable bool _taken = false;        // by a worker or a waiter; under the pool's lock
     mutable std::atomic<bool> _done{false};
   };
+
+  // Work nobody waits for (letting go of something slow to close): it runs on a worker, or here without
+  // workers, and ends before the pool's destruction returns, so it may use what outlives the pool. It
+  // must not throw, as nobody would hear of it.
+  void Submit(std::function<void()> work);
 
   // Calls work(0) ... work(count - 1), each once, shared between the calling thread and the workers, and
   // returns when all have returned. Once one throws no further item starts, and the first exception is

@@ -4,10 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
+#include "platform/base/JobPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/media/ClipDecoder.h"
@@ -21,53 +20,16 @@ constexpr double kDueSlack = 1e-6;
 constexpr auto kWaitLimit = std::chrono::seconds(2);
 using media::kNever;
 
-// Closing a decoder waits for its worker to finish the picture it is on, milliseconds for a large clip,
-// and frees its queue: done on a thread of its own, so a swipe that switches a player off never waits.
-// The thread runs while there is something to close.
-class Closer {
- public:
-  void Close(std::unique_ptr<media::ClipDecoder> decoder) {
-    std::lock_guard lock(_mutex);
-    _queue.push_back(std::move(decoder));
-    if (_running) return;
-    if (_thread.joinable()) _thread.join();  // the last run has ended; only its return is left
-    _running = true;
-    _thread = std::thread([this] { Run(); });
-  }
-
-  // Waits until everything handed over is closed.
-  void Drain() {
-    std::unique_lock lock(_mutex);
-    _idle.wait(lock, [this] { return !_running; });
-    if (_thread.joinable()) _thread.join();
-  }
-
-  ~Closer() { Drain(); }
-
- private:
-  void Run() {
-    std::unique_lock lock(_mutex);
-    while (!_queue.empty()) {
-      std::vector<std::unique_ptr<media::ClipDecoder>> batch = std::move(_queue);
-      _queue.clear();
-      lock.unlock();
-      batch.clear();
-      lock.lock();
-    }
-    _running = false;
-    _idle.notify_all();
-  }
-
-  std::mutex _mutex;
-  std::condition_variable _idle;
-  std::vector<std::unique_ptr<media::ClipDecoder>> _queue;
-  std::thread _thread;
-  bool _running = false;
+// Closes handed to a pool and not yet done, so that OpenDecoders counts only once they are.
+struct Closing {
+  std::mutex mutex;
+  std::condition_variable done;
+  int inFlight = 0;
 };
 
-Closer& Closing() {
-  static Closer closer;
-  return closer;
+Closing& Closes() {
+  static Closing closing;
+  return closing;
 }
 
 }  // namespace
@@ -75,7 +37,9 @@ Closer& Closing() {
 VideoPlayer::VideoPlayer() = default;
 
 int VideoPlayer::OpenDecoders() {
-  Closing().Drain();
+  Closing& closing = Closes();
+  std::unique_lock lock(closing.mutex);
+  closing.done.wait(lock, [&] { return closing.inFlight == 0; });
   return Decoder::Open();
 }
 
@@ -87,6 +51,7 @@ void VideoPlayer::Open(double startAt) {
   Release();
   if (!targetTexture) targetTexture = std::make_shared<Texture>();
   _decoder = std::make_unique<Decoder>(url, startAt);
+  _jobs = GetScene().services.jobs;
   _decoder->loop = isLooping;
   _decoder->sizeFollows = GetScene().realTime;
   TakeShownSize();  // before the worker starts: its first pictures come at that size too
@@ -98,12 +63,26 @@ void VideoPlayer::Open(double startAt) {
   _finished = false;
 }
 
+// Closing a decoder waits for its worker to finish the picture it is on, milliseconds for a large clip,
+// and frees its queue: done on the run's pool, so a swipe that switches a player off never waits.
 void VideoPlayer::Release() {
-  if (_decoder) {
-    _decoder->AskToQuit();
-    Closing().Close(std::move(_decoder));
-  }
   _prepared = false;
+  if (!_decoder) return;
+  _decoder->AskToQuit();
+  if (!_jobs) {
+    _decoder.reset();
+    return;
+  }
+  {
+    std::lock_guard lock(Closes().mutex);
+    ++Closes().inFlight;
+  }
+  _jobs->Submit([decoder = std::shared_ptr<Decoder>(std::move(_decoder))]() mutable {
+    decoder.reset();
+    Closing& closing = Closes();
+    std::lock_guard lock(closing.mutex);
+    if (--closing.inFlight == 0) closing.done.notify_all();
+  });
 }
 
 void VideoPlayer::Restart(double at) {

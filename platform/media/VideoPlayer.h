@@ -9,6 +9,8 @@
 
 namespace plk {
 
+class JobPool;
+
 namespace media {
 struct ClipDecoder;
 }
@@ -106,6 +108,8 @@ class VideoPlayer : public Component {
   void HandleEnd();
 
   std::unique_ptr<Decoder> _decoder;
+  // The scene's pool, taken with the decoder, closes it; it outlives the scene's components.
+  JobPool* _jobs = nullptr;
   std::string _openedUrl;
   // A file that failed is not tried again, and warned about again, until the player is switched on anew
   // or given another url.

@@ -76,6 +76,38 @@ TEST(JobPool, APoolWithoutWorkersRunsEachJobWhereItIsGiven) {
   int calls = 0;
   none.ForEach(5, [&](std::size_t) { ++calls; });
   EXPECT_EQ(calls, 5);
+  std::thread::id submittedOn;
+  none.Submit([&] { submittedOn = std::this_thread::get_id(); });
+  EXPECT_EQ(submittedOn, std::this_thread::get_id()) << "work nobody waits for did not run where given";
+}
+
+// Work nobody waits for still ends before the pool does, including what is still queued when the
+// destruction begins: what it uses may go right after.
+TEST(JobPool, SubmittedWorkEndsBeforeThePoolsDestructionReturns) {
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::atomic<int> ran = 0;
+  std::thread opener;
+  {
+    JobPool pool(1);
+    pool.Submit([opened, &ran] {
+      opened.wait();
+      ++ran;
+    });
+    for (int i = 0; i < 5; ++i)
+      pool.Submit([&ran] {
+        std::this_thread::sleep_for(2ms);
+        ++ran;
+      });
+    EXPECT_EQ(ran, 0) << "the only worker is held up";
+    // Lets the worker go while the pool below is being destroyed, with the rest still queued.
+    opener = std::thread([&] {
+      std::this_thread::sleep_for(20ms);
+      open.set_value();
+    });
+  }
+  EXPECT_EQ(ran, 6);
+  opener.join();
 }
 
 // What a job throws is its outcome, told once it is done; on the worker it would end the process.
