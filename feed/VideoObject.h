@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "game/ScreenShape.h"
 #include "game/Tracked.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/media/VideoPlayer.h"
-#include "ui/ScreenShape.h"
 
 namespace plk {
 
