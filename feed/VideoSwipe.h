@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -30,6 +31,10 @@ class VideoSwipe : public Component {
   // (the column follows the finger without limits and glides back on release).
   GameObject* topEnd = nullptr;
   GameObject* bottomEnd = nullptr;
+  // What the panels' comment and user-name buttons open above the feed (set by the scene): the comments
+  // of a panel, the profile page.
+  std::function<void(VideoObject& panel)> openComments;
+  std::function<void()> openProfile;
 
   void AfterLoad();
   void CreatePanels();
