@@ -77,12 +77,12 @@ void ConnectNews(Scene& scene, SaveScript& save, PanelHandler& panels, VideoSwip
   // The first-run guide hears of the composer while it is there (it goes once done).
   composer.onDescribed = [&scene] {
     auto* guide = scene.FindObjectOfType<tutorial>();
-    if (guide) guide->ClickButton(6);
+    if (guide) guide->ClickButton(tutorial::kCategory);
     return guide != nullptr;
   };
   composer.onCategoryChosen = [&scene] {
-    if (auto* guide = scene.FindObjectOfType<tutorial>(); guide && guide->popUpIndex == 6)
-      guide->ClickButton(7);
+    if (auto* guide = scene.FindObjectOfType<tutorial>(); guide && guide->popUpIndex == tutorial::kCategory)
+      guide->ClickButton(tutorial::kPublish);
   };
   camera.previewClip = [&camera](const std::string& path) {
     if (auto* player = camera.GetComponent<PlayVideo>()) player->StartCoroutine(player->PlayVid(path));
