@@ -20,7 +20,8 @@ import sys
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 GAME_FOLDERS = ["game", "feed", "create", "shop", "income", "comments", "ads", "ui", "audio", "services",
                 "scene", "app"]
-GAME_TARGETS = ("plinkora_game",)
+# The game's libraries: plinkora_game (game/) and one plinkora_game_<folder> for each folder above it.
+GAME_TARGETS = ("plinkora_game",) + tuple(f"plinkora_game_{f}" for f in GAME_FOLDERS if f not in ("game", "app"))
 BACKEND = re.compile(r"/(SDL2|libav\w*|libsw\w*|curl|glib-2\.0|gio-unix-2\.0)/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.M)
 
