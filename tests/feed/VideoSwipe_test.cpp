@@ -147,6 +147,28 @@ TEST_F(VideoSwipeTest, ThreeVideosKeepAllThreePlayersOnAfterOneSwipe) {
   EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, true}));
 }
 
+// Rows stand a screen height apart on every screen, and so do the neighbours whose players run: on a
+// tall screen and on a short one as on the 1920-high one.
+TEST_F(VideoSwipeTest, ThePanelInViewAndItsNeighboursPlayOnEveryScreenHeight) {
+  for (int height : {1920, 2340, 1600}) {
+    SCOPED_TRACE(height);
+    settings.screen = {1080, height, {0, 0, 1080, static_cast<float>(height)}};
+    Reload();
+    Publish(3);
+    Frames(1);  // the invitation of an empty channel goes
+    // Oldest first: rows 2, 1 and 0 with the column at rest.
+    EXPECT_EQ(PlayersOn(), (std::vector<bool>{false, true, true})) << "the newest and its neighbour";
+    Swipe(-800);
+    Seconds(0.6);
+    ASSERT_EQ(Feed().currentVideo, 2);
+    ASSERT_EQ(ColumnY(), static_cast<float>(height));
+    EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, true})) << "the middle one and both neighbours";
+    Swipe(-800);
+    Seconds(0.6);
+    EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, false})) << "the oldest and its neighbour";
+  }
+}
+
 // A swipe visits only the panels around its target; every panel of a long feed must still end as a
 // pass over all of them would leave it, also after a panel went (which no row list can know of).
 TEST_F(VideoSwipeTest, AcrossALongFeedOnlyThePanelsInReachPlayAndHoldViews) {
