@@ -153,7 +153,9 @@ void VideoSwipe::OnDrag(const PointerEvent& e) {
 }
 
 void VideoSwipe::OnEndDrag(const PointerEvent& e) {
-  if (auto* save = GetScene().FindObjectOfType<SaveScript>()) totalVideos = save->TotalVideos();
+  // The list itself: the stored count lags behind it while saving is off.
+  if (auto* save = GetScene().FindObjectOfType<SaveScript>())
+    totalVideos = static_cast<std::int32_t>(save->videos.size());
   const float height = ScreenHeight();
   const float p = Travel(e) / height;
   const Vec3 from = Object().transform.localPosition;

@@ -241,6 +241,28 @@ TEST_F(VideoSwipeTest, PublishingWhileTheFirstPanelIsInViewShowsTheNewVideo) {
   EXPECT_EQ(Feed().totalVideos, 3);
 }
 
+// A save whose video file this version cannot read turns saving off; the channel still grows in memory,
+// and a swipe reaches every video it holds: the feed counts its list, not the count of the last save.
+class VideoSwipeWithSavingOffTest : public VideoSwipeTest {
+ protected:
+  VideoSwipeWithSavingOffTest() { saveFiles = true; }
+};
+
+TEST_F(VideoSwipeWithSavingOffTest, ASwipeReachesTheVideosPublishedSince) {
+  scene.reset();
+  prefs.SetFile(SaveScript::kVideoFile, "not a list of videos");
+  scene = MakeGameScene(settings, log, prefs);
+  Frames(1);
+  ASSERT_FALSE(Save().Loaded()) << "saving is off";
+  Publish(3);
+  Frames(1);
+  for (int want : {2, 3, 3}) {
+    Swipe(-800);
+    Seconds(0.6);
+    EXPECT_EQ(Feed().currentVideo, want);
+  }
+}
+
 // Past the newest or the oldest video the column still follows the finger one to one; what it uncovers is
 // the feed's end backdrop, edge to edge with the video, and the release glides back to the end video.
 TEST_F(VideoSwipeTest, DraggingPastEitherEndShowsTheBackdropAndGlidesBack) {
