@@ -72,7 +72,7 @@ class SaveScript : public Component {
   LocalizedText saveNotice_s;
   // What the same banner says after a start that found part of the save damaged.
   LocalizedText restoredNotice_s;
-  // The effects player (tag "AudioManager"), handed over by the scene when the object is created.
+  // The effects player (tag "AudioManager"), handed over by the scene that builds this object.
   SoundsManager* soundManager = nullptr;
 
   // Status texts and totals.

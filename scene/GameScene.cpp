@@ -29,9 +29,9 @@ namespace plk {
 using namespace sceneui;
 
 namespace {
-// What the lower layers tell the ones above them, or ask of them: each component knows only what lies
-// below it, and what it says upwards arrives here. Lookups by tag are made when the news comes, as the
-// components once made them themselves.
+// What the game's folders tell or ask of the folders above them: each includes only what lies below it,
+// so what goes upwards is connected here. A partner found by its tag is looked up when the news comes:
+// one that is not active then hears nothing.
 void ConnectNews(Scene& scene, SaveScript& save, PanelHandler& panels, VideoSwipe& feed,
                  VideoHandler& composer, WebCam& camera) {
   save.soundManager = scene.ComponentWithTag<SoundsManager>(tags::kAudioManager);
