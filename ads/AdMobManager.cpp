@@ -1,7 +1,6 @@
 #include "ads/AdMobManager.h"
 
 #include "ads/SpotPlayer.h"
-#include "game/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
@@ -112,11 +111,6 @@ bool AdMobManager::Present(const AdSpot& spot, std::function<void()> finished, s
 
 std::uint64_t AdMobManager::Seed() {
   return GetScene().NewStreamSeed();
-}
-
-bool AdvertisementShowing(const Scene& scene) {
-  const auto* manager = scene.ComponentWithTag<AdMobManager>(tags::kAdManager);
-  return manager && manager->IsShowing();
 }
 
 }  // namespace plk

@@ -15,7 +15,6 @@
 namespace plk {
 
 class GameObject;
-class Scene;
 class SpotPlayer;
 class Text;
 
@@ -80,8 +79,5 @@ class AdMobManager : public Component, public AdHost {
   bool _answered = false;
   std::size_t _failures = 0;
 };
-
-// Whether an advertisement covers the screen in this scene.
-bool AdvertisementShowing(const Scene& scene);
 
 }  // namespace plk

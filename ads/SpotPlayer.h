@@ -22,7 +22,7 @@ class VideoPlayer;
 // is turned down meanwhile.
 class SpotPlayer : public Component {
  public:
-  // Shown only while a spot plays.
+  // Shown only while a spot plays (what waits behind a spot finds it by its tag then).
   GameObject* window = nullptr;
   VideoPlayer* clipPlayer = nullptr;
   RawImage* clipImage = nullptr;

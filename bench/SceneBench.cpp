@@ -20,7 +20,6 @@
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
 #include "income/BonusHandler.h"
-#include "platform/base/FileSystem.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/Scene.h"
 #include "scene/Content.h"
@@ -60,8 +59,10 @@ struct World {
     std::vector<Video*> pointers;
     for (Video& v : records) pointers.push_back(&v);
     auto bytes = videofile::EncodeVideos(pointers);
-    files::WriteAtomic((dir / "data").string(), std::string(bytes.begin(), bytes.end()), error);
     prefs = std::make_unique<PlayerPrefs>((dir / "prefs").string());
+    // The video file as a save of this version holds it (a file of the old layout beside the store is
+    // taken only from a whole old save).
+    prefs->SetFile(SaveScript::kVideoFile, std::string(bytes.begin(), bytes.end()));
     prefs->SetInt("videos", videos);
     prefs->SetInt("tookMoney", 1);
     // Past the privacy window and the first-run guide.

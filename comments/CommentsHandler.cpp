@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "comments/VideoComments.h"
+#include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "game/Video.h"
 #include "game/WordNotation.h"
 #include "platform/base/Format.h"
 #include "platform/core/Animator.h"
@@ -48,6 +50,15 @@ void CommentsHandler::UpdateComments(float numOfComments) {
 void CommentsHandler::SetTimer() {
   if (!vid) return;
   if (auto* list = vid->GetComponent<VideoComments>()) _timer = list->_timer;
+}
+
+void ShowCommentsOf(VideoObject& panel) {
+  if (auto* handler = panel.GetScene().FindObjectOfType<CommentsHandler>()) {
+    handler->vid = &panel.Object();
+    handler->ShowCommentsUI();
+    handler->UpdateComments(panel.v ? panel.v->Comments : 0);
+  }
+  if (auto* list = panel.GetComponent<VideoComments>()) list->ShowComments();
 }
 
 }  // namespace plk

@@ -13,6 +13,7 @@ class Animator;
 class GameObject;
 class SaveScript;
 class Text;
+class VideoObject;
 
 // The comments window (tag "CommentsHandler"): its header and countdown, and the pools of commenters
 // and texts the panels' batches draw from.
@@ -41,5 +42,9 @@ class CommentsHandler : public Component {
   // Seconds left on the countdown.
   float _timer = 0;
 };
+
+// What a panel's comment button opens: the first comments window of the scene on that panel (its count
+// and countdown), then the panel's own rows.
+void ShowCommentsOf(VideoObject& panel);
 
 }  // namespace plk

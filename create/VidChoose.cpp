@@ -1,7 +1,5 @@
 #include "create/VidChoose.h"
 
-#include "ui/tutorial.h"
-
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -42,9 +40,7 @@ void VidChoose::Select() {
   if (background) background->color = c[1];
   for (VidChoose* other : GetScene().FindObjectsOfType<VidChoose>())
     if (other->type != type) other->Deselect();
-  // The first-run guide waits for a category at its step 6.
-  if (auto* guide = GetScene().FindObjectOfType<tutorial>(); guide && guide->popUpIndex == 6)
-    guide->ClickButton(7);
+  if (videoHandler && videoHandler->onCategoryChosen) videoHandler->onCategoryChosen();
 }
 
 void VidChoose::Deselect() {

@@ -5,6 +5,7 @@
 #include "create/VidChoose.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "game/Video.h"
 #include "game/VideoFile.h"
 #include "platform/base/Format.h"
 #include "platform/base/Utf8.h"
@@ -14,13 +15,10 @@
 #include "platform/core/InputField.h"
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/Text.h"
-#include "ui/PanelHandler.h"
-#include "ui/tutorial.h"
 
 namespace plk {
 
 namespace {
-constexpr std::int32_t kNoCategory = 1000000;
 constexpr float kHideAtStartSeconds = 2;
 constexpr float kHideAfterCloseSeconds = 0.5f;
 constexpr float kSecondVideoPrice = 300;
@@ -32,7 +30,6 @@ void VideoHandler::Start() {
   publishPS = GetScene().ComponentWithTag<ParticleSystem>(tags::kNotesParticles);
   GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   SetLanguage();
-  panels = GetScene().ComponentWithTag<PanelHandler>(tags::kPanelHandler);
   SpawnOnStart();
   Cost();
 }
@@ -89,7 +86,7 @@ std::string VideoHandler::NumOfChars() const {
 
 void VideoHandler::publishButton() {
   bool described = inptf && !inptf->text.empty();
-  bool offered = described && choosed_type != kNoCategory && GameManager && !ChannelFull() &&
+  bool offered = described && choosed_type != Video::kNoCategory && GameManager && !ChannelFull() &&
                  GameManager->money >= cost_publish;
   if (PublishButton) PublishButton->interactable = offered;
   if (imagePublishDisabler) imagePublishDisabler->SetActive(!offered);
@@ -103,11 +100,7 @@ void VideoHandler::Update() {
   cost_publish = Cost();
   if (inputfield_counter) inputfield_counter->text = NumOfChars();
   // The guide hears once that the description is long enough, whichever step it is at.
-  if (!did && inptf && Utf8Length(inptf->text) >= kShortestDescription)
-    if (auto* guide = GetScene().FindObjectOfType<tutorial>()) {
-      did = true;
-      guide->ClickButton(6);
-    }
+  if (!did && inptf && Utf8Length(inptf->text) >= kShortestDescription && onDescribed) did = onDescribed();
   publishButton();
 }
 
@@ -140,7 +133,8 @@ void VideoHandler::TurnOff() {
 
 void VideoHandler::Publish() {
   if (!inptf || !GameManager || ChannelFull()) return;
-  if (Utf8Length(inptf->text) < VideoHandler::kShortestDescription || choosed_type == kNoCategory) return;
+  if (Utf8Length(inptf->text) < VideoHandler::kShortestDescription || choosed_type == Video::kNoCategory)
+    return;
   float price = Cost();
   if (!(price <= GameManager->money)) return;
   GameManager->money -= Cost();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ class VideoHandler : public Component {
   LocalizedText title;
   LocalizedText description;
   LocalizedText inputfield;
+  // The navigation, handed over by the scene.
   PanelHandler* panels = nullptr;
   std::vector<VideoToChoose> vids;
   GameObject* Content = nullptr;
@@ -63,6 +65,10 @@ class VideoHandler : public Component {
   ParticleSystem* publishPS = nullptr;
   // Whether the first-run guide was already told about the description (once per run).
   bool did = false;
+  // What the first-run guide hears, set by the scene: the description became long enough (true when
+  // there was a guide to tell), a category tile was chosen.
+  std::function<bool()> onDescribed;
+  std::function<void()> onCategoryChosen;
 
   void SetLanguage();
   void SpawnOnStart();

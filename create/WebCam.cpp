@@ -7,7 +7,6 @@
 #include "create/RecordButton.h"
 #include "create/VidChoose.h"
 #include "create/VideoHandler.h"
-#include "feed/PlayVideo.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "game/Video.h"
@@ -241,7 +240,7 @@ Routine WebCam::StopRecording() {
   if (selection) selection->SetActive(false);
   if (preview) preview->SetActive(true);
   if (videoHandler) videoHandler->VideoIn();
-  if (auto* player = GetComponent<PlayVideo>()) player->StartCoroutine(player->PlayVid(path));
+  if (previewClip) previewClip(path);
   if (mainCanvas) mainCanvas->SetActive(false);
   _handedOver = true;
 }

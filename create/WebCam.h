@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class WebCam : public Component {
   LocalizedText cameraFailed;
   // Where recordings go; the scene's data directory + "/recordings" when empty.
   std::string recordingsFolder;
+  // Loops a finished clip in the composer's preview (set by the scene).
+  std::function<void(const std::string& path)> previewClip;
 
   void OnFrameSourceInitialized();
   void ChangeDelay();

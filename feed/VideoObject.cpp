@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "comments/CommentsHandler.h"
-#include "comments/VideoComments.h"
 #include "create/VideoHandler.h"
 #include "feed/ClipPlaceholder.h"
 #include "feed/PanelView.h"
@@ -20,7 +18,6 @@
 #include "platform/core/Text.h"
 #include "platform/core/UrlOpener.h"
 #include "services/ShareButton.h"
-#include "ui/PanelHandler.h"
 
 namespace plk {
 
@@ -265,12 +262,7 @@ void VideoObject::ClickFollow() {
 
 void VideoObject::ClickComments() {
   if (iComment) iComment->Play("clickComment");
-  if (auto* handler = GetScene().FindObjectOfType<CommentsHandler>()) {
-    handler->vid = &Object();
-    handler->ShowCommentsUI();
-    handler->UpdateComments(v ? v->Comments : 0);
-  }
-  if (auto* list = GetComponent<VideoComments>()) list->ShowComments();
+  if (feed && feed->openComments) feed->openComments(*this);
 }
 
 void VideoObject::ClickShare() {
@@ -279,7 +271,7 @@ void VideoObject::ClickShare() {
 }
 
 void VideoObject::ClickUsername() {
-  if (auto* panels = GetScene().ComponentWithTag<PanelHandler>(tags::kPanelHandler)) panels->ClickInfo();
+  if (feed && feed->openProfile) feed->openProfile();
 }
 
 void VideoObject::ClickCredits() {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "game/ScreenShape.h"
 #include "game/Tracked.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/media/VideoPlayer.h"
-#include "ui/ScreenShape.h"
 
 namespace plk {
 
@@ -84,7 +84,7 @@ class VideoObject : public Component {
   bool playerOn = false;
   // The view it shows itself in, or nullptr.
   PanelView* view = nullptr;
-  // The feed that placed it, told when it goes.
+  // The feed that placed it: told when it goes, and what opens the comments and the profile page.
   VideoSwipe* feed = nullptr;
 
   void Click();

@@ -69,10 +69,9 @@ std::vector<VideoObject*> VideoSwipe::PanelsAround(float columnY) const {
   if (_rows.empty()) return around;
   const float height = ScreenHeight();
   if (!(height > 0)) return around;
-  // Rows in view or a screen away (the players' reach is fixed in units, so on short screens it spans
-  // more rows), and one more on either side: a glide moves one row, so that takes in every panel that
-  // held a view or a running player before it.
-  const int reach = static_cast<int>(std::ceil(1920.f / height)) + 1;
+  // Rows in view or a screen away, and one more on either side: a glide moves one row, so that takes in
+  // every panel that held a view or a running player before it.
+  constexpr int reach = 2;
   const int row = static_cast<int>(std::lround(columnY / height));
   const int rows = static_cast<int>(_rows.size());
   for (int r = std::max(0, row - reach); r <= std::min(rows - 1, row + reach); ++r)
@@ -154,7 +153,9 @@ void VideoSwipe::OnDrag(const PointerEvent& e) {
 }
 
 void VideoSwipe::OnEndDrag(const PointerEvent& e) {
-  if (auto* save = GetScene().FindObjectOfType<SaveScript>()) totalVideos = save->TotalVideos();
+  // The list itself: the stored count lags behind it while saving is off.
+  if (auto* save = GetScene().FindObjectOfType<SaveScript>())
+    totalVideos = static_cast<std::int32_t>(save->videos.size());
   const float height = ScreenHeight();
   const float p = Travel(e) / height;
   const Vec3 from = Object().transform.localPosition;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -30,6 +32,10 @@ class VideoSwipe : public Component {
   // (the column follows the finger without limits and glides back on release).
   GameObject* topEnd = nullptr;
   GameObject* bottomEnd = nullptr;
+  // What the panels' comment and user-name buttons open above the feed (set by the scene): the comments
+  // of a panel, the profile page.
+  std::function<void(VideoObject& panel)> openComments;
+  std::function<void()> openProfile;
 
   void AfterLoad();
   void CreatePanels();
@@ -49,9 +55,11 @@ class VideoSwipe : public Component {
  private:
   void CreatePanel();
   void PlaceEnds(int panels);
-  // Players stay on only for panels this far from the view (in units): the one in view and, on a
-  // 1920-high screen, its two neighbours.
-  static bool InView(float y) { return y == -1920.f || y == 1920.f || y == 0.f; }
+  // Players stay on only for the panel in view and its two neighbours, a screen height above and below
+  // it, whatever the screen's height. Panels rest a whole screen apart; the slack of half a screen takes
+  // in the rounding far down a channel of tens of thousands, where the column's position, added up
+  // swipe by swipe, and a panel's row no longer meet exactly in a float.
+  bool InView(float y) const { return std::abs(y) < 1.5f * ScreenHeight(); }
   // The panel in view and the two a drag can bring into sight (and any whose player runs) have a view,
   // update every frame and move their placeholders; the others have none and cost nothing per frame.
   void ShowNearView(float columnY, const std::vector<VideoObject*>& panels);

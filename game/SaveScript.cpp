@@ -7,21 +7,15 @@
 #include <map>
 #include <string>
 
-#include "audio/SoundsManager.h"
-#include "feed/VideoObject.h"
-#include "feed/VideoSwipe.h"
 #include "game/Tags.h"
 #include "game/VideoFile.h"
 #include "game/WordNotation.h"
-#include "income/RevenueHandler.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Format.h"
 #include "platform/base/Utf8.h"
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
-#include "services/NotificationManager.h"
-#include "shop/Upgrade.h"
 
 namespace plk {
 
@@ -39,7 +33,6 @@ std::string SaveScript::WordNotation(double number, bool isCash) {
 
 void SaveScript::Awake() {
   videoPaths.clear();
-  soundManager = GetScene().ComponentWithTag<SoundsManager>(tags::kAudioManager);
   path = GetScene().dataDirectory.empty() ? "" : files::Join(GetScene().dataDirectory, "data");
 }
 
@@ -80,9 +73,7 @@ void SaveScript::UpdateFollowsAndLikes() {
 
 float SaveScript::CountAllVideoLikes() const {
   float sum = 0;
-  GetScene().ForEachObjectOfType<VideoObject>([&sum](const VideoObject& panel) {
-    if (panel.v) sum += panel.v->Likes;
-  });
+  if (forEachPanelVideo) forEachPanelVideo([&sum](const Video& v) { sum += v.Likes; });
   return std::floor(sum);
 }
 
@@ -99,7 +90,7 @@ void SaveScript::UpdateLevel() {
   followersMax *= kThresholdGrowth;
   for (GameObject* effect : GetScene().FindGameObjectsWithTag(tags::kParticleSystemLevel))
     if (auto* ps = effect->GetComponent<ParticleSystem>()) ps->Play();
-  if (soundManager) soundManager->Play("level_up");
+  if (onLevelUp) onLevelUp();
 }
 
 void SaveScript::ProgressBarUpdate() {
@@ -127,7 +118,8 @@ void SaveScript::LevelStatus() {
 }
 
 void SaveScript::CheckAffordUpgrades() {
-  for (Upgrade* row : upgrades) row->CheckAfford();
+  if (checkAfford)
+    for (Upgrade* row : upgrades) checkAfford(*row);
 }
 
 void SaveScript::AddMoney(float amount) {
@@ -142,9 +134,7 @@ float SaveScript::SumOfViews() const {
   if (cached.known && cached.writes == TrackedWrites::Count() && cached.structure == scene.StructureVersion())
     return cached.sum;
   float sum = 0;
-  scene.ForEachObjectOfType<VideoObject>([&sum](const VideoObject& panel) {
-    if (panel.v) sum += panel.v->ViewsUnWithdrawed;
-  });
+  if (forEachPanelVideo) forEachPanelVideo([&sum](const Video& v) { sum += v.ViewsUnWithdrawed; });
   cached = {sum, TrackedWrites::Count(), scene.StructureVersion(), true};
   return sum;
 }
@@ -169,7 +159,7 @@ void SaveScript::WithdrawMoney(float m) {
   float s = SalaryValue(m);
   int r = GetScene().random.Range(0, 9);
   if (r >= 8 && s > 0) {
-    if (auto* revenue = GetScene().ComponentWithTag<RevenueHandler>(tags::kRevenue)) revenue->UpdateUI(s);
+    if (onLuckyWithdrawal) onLuckyWithdrawal(s);
   } else if (s > 0) {
     money += s;
     PlayMoneyBurstAtPointer(GetScene());
@@ -179,9 +169,7 @@ void SaveScript::WithdrawMoney(float m) {
 }
 
 void SaveScript::ResetAllVideoUnwithdrawedViews() {
-  GetScene().ForEachObjectOfType<VideoObject>([](const VideoObject& panel) {
-    if (panel.v) panel.v->ViewsUnWithdrawed = 0;
-  });
+  if (forEachPanelVideo) forEachPanelVideo([](Video& v) { v.ViewsUnWithdrawed = 0; });
 }
 
 const std::vector<SavedField>& SavedFields() {
@@ -682,7 +670,7 @@ void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, flo
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
   // Saved at once (the money it cost with it): a quit or crash now keeps the new video.
   Save();
-  if (auto* feed = GetScene().ComponentWithTag<VideoSwipe>(tags::kVideoSwipe)) feed->OnVideoCreate();
+  if (onVideoCreated) onVideoCreated();
 }
 
 Video& SaveScript::AddVideo(Video video) {
@@ -719,9 +707,7 @@ void PlayMoneyBurstAtPointer(Scene& scene) {
 
 void SaveScript::OnApplicationQuit() {
   Save();
-  if (GetScene().ReloadRequested()) return;
-  if (auto* reminders = GetScene().ComponentWithTag<NotificationManager>(tags::kGameManager))
-    reminders->SendNotification();
+  if (!GetScene().ReloadRequested() && onQuit) onQuit();
 }
 
 }  // namespace plk

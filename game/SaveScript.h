@@ -72,7 +72,7 @@ class SaveScript : public Component {
   LocalizedText saveNotice_s;
   // What the same banner says after a start that found part of the save damaged.
   LocalizedText restoredNotice_s;
-  // The effects player, found by the tag "AudioManager" when the object is created.
+  // The effects player (tag "AudioManager"), handed over by the scene that builds this object.
   SoundsManager* soundManager = nullptr;
 
   // Status texts and totals.
@@ -147,6 +147,18 @@ class SaveScript : public Component {
 
   // What loading rebuilds from the loaded videos (the feed); set by the scene.
   std::function<void()> afterLoad;
+  // What the game's news reaches above it, set by the scene: a level-up (its sound), a published video
+  // (its panel in the feed), a lucky withdrawal (the revenue window with its amount instead of the money)
+  // and quitting the game (after its save; not a reload).
+  std::function<void()> onLevelUp;
+  std::function<void()> onVideoCreated;
+  std::function<void(float amount)> onLuckyWithdrawal;
+  std::function<void()> onQuit;
+  // Visits the video of every panel of the feed, set by the scene: the totals and the salary count
+  // what the panels show.
+  std::function<void(const std::function<void(Video&)>& visit)> forEachPanelVideo;
+  // Refreshes one row of `upgrades` (its button, price label and the upgrades dot); set by the scene.
+  std::function<void(Upgrade& row)> checkAfford;
   // The first-run gift.
   static constexpr float kFirstRunGift = 25;
 

@@ -82,4 +82,9 @@ inline constexpr std::array kAll{kGameManager,
                                  kProfileEditor,
                                  kAvatar};
 
+// The window a spot plays in: active exactly while an advertisement covers the screen, so what holds
+// still behind one (the heat meter, a flying bonus, the next deal's countdown) finds it by this tag only
+// then. Not in kAll, whose tags are all found at the start.
+inline constexpr char kAdSpot[] = "AdSpot";
+
 }  // namespace plk::tags

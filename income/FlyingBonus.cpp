@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ads/AdMobManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/BonusHandler.h"
@@ -25,7 +24,7 @@ void FlyingBonus::Start() {
 
 void FlyingBonus::Update() {
   // The icon waits behind an advertisement, so it cannot fly past unseen.
-  if (AdvertisementShowing(GetScene())) return;
+  if (GetScene().FindWithTag(tags::kAdSpot)) return;
   CheckPos();
   _age += static_cast<float>(GetScene().DeltaTime());
   if (bobPeriod > 0) Object().visual.animOffset = {0, bobHeight * std::sin(_age * 6.2831853f / bobPeriod)};

@@ -1,6 +1,5 @@
 #include "income/eCPM.h"
 
-#include "ads/AdMobManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "platform/core/ParticleSystem.h"
@@ -35,7 +34,7 @@ void eCPM::Click() {
 void eCPM::Handler() {
   if (progressBar) progressBar->transform.localScale = {clicks / toNext, 1, 0};
   // A player watching an advertisement cannot tap; the meter holds until the spot is closed.
-  if (AdvertisementShowing(GetScene())) return;
+  if (GetScene().FindWithTag(tags::kAdSpot)) return;
   if (isCounting) timer -= static_cast<float>(GetScene().DeltaTime());
   if (timer > 0) return;
   clicks -= 1;

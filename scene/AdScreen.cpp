@@ -28,6 +28,7 @@ SpotPlayer& BuildSpotWindow(Ui& base, GameObject& canvasRoot) {
   // Takes every tap, so nothing under the spot can be pressed while it plays.
   ui.Fill(window, ui.C("ink")).raycastTarget = true;
   player.window = &window;
+  window.SetTag(tags::kAdSpot);
 
   GameObject& animation = ui.Stretched(window, "Animation");
   Image& sky = ui.Fill(animation, ui.C("raised"));

@@ -1,23 +1,94 @@
 #include "scene/GameScene.h"
 
+#include "ads/AdMobManagerExtension.h"
+#include "audio/SoundsManager.h"
+#include "comments/CommentsHandler.h"
 #include "create/VideoHandler.h"
+#include "create/WebCam.h"
+#include "feed/PlayVideo.h"
+#include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "income/RevenueHandler.h"
 #include "platform/core/Animator.h"
 #include "scene/Builders.h"
 #include "services/InternetConnection.h"
 #include "services/NotificationManager.h"
 #include "services/PlayGamesController.h"
+#include "shop/Upgrade.h"
 #include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
 #include "ui/ProfileEditor.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
+#include "ui/tutorial.h"
 
 namespace plk {
 
 using namespace sceneui;
+
+namespace {
+// What the game's folders tell or ask of the folders above them: each includes only what lies below it,
+// so what goes upwards is connected here. A partner found by its tag is looked up when the news comes:
+// one that is not active then hears nothing.
+void ConnectNews(Scene& scene, SaveScript& save, PanelHandler& panels, VideoSwipe& feed,
+                 VideoHandler& composer, WebCam& camera) {
+  save.soundManager = scene.ComponentWithTag<SoundsManager>(tags::kAudioManager);
+  save.onLevelUp = [&save] {
+    if (save.soundManager) save.soundManager->Play("level_up");
+  };
+  save.onVideoCreated = [&scene] {
+    if (auto* column = scene.ComponentWithTag<VideoSwipe>(tags::kVideoSwipe)) column->OnVideoCreate();
+  };
+  save.onLuckyWithdrawal = [&scene](float amount) {
+    if (auto* revenue = scene.ComponentWithTag<RevenueHandler>(tags::kRevenue)) revenue->UpdateUI(amount);
+  };
+  save.onQuit = [&scene] {
+    if (auto* reminders = scene.ComponentWithTag<NotificationManager>(tags::kGameManager))
+      reminders->SendNotification();
+  };
+  save.forEachPanelVideo = [&scene](const std::function<void(Video&)>& visit) {
+    scene.ForEachObjectOfType<VideoObject>([&visit](const VideoObject& panel) {
+      if (panel.v) visit(*panel.v.Get());
+    });
+  };
+  save.checkAfford = [](Upgrade& row) { row.CheckAfford(); };
+
+  auto* flows = scene.ComponentWithTag<AdMobManagerExtension>(tags::kAdManagerExtension);
+  for (Upgrade* row : save.upgrades) {
+    row->panelHandler = &panels;
+    row->am = flows;
+    row->anotherPageShown = [row] {
+      return row->panelHandler && row->panelHandler->p != PanelHandler::panel::upgrades;
+    };
+    row->adUnderWay = [row] { return row->am && row->am->Awaits(row->b[0]); };
+    row->offerForAd = [row] {
+      if (row->am) row->am->FreeUpgrade(row->b[0], row);
+    };
+  }
+
+  feed.openComments = ShowCommentsOf;
+  feed.openProfile = [&scene] {
+    if (auto* shell = scene.ComponentWithTag<PanelHandler>(tags::kPanelHandler)) shell->ClickInfo();
+  };
+
+  composer.panels = &panels;
+  // The first-run guide hears of the composer while it is there (it goes once done).
+  composer.onDescribed = [&scene] {
+    auto* guide = scene.FindObjectOfType<tutorial>();
+    if (guide) guide->ClickButton(tutorial::kCategory);
+    return guide != nullptr;
+  };
+  composer.onCategoryChosen = [&scene] {
+    if (auto* guide = scene.FindObjectOfType<tutorial>(); guide && guide->popUpIndex == tutorial::kCategory)
+      guide->ClickButton(tutorial::kPublish);
+  };
+  camera.previewClip = [&camera](const std::string& path) {
+    if (auto* player = camera.GetComponent<PlayVideo>()) player->StartCoroutine(player->PlayVid(path));
+  };
+}
+}  // namespace
 
 void BuildGameScene(Scene& scene, const Content& content) {
   Ui ui(scene, content);
@@ -94,6 +165,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   });
   // The keyboard and the wheel, for players at a desktop.
   shell.AddComponent<KeyboardControls>();
+  ConnectNews(scene, save, panels, *home.feed, composer, camera);
 }
 
 }  // namespace plk

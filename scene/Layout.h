@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/ScreenShape.h"
 #include "platform/base/Math.h"
-#include "ui/ScreenShape.h"
 
 namespace plk {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/ScreenShape.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Button.h"
 #include "platform/core/Canvas.h"
@@ -14,7 +15,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "scene/Content.h"
-#include "ui/ScreenShape.h"
 
 namespace plk {
 class GridLayout;

@@ -118,20 +118,21 @@ tutorial& BuildTutorial(Ui& base, GameObject& canvasRoot, VideoHandler& composer
   for (std::size_t i = 0; i < std::size(kPops); ++i)
     BuildPop(ui, layer, guide, static_cast<int>(i + 1), kPops[i], guide.pops[i]);
 
-  // The controls that move the guide on (the composer calls 6 and 7 itself, each video panel's tap 9):
-  // a tour of the pages first, which a new channel can take before it has a video, then publishing,
-  // and withdrawing, which moves on before the timer would.
+  // The controls that move the guide on (the composer begins kCategory and kPublish, each video panel's
+  // tap kWithdraw): a tour of the pages first, which a new channel can take before it has a video, then
+  // publishing, and withdrawing, which moves on before the timer would.
   if (GameObject* bar = FindUnder(canvasRoot, "BottomBar")) {
-    CallsStep(*bar, "Upgrades", 2);
-    CallsStep(*bar, "Deals", 3);
-    CallsStep(*bar, "You", 4);
-    CallsStep(*bar, "New", 5);
+    CallsStep(*bar, "Upgrades", tutorial::kUpgrades);
+    CallsStep(*bar, "Deals", tutorial::kInbox);
+    CallsStep(*bar, "You", tutorial::kProfile);
+    CallsStep(*bar, "New", tutorial::kComposer);
   }
-  if (GameObject* empty = FindUnder(canvasRoot, "EmptyState")) CallsStep(*empty, "Publish", 5);
-  CallsStep(canvasRoot, "Withdraw", 10);
+  if (GameObject* empty = FindUnder(canvasRoot, "EmptyState"))
+    CallsStep(*empty, "Publish", tutorial::kComposer);
+  CallsStep(canvasRoot, "Withdraw", tutorial::kTapFast);
   // Only a publish that went through: the composer closes on it.
   composer.PublishButton->AddListener([&composer] {
-    if (!composer.anim->GetBool("isOpened")) Step(composer.GetScene(), 8);
+    if (!composer.anim->GetBool("isOpened")) Step(composer.GetScene(), tutorial::kTapVideo);
   });
   return guide;
 }

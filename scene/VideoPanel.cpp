@@ -93,7 +93,7 @@ GameObject& BuildPanelView(Ui& base, GameObject& parent) {
     video.shown->Click();
     video.shown->ClickParticles();
     // Tapping the first video is a lesson of the first-run guide.
-    if (auto* guide = video.GetScene().FindObjectOfType<tutorial>()) guide->ClickButton(9);
+    if (auto* guide = video.GetScene().FindObjectOfType<tutorial>()) guide->ClickButton(tutorial::kWithdraw);
   });
   tap.pressFeedback = false;
   video.clip = &tap;

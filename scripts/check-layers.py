@@ -9,7 +9,7 @@ for the game folders' order, on the sources.
 2. The game's objects read no backend header (SDL, FFmpeg, curl, GLib), directly or through another.
 3. The game folders include one another in one order: their graph has no cycle.
 
-usage: check-layers.py BUILD_DIR [--allow-cycles]
+usage: check-layers.py BUILD_DIR
 """
 import json
 import os
@@ -20,7 +20,8 @@ import sys
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 GAME_FOLDERS = ["game", "feed", "create", "shop", "income", "comments", "ads", "ui", "audio", "services",
                 "scene", "app"]
-GAME_TARGETS = ("plinkora_game",)
+# The game's libraries: plinkora_game (game/) and one plinkora_game_<folder> for each folder above it.
+GAME_TARGETS = ("plinkora_game",) + tuple(f"plinkora_game_{f}" for f in GAME_FOLDERS if f not in ("game", "app"))
 BACKEND = re.compile(r"/(SDL2|libav\w*|libsw\w*|curl|glib-2\.0|gio-unix-2\.0)/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.M)
 
@@ -133,7 +134,7 @@ def cycles(graph):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    args = sys.argv[1:]
     if len(args) != 1:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
@@ -142,10 +143,7 @@ def main():
     for component in cycles(graph):
         lines = [f"  {a} -> {b}: {graph[a][b]}" for a in component for b in graph[a] if b in component]
         message = "the game folders " + ", ".join(component) + " include one another:\n" + "\n".join(lines)
-        if "--allow-cycles" in sys.argv:
-            print("note: " + message)
-        else:
-            problems.append(message)
+        problems.append(message)
     problems = list(dict.fromkeys(problems))
     for p in problems:
         print(p)

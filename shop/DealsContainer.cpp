@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ads/AdMobManager.h"
+#include "game/Tags.h"
 #include "platform/base/Format.h"
 #include "platform/base/Math.h"
 #include "platform/core/Image.h"
@@ -35,7 +35,7 @@ void DealsContainer::CheckTime() {
     timer_text->text = Localize(timer, GetScene().prefs) + FormatGeneral(RoundHalfEven(timeInSec)) + "s";
   }
   // No offer arrives behind an advertisement.
-  if (!AdvertisementShowing(GetScene())) timeInSec -= static_cast<float>(GetScene().DeltaTime());
+  if (!GetScene().FindWithTag(tags::kAdSpot)) timeInSec -= static_cast<float>(GetScene().DeltaTime());
 }
 
 void DealsContainer::AddDeal() {

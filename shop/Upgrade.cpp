@@ -1,6 +1,5 @@
 #include "shop/Upgrade.h"
 
-#include "ads/AdMobManagerExtension.h"
 #include "audio/SoundsManager.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -9,7 +8,6 @@
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "ui/PanelHandler.h"
 
 namespace plk {
 
@@ -26,8 +24,6 @@ void Upgrade::Start() {
   minCost = cost;
   Notification = scene.ComponentWithTag<Image>(tags::kNotificationUpg);
   GameManager = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
-  panelHandler = scene.ComponentWithTag<PanelHandler>(tags::kPanelHandler);
-  am = scene.ComponentWithTag<AdMobManagerExtension>(tags::kAdManagerExtension);
   UpdateLanguage();
   level = scene.prefs.GetInt(upgradeName[0], 0);
   ChangeCost();
@@ -65,14 +61,14 @@ void Upgrade::CheckAfford() {
   bool unlocked = GameManager->level >= requiredLevel;
   bool affordable = GameManager->money >= cost;
   // A row whose advertisement is under way keeps its button disabled until the advertisement closes.
-  if (b[0]) b[0]->interactable = unlocked && !(am && am->Awaits(b[0]));
+  if (b[0]) b[0]->interactable = unlocked && !(adUnderWay && adUnderWay());
   if (lockIcon) lockIcon->SetActive(!unlocked);
   if (!unlocked) {
     SetText(upgradeCostText, Localize(lockedText, GetScene().prefs));
     ShowPrice(PriceState::locked);
     return;
   }
-  if (affordable && !seen && panelHandler && panelHandler->p != PanelHandler::panel::upgrades) {
+  if (affordable && !seen && anotherPageShown && anotherPageShown()) {
     if (Notification) Notification->Object().SetActive(true);
     seen = true;
   }
@@ -90,7 +86,7 @@ void Upgrade::Buy() {
   // Without the money the row is offered for a rewarded advertisement; the purchase then comes, if at
   // all, through WatchReward.
   if (!(GameManager->money >= cost)) {
-    if (am) am->FreeUpgrade(b[0], this);
+    if (offerForAd) offerForAd();
     return;
   }
   GameManager->money -= cost;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"
@@ -42,9 +43,16 @@ class Upgrade : public Component {
   Image* Notification = nullptr;
   WhatUpgrade upg = WhatUpgrade::perClick;
   float minCost = 0;
+  // The navigation and the reward flows, handed over by the scene; the row asks them through the
+  // three calls below.
   PanelHandler* panelHandler = nullptr;
-  // The reward flows, for a row the player cannot pay.
   AdMobManagerExtension* am = nullptr;
+  // Set by the scene: whether a page other than the upgrades page is shown (the dot is raised only
+  // then), whether the advertisement of the buy button is under way (it stays disabled until that
+  // closes), and the offer of this row for an advertisement when the player cannot pay.
+  std::function<bool()> anotherPageShown;
+  std::function<bool()> adUnderWay;
+  std::function<void()> offerForAd;
   // The dot was raised for this row since its last purchase.
   bool seen = false;
   Prefab prefabParticle;

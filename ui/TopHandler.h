@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/ScreenShape.h"
 #include "platform/core/Component.h"
 #include "platform/core/Localized.h"
-#include "ui/ScreenShape.h"
 
 namespace plk {
 

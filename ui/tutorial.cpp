@@ -3,6 +3,7 @@
 #include <string>
 
 #include "create/VideoHandler.h"
+#include "game/Video.h"
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -11,8 +12,6 @@
 namespace plk {
 
 namespace {
-constexpr std::int32_t kNoCategory = 1000000;
-
 void SetOpened(GameObject* g, float value) {
   if (!g) return;
   if (auto* animator = g->GetComponent<Animator>()) animator->SetFloat("isOpened", value);
@@ -33,22 +32,22 @@ void tutorial::Update() {
     SetOpened(startTut, 1);
   }
   if (popUpIndex == 0 && prefs.GetInt("pickedLanguage", 0) == 1) {
-    ClickButton(1);
+    ClickButton(kFeed);
     if (startTut) startTut->SetActive(false);
   }
-  if (popUpIndex == 6) {
-    if (!vh || vh->choosed_type == kNoCategory) return;
-    ClickButton(7);
+  if (popUpIndex == kCategory) {
+    if (!vh || vh->choosed_type == Video::kNoCategory) return;
+    ClickButton(kPublish);
   }
-  if (popUpIndex == 11 && !was11) {
+  if (popUpIndex == kSettings && !was11) {
     was11 = true;
-    StartTimer(12);
-  } else if (popUpIndex == 10 && !was10) {
+    StartTimer(kReady);
+  } else if (popUpIndex == kTapFast && !was10) {
     was10 = true;
-    StartTimer(11);
-  } else if (popUpIndex == 9 && !was9) {
+    StartTimer(kSettings);
+  } else if (popUpIndex == kWithdraw && !was9) {
     was9 = true;
-    StartTimer(10);
+    StartTimer(kTapFast);
   }
 }
 

@@ -12,11 +12,27 @@ class GameObject;
 class VideoHandler;
 
 // The first-run guide: after the privacy consent a start window asks for the language, then numbered
-// pop-ups walk the player through the game, one step at a time. Scene controls advance it with
-// ClickButton(their step), the composer with 6 and 7, timers with 10 to 12; once the step passes the
-// last pop-up the guide is done for good ("didTutorial").
+// pop-ups walk the player through the game, one step at a time. Scene controls and the composer advance
+// it with ClickButton(the step they begin), timers the last three; once the step passes the last pop-up
+// the guide is done for good ("didTutorial").
 class tutorial : public Component {
  public:
+  // The steps, named after what their pop-up is about; pop-up k shows during step k.
+  enum Step : int {
+    kFeed = 1,  // begun by the language choice
+    kUpgrades = 2,
+    kInbox = 3,
+    kProfile = 4,
+    kComposer = 5,
+    kCategory = 6,  // begun by a description long enough
+    kPublish = 7,   // begun by a category chosen during kCategory
+    kTapVideo = 8,
+    kWithdraw = 9,
+    kTapFast = 10,   // begun by a withdrawal, or by a timer 3 s into kWithdraw
+    kSettings = 11,  // 3 s into kTapFast
+    kReady = 12,     // 3 s into kSettings
+  };
+
   // Element k - 1 belongs to step k.
   std::vector<popUp> pops;
   GameObject* startTut = nullptr;

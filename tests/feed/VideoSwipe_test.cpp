@@ -148,6 +148,28 @@ TEST_F(VideoSwipeTest, ThreeVideosKeepAllThreePlayersOnAfterOneSwipe) {
   EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, true}));
 }
 
+// Rows stand a screen height apart on every screen, and so do the neighbours whose players run: on a
+// tall screen and on a short one as on the 1920-high one.
+TEST_F(VideoSwipeTest, ThePanelInViewAndItsNeighboursPlayOnEveryScreenHeight) {
+  for (int height : {1920, 2340, 1600}) {
+    SCOPED_TRACE(height);
+    settings.screen = {1080, height, {0, 0, 1080, static_cast<float>(height)}};
+    Reload();
+    Publish(3);
+    Frames(1);  // the invitation of an empty channel goes
+    // Oldest first: rows 2, 1 and 0 with the column at rest.
+    EXPECT_EQ(PlayersOn(), (std::vector<bool>{false, true, true})) << "the newest and its neighbour";
+    Swipe(-800);
+    Seconds(0.6);
+    ASSERT_EQ(Feed().currentVideo, 2);
+    ASSERT_EQ(ColumnY(), static_cast<float>(height));
+    EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, true})) << "the middle one and both neighbours";
+    Swipe(-800);
+    Seconds(0.6);
+    EXPECT_EQ(PlayersOn(), (std::vector<bool>{true, true, false})) << "the oldest and its neighbour";
+  }
+}
+
 // A swipe visits only the panels around its target; every panel of a long feed must still end as a
 // pass over all of them would leave it, also after a panel went (which no row list can know of).
 TEST_F(VideoSwipeTest, AcrossALongFeedOnlyThePanelsInReachPlayAndHoldViews) {
@@ -218,6 +240,28 @@ TEST_F(VideoSwipeTest, PublishingWhileTheFirstPanelIsInViewShowsTheNewVideo) {
   EXPECT_EQ(Feed().totalVideos, 0) << "counted at loading; catches up at the next end of a drag";
   Swipe(-100);  // a short swipe: glides back, but counts again
   EXPECT_EQ(Feed().totalVideos, 3);
+}
+
+// A save whose video file this version cannot read turns saving off; the channel still grows in memory,
+// and a swipe reaches every video it holds: the feed counts its list, not the count of the last save.
+class VideoSwipeWithSavingOffTest : public VideoSwipeTest {
+ protected:
+  VideoSwipeWithSavingOffTest() { saveFiles = true; }
+};
+
+TEST_F(VideoSwipeWithSavingOffTest, ASwipeReachesTheVideosPublishedSince) {
+  scene.reset();
+  prefs.SetFile(SaveScript::kVideoFile, "not a list of videos");
+  scene = MakeGameScene(settings, log, prefs);
+  Frames(1);
+  ASSERT_FALSE(Save().Loaded()) << "saving is off";
+  Publish(3);
+  Frames(1);
+  for (int want : {2, 3, 3}) {
+    Swipe(-800);
+    Seconds(0.6);
+    EXPECT_EQ(Feed().currentVideo, want);
+  }
 }
 
 // Past the newest or the oldest video the column still follows the finger one to one; what it uncovers is

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "create/VidChoose.h"
 #include "create/VideoHandler.h"
 #include "game/SaveScript.h"
 #include "platform/base/Log.h"
@@ -264,6 +265,19 @@ TEST_F(FirstRunTest, ConsentLanguageAndEveryStepByTheScenesOwnControls) {
   Reload();
   EXPECT_EQ(Guide(), nullptr) << "done for good";
   EXPECT_EQ(Save().videos.size(), 1u);
+}
+
+// Choosing a category at step 6 is itself what begins step 7, within the tap, not only the guide's check
+// at its next frame.
+TEST_F(FirstRunTest, ACategoryChosenAtStepSixBeginsStepSevenAtOnce) {
+  prefs.SetInt("PrivacyPolicy", 1);
+  prefs.SetInt("pickedLanguage", 1);
+  Reload();
+  for (int step = 2; step <= 6; ++step) Guide()->ClickButton(step);
+  auto* tile = scene->FindObjectOfType<VidChoose>();
+  ASSERT_NE(tile, nullptr);
+  tile->Select();
+  EXPECT_EQ(Guide()->popUpIndex, 7) << "before any frame";
 }
 
 TEST_F(FirstRunTest, TheComposersOneCallIsSpentWhenTheDescriptionComesEarly) {

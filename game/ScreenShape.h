@@ -8,8 +8,8 @@ struct Screen;
 // bars and the video panel's columns pulled inwards.
 bool IsTall(const Screen& screen);
 
-// One value of the layout for ordinary and for tall screens. The scene writes both where it builds the
-// element; the component that moves the element applies the one for the screen.
+// One value of the layout for ordinary and for tall screens, as the screen's layout file gives both; the
+// component that moves the element applies the one for the screen.
 template <typename T>
 struct Shaped {
   T normal{};

@@ -1,4 +1,4 @@
-#include "ui/ScreenShape.h"
+#include "game/ScreenShape.h"
 
 #include "platform/core/Scene.h"
 
