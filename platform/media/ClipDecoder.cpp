@@ -352,8 +352,13 @@ bool ClipWorker::AtEnd() {
     Fail("no picture could be decoded");
     return false;
   }
-  // A seek target past the last frame (a clip shorter than its file claims) starts over from the top.
+  // A seek target past the last frame (a clip shorter than its file claims) starts over from the top; a
+  // pass from the top itself that reached no picture (all stamped before the start) would loop for ever.
   const bool overshot = passedTarget == 0;
+  if (overshot && skipUntil <= kDueSlack) {
+    Fail("no picture is stamped at or after its start");
+    return false;
+  }
   const double end = offset + lapEnd;
   {
     std::unique_lock lock(shared.mutex);

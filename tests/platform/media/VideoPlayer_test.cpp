@@ -331,6 +331,10 @@ TEST_F(VideoPlayerBadFileTest, FileThatCannotPlayWarnsOnceAndNeverPrepares) {
       {"index cut short", [&] { return Write("header.mp4", Prefix(600)); }, ""},
       {"first picture cut short", [&] { return Write("cut.mp4", Prefix(1500)); },
        "no picture could be decoded"},
+      // before-start.mp4, found by the fuzzer: its pictures decode, every one stamped before the clip's
+      // start, so a pass from the top reaches none; the player once looped over it for ever.
+      {"every picture before the start", [] { return Clip("before-start.mp4"); },
+       "no picture is stamped at or after its start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
