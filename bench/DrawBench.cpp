@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "feed/VideoObject.h"
+#include "game/SaveScript.h"
 #include "game/Video.h"
 #include "game/VideoFile.h"
-#include "platform/base/FileSystem.h"
 #include "platform/core/Image.h"
 #include "platform/core/RawImage.h"
 #include "platform/core/Scene.h"
@@ -43,9 +44,10 @@ struct Channel {
     std::vector<Video*> pointers;
     for (Video& v : records) pointers.push_back(&v);
     auto bytes = videofile::EncodeVideos(pointers);
-    std::string error;
-    files::WriteAtomic((dir / "data").string(), std::string(bytes.begin(), bytes.end()), error);
     PlayerPrefs prefs((dir / "prefs").string());
+    // The video file as a save of this version holds it (a file of the old layout beside the store is
+    // taken only from a whole old save).
+    prefs.SetFile(SaveScript::kVideoFile, std::string(bytes.begin(), bytes.end()));
     prefs.SetInt("videos", 3);
     prefs.SetInt("tookMoney", 1);
     // Past the privacy window and the first-run guide.
@@ -68,6 +70,11 @@ std::unique_ptr<Game> StartGame(const Channel& channel, std::string& error) {
   options.dataDir = channel.dir.string();
   auto game = std::make_unique<Game>(options);
   if (!game->Start(error)) return nullptr;
+  game->Frame(1.0 / 60, error);  // the saved state loads in the first frame
+  if (game->GetScene().FindObjectsOfType<VideoObject>().size() != 3) {
+    error = "the bench's channel did not load";
+    return nullptr;
+  }
   return game;
 }
 
