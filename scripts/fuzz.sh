@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (the code under test instrumented too) and runs each for RUNS inputs
-# (default 100000; CI uses fewer) in JOBS parallel processes (default 1). Each target starts from the
+# (default 100000; CI uses fewer) in JOBS parallel processes (default 1), for at most SECONDS each when
+# given (a corpus can grow slow inputs: the player waits up to 2 s a frame for a clip that stalls). Each target starts from the
 # minimized corpus of fuzz/corpus.tar.xz (one archive, so a merge is one file in a diff, not hundreds),
 # the named seeds of fuzz/seeds/<target>, the files fuzz/MakeSeeds.cpp writes and the test data
 # (tests/data/nrbf, the clips of tests/data). Everything is unpacked into build/fuzz/corpus, where new
 # inputs go too.
 # Targets: nrbf (the record-stream decoder), videos (the video file's direct reader against it), prefs,
 # mp4 (the video player on a clip of any bytes).
-#   scripts/fuzz.sh [RUNS [JOBS]]
+#   scripts/fuzz.sh [RUNS [JOBS [SECONDS]]]
 #   scripts/fuzz.sh merge    folds what build/fuzz/corpus found into fuzz/corpus.tar.xz, minimized
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,7 @@ fi
 
 runs="${1:-100000}"
 jobs="${2:-1}"
+seconds="${3:-0}"
 mkdir -p "$work"
 tar -xJf "$archive" -C "$work"
 for target in "${targets[@]}"; do
@@ -67,7 +69,7 @@ for target in "${targets[@]}"; do
   # The MP4 seeds are whole small clips, longer than the other targets' inputs.
   max_len=4096
   if [ "$target" = mp4 ]; then max_len=8192; fi
-  (cd "$logs" && "../plinkora_fuzz_$target" "${parallel[@]}" -runs="$runs" -max_len="$max_len" -print_final_stats=1 \
+  (cd "$logs" && "../plinkora_fuzz_$target" "${parallel[@]}" -runs="$runs" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$PWD/../$target-" "../corpus/$target" >run.log 2>&1) || status=$?
   [ "$jobs" -gt 1 ] || cp "$logs/run.log" "$logs/fuzz-0.log"
   grep -hE "^Done|stat::number_of_executed_units|INITED|ERROR|SUMMARY" "$logs"/fuzz-*.log || true
