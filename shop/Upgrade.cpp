@@ -72,6 +72,8 @@ void Upgrade::CheckAfford() {
     if (Notification) Notification->Object().SetActive(true);
     seen = true;
   }
+  if (_wasAffordable && !affordable) _offerTakesTapsAt = GetScene().Time() + kOfferSettle;
+  _wasAffordable = affordable;
   // The advertisement offer reads the same in both languages.
   SetText(upgradeCostText, "$" + FormatGeneral(cost) + (affordable ? "" : " or WATCH AD"));
   ShowPrice(affordable ? PriceState::affordable : PriceState::tooDear);
@@ -86,6 +88,12 @@ void Upgrade::Buy() {
   // Without the money the row is offered for a rewarded advertisement; the purchase then comes, if at
   // all, through WatchReward.
   if (!(GameManager->money >= cost)) {
+    const double now = GetScene().Time();
+    if (now < _offerTakesTapsAt) {
+      // Still the burst that ran the money out: each such tap waits the offer out again.
+      _offerTakesTapsAt = now + kOfferSettle;
+      return;
+    }
     if (offerForAd) offerForAd();
     return;
   }
