@@ -72,8 +72,6 @@ void Upgrade::CheckAfford() {
     if (Notification) Notification->Object().SetActive(true);
     seen = true;
   }
-  if (_wasAffordable && !affordable) _offerTakesTapsAt = GetScene().Time() + kOfferSettle;
-  _wasAffordable = affordable;
   // The advertisement offer reads the same in both languages.
   SetText(upgradeCostText, "$" + FormatGeneral(cost) + (affordable ? "" : " or WATCH AD"));
   ShowPrice(affordable ? PriceState::affordable : PriceState::tooDear);
@@ -99,6 +97,7 @@ void Upgrade::Buy() {
   }
   GameManager->money -= cost;
   Grant();
+  if (!(GameManager->money >= cost)) _offerTakesTapsAt = GetScene().Time() + kOfferSettle;
 }
 
 void Upgrade::WatchReward() {

@@ -79,11 +79,10 @@ class Upgrade : public Component {
   void Grant();
   void ShowPrice(PriceState state);
 
-  // A row that has just turned into the advertisement offer does not take the burst of taps that
-  // bought it out: the offer starts only after the row was left alone this long, so watching an
+  // A row whose own purchase has just turned it into the advertisement offer does not take the rest of
+  // the burst of taps: the offer starts only after the row was left alone this long, so watching an
   // advertisement is always a deliberate tap.
   static constexpr double kOfferSettle = 0.5;
-  bool _wasAffordable = false;
   double _offerTakesTapsAt = 0;
 };
 
