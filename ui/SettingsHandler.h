@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -46,7 +47,10 @@ class SettingsHandler : public Component {
   void MusicSwitch();
   void SoundSwitch();
   // Writes the other language and reloads the scene (which saves first, as quitting does).
+  // Switches the language; the scene reloads and comes back with this window open on its page.
   void LanguageSwitch();
+  // Set by the scene: shows the page the window belongs to (the profile page).
+  std::function<void()> showPage;
   void PrivacyPolicy();
   void Facebook();
 
