@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
+#include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScreenCapture.h"
 #include "platform/render/Renderer.h"
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
     std::fputs(options->version ? VersionText() : UsageText(), stdout);
     return 0;
   }
+  // Without a home the progress would land wherever the game was started from.
+  if (options->dataDir.empty() && files::DefaultDataDirectory("plinkora").empty())
+    return Fail("no home folder to keep the progress in: set HOME (or XDG_DATA_HOME) to an absolute path, "
+                "or give --data-dir");
   if (options->deliverReminders || options->installReminders || options->removeReminders)
     return RunReminderCommand(*options);
   if (!options->headless && !HasDisplay())

@@ -21,11 +21,7 @@ bool IsPlainPath(const std::string& path) {
 }  // namespace
 
 std::string ReminderHooks::DefaultConfigHome() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return config;
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return files::Join(home, ".config");
-  return "";
+  return files::XdgBaseDirectory("XDG_CONFIG_HOME", ".config");
 }
 
 std::string ReminderHooks::ServicePath() const {
