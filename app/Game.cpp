@@ -155,6 +155,10 @@ bool Game::Frame(double dt, std::string& error) {
   return true;
 }
 
+std::string Game::WindowIcon() const {
+  return files::Join(_contentDir, "../assets/icon.png");
+}
+
 std::string Game::DataDirectory() const {
   // Absolute, so what the game keeps of it (a recorded clip's file) means the same from any directory.
   std::string dir = _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;

@@ -24,8 +24,6 @@ namespace {
 
 using namespace plk;
 
-constexpr int kWindowWidth = 540;
-constexpr int kWindowHeight = 960;
 constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
 // The exit status of a run that ended with its progress not saved, so a script can tell it from a crash.
 constexpr int kNotSaved = 3;
@@ -95,7 +93,10 @@ int RunWindow(Game& game) {
   std::string error;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
   Window window;
-  if (!window.Open("Plinkora", width, height, kWindowWidth, kWindowHeight, error)) return Fail(error);
+  // The window's place per display is remembered in the configuration folder (none without a home).
+  std::string config = files::DefaultConfigDirectory("plinkora");
+  std::string placeFile = config.empty() ? "" : files::Join(config, "window.json");
+  if (!window.Open("Plinkora", width, height, placeFile, game.WindowIcon(), game.log(), error)) return Fail(error);
   Renderer renderer(window.Renderer(), width, height, game.Sprites(), Renderer::FindSystemFonts());
   // Clips come at the window's size, but a run that ends in a screenshot keeps them at their own.
   renderer.KeepPicturesAtOwnSize(!o.screenshot.empty());
@@ -137,6 +138,8 @@ int RunWindow(Game& game) {
   SDL_DelEventWatch(WatchReloadKey, &reloadKey);
 #endif
   game.Quit();
+  if (!window.RememberPlace(error)) game.log().Info("The window's place is not remembered: " + error);
+  error.clear();
   const bool progressSaved = ProgressSaved(game);
   bool saved = Screenshot(game, error);
   game.SetRenderer(nullptr);
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
   if (!options->headless && !HasDisplay())
     return Fail("no display found (set DISPLAY, or run with --headless)");
 
+  Window::PrepareDesktop("Plinkora", "example.plinkora.Plinkora");
   std::signal(SIGINT, RequestQuit);
   std::signal(SIGTERM, RequestQuit);
   if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
