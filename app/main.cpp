@@ -25,6 +25,9 @@ namespace {
 using namespace plk;
 
 constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
+// While hidden the game steps once a second; a longer gap (the machine slept) counts as this.
+constexpr int kHiddenStep = 1000;
+constexpr double kLongestHiddenStep = 2.0;
 // The exit status of a run that ended with its progress not saved, so a script can tell it from a crash.
 constexpr int kNotSaved = 3;
 
@@ -117,11 +120,17 @@ int RunWindow(Game& game) {
     // Sound holds where it is while nobody can see the game, and goes on from there.
     game.GetScene().services.audio->SetPaused(window.Hidden());
     if (window.Hidden()) {
-      SDL_Delay(100);  // nothing to show: sleep instead of spinning
-      last = SDL_GetPerformanceCounter();
-      --f;
+      // The economy goes on, a step a second (views, deals, comments, saving), with nothing drawn and
+      // no clip decoded; an event (the window shown again) ends the wait at once.
+      game.GetScene().hidden = true;
+      window.WaitForEvent(kHiddenStep);
+      Uint64 now = SDL_GetPerformanceCounter();
+      double real = std::min(kLongestHiddenStep, static_cast<double>(now - last) / frequency);
+      last = now;
+      if (!game.Frame(o.dtGiven ? o.dt : real, error)) return Fail(error);
       continue;
     }
+    game.GetScene().hidden = false;
     Uint64 now = SDL_GetPerformanceCounter();
     double real = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
     last = now;

@@ -34,6 +34,8 @@ class Window {
   // Handles pending events, passing input to the scene; false once the player closed the window.
   bool PumpEvents(Scene& scene);
   bool Hidden() const { return _hidden; }
+  // Sleeps until an event arrives or `milliseconds` pass (a hidden window's wait).
+  static void WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
   // The window lost what it showed (uncovered, resized) since the last call: the next frame must be drawn.
   bool TakeDamage() { return std::exchange(_damaged, false); }
   SDL_Renderer* Renderer() const { return _renderer; }
