@@ -42,7 +42,7 @@ def main(series_path, events_path, out):
             ax.plot(hours, values, label=strategy, color=colour, linewidth=1.2)
             for e in events.get(strategy, []):
                 if e["kind"] == "wall" and column == "money":
-                    ax.axvspan(float(e["hours"]), float(e["what"]), color=colour, alpha=0.08)
+                    ax.axvspan(float(e["hours"]), float(e["what"]), color=colour, alpha=0.05)
                 if e["kind"] in ("level", "category") and column in ("level", "money"):
                     ax.axvline(float(e["hours"]), color=colour, alpha=0.35,
                                linestyle="-" if e["kind"] == "level" else ":", linewidth=0.8)
