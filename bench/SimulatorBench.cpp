@@ -3,9 +3,11 @@
 // 60 frames a second; and a simulated week of each strategy against its budget of 10 s.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
@@ -17,6 +19,10 @@ using namespace plk;
 using namespace plk::balance;
 
 constexpr double kSpanMinutes = 2;
+
+double Fastest(const std::vector<double>& runs) {
+  return *std::min_element(runs.begin(), runs.end());
+}
 
 Plan Tapping(double hours) {
   Plan plan;
@@ -37,7 +43,11 @@ void BM_SimulatedSpan(benchmark::State& state) {
   }
   state.counters["game_seconds"] = kSpanMinutes * 60;
 }
-BENCHMARK(BM_SimulatedSpan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SimulatedSpan)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 // The floor: the plain headless game, 60 frames a second, the clips decoded, the same player's first video
 // published and five taps a second.
@@ -73,7 +83,11 @@ void BM_PlainHeadless60fps(benchmark::State& state) {
   std::filesystem::remove(script);
   state.counters["game_seconds"] = kSpanMinutes * 60;
 }
-BENCHMARK(BM_PlainHeadless60fps)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainHeadless60fps)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 // A week of each strategy; the budget is 10 s.
 void BM_SimulatedWeek(benchmark::State& state) {
@@ -95,6 +109,7 @@ BENCHMARK(BM_SimulatedWeek)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)
+    ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -189,7 +189,8 @@ class Player {
       if (_level > 0 && save->level > _level) {
         _result.events.push_back({hours, "level", std::to_string(save->level)});
         for (const auto& [required, name] : Categories(scene))
-          if (required > _level && required <= save->level) _result.events.push_back({hours, "category", name});
+          if (required > _level && required <= save->level)
+            _result.events.push_back({hours, "category", name});
         for (Upgrade* u : save->upgrades)
           if (u->requiredLevel > _level && u->requiredLevel <= save->level)
             _result.events.push_back({hours, "upgrade", u->upgradeName[0]});
@@ -303,7 +304,7 @@ class Player {
     });
     // Until the composer was opened once its price is unknown: the first video is free.
     bool video = !_videoPrice || std::any_of(offers.begin(), offers.end(),
-                                              [](const Offer& o) { return o.kind == Offer::Kind::Video; });
+                                             [](const Offer& o) { return o.kind == Offer::Kind::Video; });
     if (!_videoPrice || (video && (_plan.strategy != Strategy::greedy || unpublishedCategory))) {
       PlanPublish(scene);
       return true;
@@ -365,7 +366,8 @@ class Player {
       // The newest unlocked category whose tile is in view; the strip is not scrolled.
       VidChoose* best = nullptr;
       for (VidChoose* tile : s.FindObjectsOfType<VidChoose>()) {
-        if (!tile->button || tile->requiredLevel > save->level || (best && tile->requiredLevel <= best->requiredLevel))
+        if (!tile->button || tile->requiredLevel > save->level ||
+            (best && tile->requiredLevel <= best->requiredLevel))
           continue;
         GameObject& at = tile->button->Object();
         if (Inside(s.HitTest(ScreenRectOf(s, at).Center()), at)) best = tile;
@@ -561,8 +563,8 @@ std::optional<Result> Simulate(const Plan& plan, std::string& error) {
       player.EndSession(game);
       if (i + 1 == sessions.size()) result.state = DumpState(game.GetScene());
     };
-    if (!PlaySession(plan, world, channel.path.string(), static_cast<int>(i), sessions[i], "", act,
-                     atEnd, error))
+    if (!PlaySession(plan, world, channel.path.string(), static_cast<int>(i), sessions[i], "", act, atEnd,
+                     error))
       return std::nullopt;
     if (!plan.scriptDir.empty()) {
       std::ofstream out(std::filesystem::path(plan.scriptDir) / ("session-" + std::to_string(i) + ".txt"));
@@ -585,7 +587,8 @@ std::optional<nlohmann::json> Replay(const Plan& plan, std::string& error) {
   nlohmann::json state;
   const std::vector<Session> sessions = Sessions(plan);
   for (std::size_t i = 0; i < sessions.size(); ++i) {
-    std::string script = (std::filesystem::path(plan.scriptDir) / ("session-" + std::to_string(i) + ".txt")).string();
+    std::string script =
+        (std::filesystem::path(plan.scriptDir) / ("session-" + std::to_string(i) + ".txt")).string();
     auto atEnd = [&](Game& game) {
       if (i + 1 == sessions.size()) state = DumpState(game.GetScene());
     };
@@ -634,7 +637,8 @@ std::string Summary(const Result& r) {
 
 bool WriteSeries(const std::vector<Result>& results, const std::string& path, std::string& error) {
   std::ofstream out(path);
-  out << "strategy,hours,money,salary,income_per_second,per_tap,per_second,level,followers,videos,purchases\n";
+  out << "strategy,hours,money,salary,income_per_second,per_tap,per_second,level,followers,videos,"
+         "purchases\n";
   out.precision(9);
   for (const Result& r : results)
     for (const Sample& s : r.samples)
@@ -653,7 +657,8 @@ bool WriteEvents(const std::vector<Result>& results, const std::string& path, st
   out << "strategy,hours,kind,what\n";
   out.precision(9);
   for (const Result& r : results)
-    for (const Event& e : r.events) out << NameOf(r.strategy) << ',' << e.hours << ',' << e.kind << ",\"" << e.what << "\"\n";
+    for (const Event& e : r.events)
+      out << NameOf(r.strategy) << ',' << e.hours << ',' << e.kind << ",\"" << e.what << "\"\n";
   for (const Result& r : results)
     for (const Wall& w : r.walls)
       out << NameOf(r.strategy) << ',' << w.fromHours << ",wall," << w.toHours << '\n';

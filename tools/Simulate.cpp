@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
   if (!chart.empty()) {
     std::string python = PythonWithMatplotlib();
     if (python.empty()) {
-      std::fprintf(stderr, "plinkora-simulate: no python3 with matplotlib (apt-get install python3-matplotlib)\n");
+      std::fprintf(stderr,
+                   "plinkora-simulate: no python3 with matplotlib (apt-get install python3-matplotlib)\n");
       return 1;
     }
     if (Run({python, PLINKORA_PLOT_SCRIPT, series, events, chart}) != 0) {

@@ -87,7 +87,8 @@ TEST(BalanceSimulation, IsDeterministicAndEqualsTheGamesOwnRunOfItsScripts) {
       << nlohmann::json::diff(EconomyOf(first->state), EconomyOf(again->state)).dump();
   EXPECT_EQ(again->state["log"], first->state["log"]);
   ASSERT_EQ(again->samples.size(), first->samples.size());
-  for (std::size_t i = 0; i < first->samples.size(); ++i) EXPECT_EQ(again->samples[i].money, first->samples[i].money);
+  for (std::size_t i = 0; i < first->samples.size(); ++i)
+    EXPECT_EQ(again->samples[i].money, first->samples[i].money);
 
   // The same inputs through the game's own loop and input scripts, the clips decoded: the same game.
   Plan withPictures = plan;
