@@ -577,6 +577,7 @@ std::optional<Result> Simulate(const Plan& plan, std::string& error) {
   }
   result.sessions = static_cast<int>(sessions.size());
   result.walls = FindWalls(player.Moments(), plan.hours);
+  MarkAway(result.walls, sessions);
   return result;
 }
 
@@ -610,6 +611,18 @@ std::vector<Wall> FindWalls(const std::vector<Affordable>& moments, double endHo
   return walls;
 }
 
+void MarkAway(std::vector<Wall>& walls, const std::vector<Session>& sessions) {
+  for (Wall& w : walls) {
+    double online = 0;
+    for (const Session& s : sessions) {
+      double from = std::max(w.fromHours, s.start / 3600);
+      double to = std::min(w.toHours, (s.start + static_cast<double>(s.frames) * kStep) / 3600);
+      online += std::max(0.0, to - from);
+    }
+    w.awayHours = w.toHours - w.fromHours - online;
+  }
+}
+
 std::string Summary(const Result& r) {
   std::ostringstream out;
   out << NameOf(r.strategy) << ":";
@@ -630,7 +643,7 @@ std::string Summary(const Result& r) {
   out << " walls";
   if (r.walls.empty()) out << " none";
   for (const Wall& w : r.walls)
-    out << " " << Hours(w.fromHours) << "-" << Hours(w.toHours) << " ("
+    out << " " << Hours(w.fromHours) << "-" << Hours(w.toHours) << " (" << Hours(w.awayHours) << " away, "
         << (w.next.empty() ? "nothing by the end" : "then " + w.next) << ")";
   return out.str();
 }

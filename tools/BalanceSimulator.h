@@ -79,6 +79,8 @@ struct Wall {
   double toHours = 0;
   // What became affordable at its end; empty when the simulation ended first.
   std::string next;
+  // How much of it the player was away (the game closed).
+  double awayHours = 0;
 };
 
 struct Result {
@@ -108,6 +110,8 @@ struct Affordable {
   std::string what;
 };
 std::vector<Wall> FindWalls(const std::vector<Affordable>& moments, double endHours, double longest = 1);
+// Fills in how much of each wall falls outside the sessions.
+void MarkAway(std::vector<Wall>& walls, const std::vector<Session>& sessions);
 
 // One line: when each level and category came, the first affordable deal, money at the end, the walls.
 std::string Summary(const Result& result);

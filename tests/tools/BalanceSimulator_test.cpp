@@ -34,6 +34,14 @@ TEST(BalanceWalls, StretchesLongerThanAnHourBetweenAffordableMoments) {
   }
 }
 
+TEST(BalanceWalls, TheTimeAwayIsWhatNoSessionCovers) {
+  // Sessions at 0-1 h and 6-7 h; a wall from 0.5 h to 6.5 h has 5 hours away.
+  std::vector<Wall> walls = {{0.5, 6.5, "x"}, {7, 9, ""}};
+  MarkAway(walls, {{0, 3600}, {6 * 3600, 3600}});
+  EXPECT_DOUBLE_EQ(walls[0].awayHours, 5);
+  EXPECT_DOUBLE_EQ(walls[1].awayHours, 2);
+}
+
 TEST(BalanceSessions, SpreadOverTheDayAndCutAtTheEnd) {
   Plan tapper;
   tapper.strategy = Strategy::tapper;
