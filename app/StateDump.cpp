@@ -145,8 +145,7 @@ void CollectWindows(const GameObject& object, json& out) {
   for (const auto& child : object.Children()) {
     if (child->IsDestroyed()) continue;
     for (const Animator* animator : child->GetComponents<Animator>())
-      if (animator->windowStyle != Animator::WindowStyle::None)
-        out[child->Path()] = animator->WindowOpen();
+      if (animator->windowStyle != Animator::WindowStyle::None) out[child->Path()] = animator->WindowOpen();
     CollectWindows(*child, out);
   }
 }

@@ -8,10 +8,10 @@
 #include "platform/base/Utf8.h"
 #include "platform/core/Button.h"
 #include "platform/core/InputField.h"
-#include "ui/PanelHandler.h"
-#include "ui/SettingsHandler.h"
 #include "scene/Builders.h"
 #include "scene/ShellUi.h"
+#include "ui/PanelHandler.h"
+#include "ui/SettingsHandler.h"
 #include "ui/tutorial.h"
 
 namespace plk::sceneui {

@@ -6,8 +6,8 @@
 #include "game/Video.h"
 #include "platform/core/Animator.h"
 #include "platform/core/DrawList.h"
-#include "platform/core/Image.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Image.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 
@@ -84,7 +84,8 @@ GameObject* tutorial::PointAtControl() {
     const bool above = centre.y > scene.screen.height / 2.f;
     const float gap = rect.h / 2 + kRingMargin / 2 + kArrowGap;
     pop.arrow->transform.anchorMin = pop.arrow->transform.anchorMax = {0.5f, 0.5f};
-    pop.arrow->SetWorldPosition(scene.camera.ScreenToWorldPoint({centre.x, centre.y + (above ? -gap : gap), 0}));
+    pop.arrow->SetWorldPosition(
+        scene.camera.ScreenToWorldPoint({centre.x, centre.y + (above ? -gap : gap), 0}));
     if (auto* picture = pop.arrow->GetComponent<Image>()) picture->sprite = above ? "arrow_down" : "arrow_up";
   }
   return control;

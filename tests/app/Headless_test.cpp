@@ -148,8 +148,7 @@ TEST_F(Headless, AFirstRunGoesFromConsentThroughTheWholeGuideToTheFirstVideo) {
             "220 click Canvas/Composer/Sheet/Publish\n"
             "260 tap 540 900\n"
             "300 click Withdraw\n" +
-            taps +
-            "360 click " + bar +
+            taps + "360 click " + bar +
             "You\n"
             "380 click Canvas/Game/YouPage/Settings\n"
             "420 click Canvas/SettingsWindow/Sheet/Close\n"

@@ -22,9 +22,9 @@ class ScriptedPlay : public ::testing::Test {
     fs::remove_all(dir / "data");
     std::ofstream(dir / "script.txt") << script;
     std::string command = "\"" PLINKORA_BINARY "\" --headless --data-dir " + (dir / "data").string() +
-                          " --input " + (dir / "script.txt").string() + " --frames " + std::to_string(frames) +
-                          " --dump-state " + (dir / "state.json").string() + " " + more + " 2>\"" +
-                          (dir / "stderr").string() + "\"";
+                          " --input " + (dir / "script.txt").string() + " --frames " +
+                          std::to_string(frames) + " --dump-state " + (dir / "state.json").string() + " " +
+                          more + " 2>\"" + (dir / "stderr").string() + "\"";
     int status = std::system(command.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::ifstream err(dir / "stderr");
@@ -87,8 +87,8 @@ TEST_F(ScriptedPlay, TheBonusWindowsTakePaysOnceHoweverItIsTapped) {
 TEST_F(ScriptedPlay, ABurstOfBuyingEndsWithoutAnAdvertisementAndAPauseThenATapStartsOne) {
   // 25 dollars buy the first row five times (1 + 3 + 5 + 7 + 9); the burst goes on ten taps longer.
   const std::string buy = "click Canvas/Game/UpgradesPage/List/Content/Row0/Card/Buy";
-  const std::string burst = std::string(kFirstVideo) + "60 click Canvas/Hud/BottomPanel/BottomBar/Upgrades\n" +
-                            Lines(70, 84, buy);
+  const std::string burst =
+      std::string(kFirstVideo) + "60 click Canvas/Hud/BottomPanel/BottomBar/Upgrades\n" + Lines(70, 84, buy);
   auto state = Play(burst, 200);
   ASSERT_FALSE(state.is_null());
   EXPECT_EQ(state["SaveScript"]["clickPower"], 51);
@@ -141,8 +141,7 @@ TEST_F(ScriptedPlay, TheCommentsWindowCountsDownWhatIsLeftAndShowsOnlyItsVideo) 
   ASSERT_FALSE(after.is_null());
   const int rows = after["commentRowsShown"];
   EXPECT_GT(rows, 0) << countdown;
-  EXPECT_EQ(after["texts"]["Canvas/CommentsWindow/Sheet/Title"],
-            std::to_string(rows) + " of 60 comments");
+  EXPECT_EQ(after["texts"]["Canvas/CommentsWindow/Sheet/Title"], std::to_string(rows) + " of 60 comments");
 
   // By 500 s the second video's first batch (no rows) has long come: the list still shows the first's.
   auto later = Play(kTwoVideos, 1000, "--dt 0.5");
@@ -167,20 +166,31 @@ TEST_F(ScriptedPlay, SwitchingTheLanguageComesBackToTheSettingsWindowInTheNewLan
 // The description written before its step: typed, the composer left, the tour of the pages, back.
 TEST_F(ScriptedPlay, TheGuideMovesOnWhenADescriptionWrittenEarlierIsThereAtItsStep) {
   const std::string bar = "click Canvas/Hud/BottomPanel/BottomBar/";
-  auto state = Play("0 set prefs.PrivacyPolicy 1\n"
-                    "0 set prefs.pickedLanguage 1\n"
-                    "10 " + bar + "New\n"
-                    "20 click PublishClip\n"
-                    "50 click Description\n"
-                    "52 text early words\n"
-                    "60 click Canvas/Composer/Sheet/Cancel\n"
-                    "80 click Canvas/NewVideoPage/Close\n"
-                    "90 " + bar + "Upgrades\n"
-                    "100 " + bar + "Deals\n"
-                    "110 " + bar + "You\n"
-                    "120 " + bar + "New\n"
-                    "130 click PublishClip\n",
-                    170);
+  auto state = Play(
+      "0 set prefs.PrivacyPolicy 1\n"
+      "0 set prefs.pickedLanguage 1\n"
+      "10 " +
+          bar +
+          "New\n"
+          "20 click PublishClip\n"
+          "50 click Description\n"
+          "52 text early words\n"
+          "60 click Canvas/Composer/Sheet/Cancel\n"
+          "80 click Canvas/NewVideoPage/Close\n"
+          "90 " +
+          bar +
+          "Upgrades\n"
+          "100 " +
+          bar +
+          "Deals\n"
+          "110 " +
+          bar +
+          "You\n"
+          "120 " +
+          bar +
+          "New\n"
+          "130 click PublishClip\n",
+      170);
   ASSERT_FALSE(state.is_null());
   const auto& windows = state["windows"];
   EXPECT_EQ(windows["Canvas/Tutorial/Tip5"], false) << "the description step did not stick";

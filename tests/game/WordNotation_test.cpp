@@ -91,10 +91,17 @@ TEST(ViewsGain, TheWordFitsTheNumberShownInBothLanguages) {
     const char* shown;
   };
   const Gain cases[] = {
-      {1, 0, "+1 view"},         {2, 0, "+2 views"},          {0, 0, "+0 views"},
-      {12345, 0, "+12.3K views"}, {1, 1, "+1 wyświetlenie"},   {3, 1, "+3 wyświetlenia"},
-      {5, 1, "+5 wyświetleń"},    {12, 1, "+12 wyświetleń"},   {22, 1, "+22 wyświetlenia"},
-      {112, 1, "+112 wyświetleń"}, {12345, 1, "+12.3K wyświetleń"},
+      {1, 0, "+1 view"},
+      {2, 0, "+2 views"},
+      {0, 0, "+0 views"},
+      {12345, 0, "+12.3K views"},
+      {1, 1, "+1 wyświetlenie"},
+      {3, 1, "+3 wyświetlenia"},
+      {5, 1, "+5 wyświetleń"},
+      {12, 1, "+12 wyświetleń"},
+      {22, 1, "+22 wyświetlenia"},
+      {112, 1, "+112 wyświetleń"},
+      {12345, 1, "+12.3K wyświetleń"},
   };
   for (const Gain& c : cases) {
     SCOPED_TRACE(c.shown);

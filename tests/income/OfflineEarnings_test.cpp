@@ -289,8 +289,12 @@ TEST(OfflineAwayTime, SaysHowLongThePlayerWasAwayInMinutesHoursOrDays) {
     int language;
     const char* shown;
   };
-  const Case cases[] = {{30, 0, "1 min"},         {3599, 0, "59 min"},       {3600, 0, "1 h"},
-                        {2 * 3600 + 59, 1, "2 godz."}, {47 * 3600 + 3599, 0, "47 h"}, {48 * 3600, 0, "2 days"},
+  const Case cases[] = {{30, 0, "1 min"},
+                        {3599, 0, "59 min"},
+                        {3600, 0, "1 h"},
+                        {2 * 3600 + 59, 1, "2 godz."},
+                        {47 * 3600 + 3599, 0, "47 h"},
+                        {48 * 3600, 0, "2 days"},
                         {10 * 86400, 1, "10 dni"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
