@@ -33,6 +33,7 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   ui.HitArea(close);
   ui.Icon(close, "Icon", "close");
   ui.Press(close, [&settings] { settings.CloseUI(); });
+  w.modal->close = [&settings] { settings.CloseUI(); };
 
   Row(ui, sheet, "Language", settings.language_text, settings.language_t,
       [&settings] { settings.LanguageSwitch(); });
