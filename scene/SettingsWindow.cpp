@@ -39,6 +39,8 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
       [&settings] { settings.LanguageSwitch(); });
   Row(ui, sheet, "Music", settings.music_text, settings.music_t, [&settings] { settings.MusicSwitch(); });
   Row(ui, sheet, "Sound", settings.sounds_text, settings.sounds_t, [&settings] { settings.SoundSwitch(); });
+  Row(ui, sheet, "HoldToTap", settings.hold_text, settings.hold_t, [&settings] { settings.HoldSwitch(); });
+  settings.holdd = content.TextPair("settings_hold");
   settings.languagee = content.TextPair("settings_language");
   settings.musicc = content.TextPair("settings_music");
   settings.soundss = content.TextPair("settings_sound");

@@ -893,6 +893,12 @@ Modal* Scene::TopModal() const {
   return top;
 }
 
+Modal* Scene::WindowOf(const GameObject& object) const {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (auto* modal = o->GetComponent<Modal>()) return modal;
+  return nullptr;
+}
+
 bool Scene::InScope(const GameObject& object, const GameObject* scope) const {
   for (const GameObject* o = &object; o; o = o->Parent())
     if (o == scope) return true;
@@ -956,8 +962,11 @@ bool Scene::ScrollUnderPointer(int notches) {
   constexpr float kNotch = 160;
   GameObject* hit = HitTest(_pointer);
   for (GameObject* o = hit; o; o = o->Parent())
-    if (auto* list = o->GetComponent<ScrollView>(); list && list->enabled && list->content)
-      return list->ScrollBy(static_cast<float>(notches) * kNotch);
+    if (auto* list = o->GetComponent<ScrollView>(); list && list->enabled && list->content) {
+      // At its end the list still keeps the wheel: nothing behind it moves by surprise.
+      list->ScrollBy(static_cast<float>(notches) * kNotch);
+      return true;
+    }
   return false;
 }
 
@@ -998,7 +1007,7 @@ void Scene::HandleKey(const std::string& key) {
   // it while the window is open.
   for (std::size_t i = 0; i < _keyListeners.size(); ++i) {
     Component* c = _keyListeners[i];
-    if (c->enabled && c->Object().ActiveInHierarchy() && (!top || InScope(c->Object(), scope))) c->OnKey(key);
+    if (c->enabled && c->Object().ActiveInHierarchy() && WindowOf(c->Object()) == top) c->OnKey(key);
   }
 }
 

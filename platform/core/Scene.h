@@ -158,6 +158,7 @@ class Scene {
   // takes it alone, or, with no window open, each component that handles keys. Tab and Shift+Tab
   // ("ShiftTab"), Left and Right move the focus between the controls in reach, Return and a pad's A
   // ("PadA") press the focused one; the wheel ("WheelUp", "WheelDown") scrolls the list under the pointer.
+  // A component inside a window hears keys only while that window is the top-most open one.
   void Key(std::string name);
   // A key let go; every component that handles keys hears it, window or not (a hold ends anywhere).
   void KeyUp(std::string name);
@@ -277,6 +278,8 @@ class Scene {
   // The controls a tap could reach under `scope`, in reading order.
   std::vector<Button*> FocusableControls(GameObject& scope);
   bool InScope(const GameObject& object, const GameObject* scope) const;
+  // The nearest window holding the object, or null.
+  Modal* WindowOf(const GameObject& object) const;
   // Scrolls the list under the pointer by wheel notches; false when none is there or it cannot move.
   bool ScrollUnderPointer(int notches);
   void RunTimers();

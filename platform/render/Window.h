@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/render/Gamepad.h"
+
 namespace plk {
 
 class Scene;
@@ -45,6 +47,7 @@ class Window {
   bool _hidden = false;
   bool _mouseDown = false;
   bool _damaged = true;
+  Gamepad _gamepad;
 };
 
 }  // namespace plk
