@@ -275,3 +275,30 @@ TEST_F(ComposerTest, TheStripScrollsToItsLastTileWhichCanBeChosen) {
 
 }  // namespace
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+// Publish refused: the line that says why stands clear of the window's two buttons.
+TEST_F(ComposerTest, TheNoticeOfARefusedPublishCoversNeitherButton) {
+  Open();
+  Frames(30);
+  GameObject& cancel = *scene->Root().Find("Canvas/Composer/Sheet/Cancel");
+  GameObject& publish = *scene->Root().Find("Canvas/Composer/Sheet/Publish");
+  scene->Tap(ScreenRectOf(*scene, publish).Center());
+  Frames(2);
+  auto* notice = scene->FindObjectOfType<ShortNotice>();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(notice->Showing()) << "no category chosen: the tap is refused with a reason";
+  const RectF line = ScreenRectOf(*scene, *notice->banner);
+  for (GameObject* button : {&cancel, &publish}) {
+    SCOPED_TRACE(button->name);
+    const RectF b = ScreenRectOf(*scene, *button);
+    const bool apart = line.y + line.h < b.y || b.y + b.h < line.y || line.x + line.w < b.x || b.x + b.w < line.x;
+    EXPECT_TRUE(apart);
+  }
+  EXPECT_LE(line.y + line.h, static_cast<float>(scene->screen.height)) << "on screen";
+}
+
+}  // namespace
+}  // namespace plk
