@@ -182,6 +182,9 @@ class Ui {
   Prefab Template(Prefab made);
   std::string Say(std::string_view key) const { return Localize(_content.TextPair(key), _scene.prefs); }
   Color C(std::string_view key) const { return _content.Colour(key); }
+  // The theme colour a caption of `fontSize` takes on the fill of `look`: white wherever it reads (on the
+  // dark fills, on coral, on an outlined pill), ink on the light fills (sky, mint, gold).
+  std::string CaptionColourOn(const Look& look, float fontSize) const;
   // The entry's colour with its alpha.
   Color Colour(const Look& look) const {
     Color colour = C(look.colour);

@@ -22,6 +22,10 @@ namespace {
 constexpr std::int64_t kEvictAfterFrames = 120;
 constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
+// A shadowed text also carries a thin dark outline, so it holds its contrast on a clip of any brightness
+// (the soft shadow alone disappears on a dark clip and hardly helps on a white one).
+constexpr float kOutlineWidth = 2;
+constexpr std::uint8_t kOutlineAlpha = 200;
 constexpr float kDimmedAlpha = 0.45f;
 constexpr int kMinTextPixels = 6;
 // The largest sprite drawn, in pixels along its longer side: about twice the tallest screen.
@@ -762,7 +766,10 @@ void Renderer::DrawText(const DrawItem& item) {
   SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry.width),
                 static_cast<float>(entry.height)};
   const float shadowOffset = label.shadow ? kShadowOffset * item.scale : 0.f;
-  if (Covered({dst.x, dst.y, dst.w + shadowOffset + 1, dst.h + shadowOffset + 1})) return;
+  const float reach = label.shadow ? std::round(kOutlineWidth * item.scale) + 1 : 0.f;
+  if (Covered({dst.x - reach, dst.y - reach, dst.w + shadowOffset + 2 * reach + 1,
+               dst.h + shadowOffset + 2 * reach + 1}))
+    return;
   if (label.shadow) {
     SDL_FRect shadow = dst;
     shadow.x += shadowOffset;
@@ -770,6 +777,13 @@ void Renderer::DrawText(const DrawItem& item) {
     SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
     SDL_SetTextureAlphaMod(entry.texture, Scaled(kShadowAlpha, alpha * label.color.a / 255.f));
     SDL_RenderCopyF(_sdl, entry.texture, nullptr, &shadow);
+    const float w = std::max(1.f, std::round(kOutlineWidth * item.scale));
+    SDL_SetTextureAlphaMod(entry.texture, Scaled(kOutlineAlpha, alpha * label.color.a / 255.f));
+    for (Vec2 d : {Vec2{-w, 0}, Vec2{w, 0}, Vec2{0, -w}, Vec2{0, w}, Vec2{-w, -w}, Vec2{w, w}, Vec2{-w, w},
+                   Vec2{w, -w}}) {
+      SDL_FRect ring{dst.x + d.x, dst.y + d.y, dst.w, dst.h};
+      SDL_RenderCopyF(_sdl, entry.texture, nullptr, &ring);
+    }
   }
   SDL_SetTextureColorMod(entry.texture, label.color.r, label.color.g, label.color.b);
   SDL_SetTextureAlphaMod(entry.texture, Scaled(label.color.a, alpha));
