@@ -8,6 +8,7 @@
 #include "platform/core/InputField.h"
 #include "platform/core/RectMask.h"
 #include "platform/core/ScrollView.h"
+#include "ui/DisplayPrefs.h"
 #include "ui/FieldFocus.h"
 
 namespace plk::sceneui {
@@ -191,6 +192,10 @@ SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& na
   parts.close = &close.AddComponent<Button>();
   ui.AddControlSound(close, *parts.close);
   return parts;
+}
+
+float Ui::TextScale() const {
+  return display::TextScale(_scene.prefs);
 }
 
 std::string Ui::CaptionColourOn(const Look& look, float fontSize) const {

@@ -38,6 +38,12 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
       [&settings] { settings.LanguageSwitch(); });
   Row(ui, sheet, "Music", settings.music_text, settings.music_t, [&settings] { settings.MusicSwitch(); });
   Row(ui, sheet, "Sound", settings.sounds_text, settings.sounds_t, [&settings] { settings.SoundSwitch(); });
+  Row(ui, sheet, "TextSize", settings.textSize_text, settings.textSize_t,
+      [&settings] { settings.TextSizeSwitch(); });
+  Row(ui, sheet, "ReducedMotion", settings.motion_text, settings.motion_t,
+      [&settings] { settings.MotionSwitch(); });
+  settings.textSizee = content.TextPair("settings_text_size");
+  settings.motionn = content.TextPair("settings_reduced_motion");
   settings.languagee = content.TextPair("settings_language");
   settings.musicc = content.TextPair("settings_music");
   settings.soundss = content.TextPair("settings_sound");

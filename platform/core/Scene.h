@@ -185,6 +185,9 @@ class Scene {
   // True in the window: time follows the clock, so nothing may wait for background work (video decoding
   // shows its last picture instead). Headless runs keep it off and stay deterministic.
   bool realTime = false;
+  // Motion that only decorates is left out (particles, shakes, pops, drifts, bobbing) and windows and
+  // glides fade briefly instead of moving; what the motion told stays told another way.
+  bool reducedMotion = false;
   // The per-application data directory, where the player's files live.
   std::string dataDirectory;
 
