@@ -50,6 +50,9 @@ struct SceneOptions {
   Screen screen;
   // See Scene::realTime.
   bool realTime = false;
+  // Nobody can see the game (the window is minimised or hidden): the economy goes on, but what is only
+  // seen holds where it is (clips neither advance nor decode).
+  bool hidden = false;
   // The per-application data directory; empty keeps the player's files off disk.
   std::string dataDirectory;
   // Missing ones are filled with quiet stand-ins that the scene owns.
@@ -188,6 +191,9 @@ class Scene {
   // Motion that only decorates is left out (particles, shakes, pops, drifts, bobbing) and windows and
   // glides fade briefly instead of moving; what the motion told stays told another way.
   bool reducedMotion = false;
+  // Nobody can see the game (the window is minimised or hidden): the economy goes on, but what is only
+  // seen holds where it is (clips neither advance nor decode).
+  bool hidden = false;
   // The per-application data directory, where the player's files live.
   std::string dataDirectory;
 
