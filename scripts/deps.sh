@@ -10,7 +10,7 @@ packages=(
   ffmpeg libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libavdevice-dev libx264-dev
   fonts-noto-core fonts-dejavu-core xvfb xauth xdotool
-  dpkg-dev file desktop-file-utils appstream groff-base
+  dpkg-dev file desktop-file-utils appstream groff-base lintian binutils
   libglib2.0-dev dbus python3
 )
 
