@@ -19,6 +19,7 @@
 #include "services/ShareSheet.h"
 #include "services/SocialHandler.h"
 #include "ui/PanelHandler.h"
+#include "ui/PolicyReader.h"
 #include "ui/PrivacyPolicyUI.h"
 #include "ui/ProfileEditor.h"
 #include "ui/SettingsHandler.h"
@@ -41,6 +42,11 @@ void KeyboardControls::OnKey(std::string_view key) {
   // A spot covers the game: nothing under it answers, and Escape closes it as its close control does.
   if (auto* ads = GetScene().ComponentWithTag<AdMobManager>(tags::kAdManager); ads && ads->IsShowing()) {
     if (key == "Escape" && ads->screen) ads->screen->Close();
+    return;
+  }
+  // The policy's reader is over every window but a spot: Escape closes it, other keys reach nothing.
+  if (auto* reader = GetScene().FindObjectOfType<PolicyReader>(); reader && reader->IsOpen()) {
+    if (key == "Escape") reader->CloseUI();
     return;
   }
   // The privacy window and the guide's language window wait for their answer; no key goes past them.

@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/core/UrlOpener.h"
+#include "ui/PolicyReader.h"
 
 namespace plk {
 
@@ -94,8 +95,8 @@ void SettingsHandler::LanguageSwitch() {
 }
 
 void SettingsHandler::PrivacyPolicy() {
-  const std::string& page = Localize(privacyPolicyPage, GetScene().prefs);
-  if (!page.empty()) GetScene().services.urls->OpenLocal(page);
+  // Read in the game; the reader opens the same page through the desktop.
+  ReadPolicy(*this);
 }
 
 void SettingsHandler::Facebook() {

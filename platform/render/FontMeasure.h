@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,7 +21,8 @@ class FontMeasure : public TextMeasure {
   float Width(std::string_view utf8, float pixels, bool bold) override;
 
  private:
-  FontStack _fonts;
+  // Found at the first measure, so making one costs nothing.
+  std::optional<FontStack> _fonts;
   EstimatedMeasure _estimate;
 };
 

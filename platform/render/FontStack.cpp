@@ -64,6 +64,10 @@ bool Joins(char32_t c) {
 }
 }  // namespace
 
+void FontStack::Prepare() {
+  Config();
+}
+
 FontStack::Faces FontStack::FindSystemFaces() {
   Faces faces;
   for (bool bold : {false, true}) {

@@ -21,6 +21,9 @@ class FontStack {
     std::string regular;
     std::string bold;
   };
+  // Loads fontconfig's configuration and font cache (a few milliseconds), for a worker to do while the
+  // start does other work; the first search waits for it. Any thread, any number of times.
+  static void Prepare();
   // The main faces fontconfig matches for the game's family, Noto Sans (DejaVu Sans when it is not
   // installed); empty paths when fontconfig finds nothing.
   static Faces FindSystemFaces();
