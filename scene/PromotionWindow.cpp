@@ -23,8 +23,8 @@ void BuildPromotionWindow(Ui& base, GameObject& canvasRoot) {
   promo.rateUs_text = rate.Object().GetComponentInChildren<Text>();
   Button& more = PillButton(ui, *window.sheet, "MoreGames", "", [&promo] { promo.OpenMoreGames(); });
   promo.facebook_text = more.Object().GetComponentInChildren<Text>();
-  Button& sibling =
-      PillButton(ui, *window.sheet, "Sibling", ui.Say("promo_sibling"), [&promo] { promo.OpenVorblyClicker(); });
+  Button& sibling = PillButton(ui, *window.sheet, "Sibling", ui.Say("promo_sibling"),
+                               [&promo] { promo.OpenVorblyClicker(); });
   // A link without an address is not offered.
   rate.Object().SetActive(!promo.storePageUrl.empty());
   more.Object().SetActive(!promo.moreGamesUrl.empty());

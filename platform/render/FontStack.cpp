@@ -115,7 +115,8 @@ FontStack::~FontStack() {
 TTF_Font* FontStack::Open(const std::string& path, int pixels) {
   auto key = std::make_pair(path, pixels);
   if (auto it = _open.find(key); it != _open.end()) return it->second;
-  TTF_Font* font = TTF_WasInit() && !path.empty() && pixels > 0 ? TTF_OpenFont(path.c_str(), pixels) : nullptr;
+  TTF_Font* font =
+      TTF_WasInit() && !path.empty() && pixels > 0 ? TTF_OpenFont(path.c_str(), pixels) : nullptr;
   _open[key] = font;
   return font;
 }
@@ -181,7 +182,8 @@ SDL_Surface* FontStack::RenderLine(const std::string& utf8, int pixels, bool bol
   const SDL_Color white{255, 255, 255, 255};
   std::vector<Run> runs = Runs(utf8.empty() ? " " : utf8, pixels, bold);
   // One face: as SDL_ttf draws it.
-  if (runs.size() == 1 && runs[0].font == main) return TTF_RenderUTF8_Blended(main, runs[0].text.c_str(), white);
+  if (runs.size() == 1 && runs[0].font == main)
+    return TTF_RenderUTF8_Blended(main, runs[0].text.c_str(), white);
   int width = 0;
   for (const Run& run : runs) width += RunSize(run, main).first;
   SDL_Surface* line =

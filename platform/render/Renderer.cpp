@@ -598,8 +598,8 @@ int LineWidth(FontStack& fonts, int pixels, bool bold, const std::string& s) {
 }
 
 // Word wrap by measuring, so the line limit can end the last line with an ellipsis.
-std::vector<std::string> WrapLines(FontStack& font, int pixels, bool bold, const std::string& text, int wrapWidth,
-                                   int maxLines, bool& truncated) {
+std::vector<std::string> WrapLines(FontStack& font, int pixels, bool bold, const std::string& text,
+                                   int wrapWidth, int maxLines, bool& truncated) {
   std::vector<std::string> lines;
   std::string line;
   std::size_t pos = 0;
@@ -639,8 +639,8 @@ std::vector<std::string> WrapLines(FontStack& font, int pixels, bool bold, const
 }
 }  // namespace
 
-SDL_Surface* Renderer::RenderLines(int pixels, bool bold, const std::string& text, int wrapWidth, int maxLines,
-                                   Text::Align align) {
+SDL_Surface* Renderer::RenderLines(int pixels, bool bold, const std::string& text, int wrapWidth,
+                                   int maxLines, Text::Align align) {
   if (wrapWidth <= 0) return _stack.RenderLine(text, pixels, bold);
   bool truncated = false;
   std::vector<std::string> lines = WrapLines(_stack, pixels, bold, text, wrapWidth, maxLines, truncated);
@@ -701,7 +701,8 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
     pixels = std::max(kMinTextPixels, pixels * fitWidth / measured);
     if (!_stack.Main(pixels, label.bold)) return entry;
   }
-  SDL_Surface* surface = RenderLines(pixels, label.bold, label.text, wrapWidth, label.maxLines, label.horizontal);
+  SDL_Surface* surface =
+      RenderLines(pixels, label.bold, label.text, wrapWidth, label.maxLines, label.horizontal);
   if (!surface) return entry;
   entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
   entry.width = surface->w;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Animator.h"
-#include "tests/support/GameFixture.h"
 #include "platform/base/FileSystem.h"
+#include "platform/core/Animator.h"
 #include "platform/core/Text.h"
 #include "platform/core/UrlOpener.h"
+#include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 #include "ui/PolicyReader.h"
 #include "ui/tutorial.h"
@@ -77,11 +77,13 @@ TEST_F(PrivacyTest, ItsLinkOpensThePolicyInTheGameAndFromThereThePage) {
   Seconds(0.5);
   auto* title = scene->Root().Find("Canvas/PolicyWindow/Sheet/Title")->GetComponent<Text>();
   EXPECT_EQ(title->text, "Privacy policy");
-  auto* heading = scene->Root().Find("Canvas/PolicyWindow/Sheet/List/Content/Section2/Heading")->GetComponent<Text>();
+  auto* heading =
+      scene->Root().Find("Canvas/PolicyWindow/Sheet/List/Content/Section2/Heading")->GetComponent<Text>();
   EXPECT_EQ(heading->text, "What stays on this computer");
   Click("Canvas/PolicyWindow/Sheet/Open");
   const std::string content = PLINKORA_CONTENT_DIR;
-  EXPECT_EQ(services.urls.opened, std::vector<std::string>{UrlOpener::FileAddress(content + "/privacy/en.html")});
+  EXPECT_EQ(services.urls.opened,
+            std::vector<std::string>{UrlOpener::FileAddress(content + "/privacy/en.html")});
   Click("Canvas/PolicyWindow/Sheet/Close");
   EXPECT_FALSE(reader->IsOpen());
   EXPECT_TRUE(Window()->IsOpen()) << "the privacy window still waits for an answer";

@@ -100,8 +100,8 @@ TEST_F(SettingsTest, ThePolicyLinkOpensTheSamePageAndFollowUsNeedsOne) {
   ASSERT_TRUE(scene->FindObjectOfType<PolicyReader>()->IsOpen()) << "the reader the privacy window opens";
   Seconds(0.5);
   Click("Canvas/PolicyWindow/Sheet/Open");
-  EXPECT_EQ(services.urls.opened,
-            std::vector<std::string>{UrlOpener::FileAddress(std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
+  EXPECT_EQ(services.urls.opened, std::vector<std::string>{UrlOpener::FileAddress(
+                                      std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
   EXPECT_TRUE(content->makerPageUrl.empty());
   GameObject* follow = Settings().facebook_t->Object().Parent();
   EXPECT_FALSE(follow->ActiveSelf()) << "no address, no button";

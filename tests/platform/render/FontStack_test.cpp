@@ -35,7 +35,10 @@ TEST_F(FontStackTest, ALineIsCutIntoRunsOfTheFaceThatDrawsThem) {
       {"Zażółć gęślą jaźń", {"Zażółć gęślą jaźń"}, {true}},
       {"Hi \xF0\x9F\x8E\x89!", {"Hi ", "\xF0\x9F\x8E\x89", "!"}, {true, false, true}},
       // A thumb with a skin tone: the modifier goes with the thumb, whichever face draws it.
-      {"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "b", {"a", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "b"}, {true, false, true}},
+      {"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
+       "b",
+       {"a", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "b"},
+       {true, false, true}},
       // A character no face has, and a byte that is not UTF-8, stay with the main face (a box).
       {"x\xEE\x80\x80y\xFFz", {"x\xEE\x80\x80y\xFFz"}, {true}},
   };
