@@ -155,9 +155,9 @@ bool Game::Frame(double dt, std::string& error) {
   return true;
 }
 
-std::string Game::DataDirectory() const {
+std::string Game::DataDirectoryOf(const Options& options) {
   // Absolute, so what the game keeps of it (a recorded clip's file) means the same from any directory.
-  std::string dir = _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+  std::string dir = options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : options.dataDir;
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(dir, ec).lexically_normal().string();
   if (ec || absolute.empty()) return dir;

@@ -543,6 +543,11 @@ void SaveScript::ShowRestoreNotice() {
   if (saveNotice) saveNotice->SetActive(true);
 }
 
+bool SaveScript::PlausibleSave(const PlayerPrefs::Values& values, const PlayerPrefs::Files& files,
+                               std::string& why) {
+  return PlausibleOldSave(values, files, why);
+}
+
 void SaveScript::PrepareStore(PlayerPrefs& prefs) {
   prefs.SetLimit(kVideoFile, kVideoFileLimit);
   prefs.SetLimit(kClipsFile, kClipsFileLimit);
