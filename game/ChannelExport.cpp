@@ -265,8 +265,12 @@ std::string ChannelExport::DownloadFolder() {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     if (value.starts_with("$HOME")) value = home + value.substr(5);
     // A download folder set to the home folder itself means none is set.
-    if (!value.empty() && value.front() == '/' && fs::path(value).lexically_normal() != fs::path(home).lexically_normal())
-      return value;
+    auto plain = [](const std::string& path) {
+      std::string out = fs::path(path).lexically_normal().string();
+      while (out.size() > 1 && out.back() == '/') out.pop_back();
+      return out;
+    };
+    if (!value.empty() && value.front() == '/' && plain(value) != plain(home)) return value;
   }
   return files::Join(home, "Downloads");
 }
