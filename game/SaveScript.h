@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/Statistics.h"
 #include "game/Video.h"
 #include "game/VideoFile.h"
 #include "platform/base/JobPool.h"
@@ -72,6 +73,15 @@ class SaveScript : public Component {
   LocalizedText saveNotice_s;
   // What the same banner says after a start that found part of the save damaged.
   LocalizedText restoredNotice_s;
+  // The player's counters since the first start, saved with everything else.
+  Statistics stats;
+  // Checked once a frame after the counters moved (the achievements), set by the scene.
+  std::function<void()> onStatistics;
+  // Pays `amount` out of the money for something bought; the statistics count it as spent.
+  void Spend(float amount);
+  // After an import replaced the saved channel: this scene saves nothing more, so the reload that
+  // follows starts from the imported save.
+  void Abandon() { _abandoned = true; }
   // The effects player (tag "AudioManager"), handed over by the scene that builds this object.
   SoundsManager* soundManager = nullptr;
 
@@ -223,7 +233,13 @@ class SaveScript : public Component {
 
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;
+  bool _abandoned = false;
   bool _refusalLogged = false;
+  // The money and followers last seen, so what was gained since is counted as earned.
+  float _seenMoney = 0;
+  float _seenFollowers = 0;
+  void CountStatistics();
+  void LoadStatistics();
   bool _restored = false;  // the clip list was rebuilt at loading
   // The class and library names the loaded video file used; the next save writes them back.
   videofile::VideoNames _videoNames;

@@ -89,7 +89,7 @@ void Upgrade::Buy() {
     if (offerForAd) offerForAd();
     return;
   }
-  GameManager->money -= cost;
+  GameManager->Spend(cost);
   Grant();
 }
 
@@ -102,6 +102,7 @@ void Upgrade::Grant() {
   Scene& scene = GetScene();
   seen = false;
   level += 1;
+  GameManager->stats.upgradesBought += 1;
   if (upg == WhatUpgrade::perSecond)
     GameManager->clickPowerPerSec += clickPower;
   else
