@@ -8,6 +8,7 @@
 #include "feed/PlayVideo.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
+#include "game/Achievements.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/RevenueHandler.h"
@@ -18,7 +19,9 @@
 #include "services/PlayGamesController.h"
 #include "shop/Upgrade.h"
 #include "ui/KeyboardControls.h"
+#include "ui/AchievementToast.h"
 #include "ui/PanelHandler.h"
+#include "ui/ProgressPages.h"
 #include "ui/ProfileEditor.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
@@ -98,6 +101,10 @@ void BuildGameScene(Scene& scene, const Content& content) {
   manager.SetTag(tags::kGameManager);
   SaveScript& save = manager.AddComponent<SaveScript>();
   TextsHandler& texts = manager.AddComponent<TextsHandler>();
+  Achievements& achievements = manager.AddComponent<Achievements>();
+  achievements.GameManager = &save;
+  achievements.categories = static_cast<int>(content.categories.size());
+  save.onStatistics = [&achievements] { achievements.Check(); };
   manager.AddComponent<NotificationManager>().notifications = content.reminders;
   // The connectivity probe is ready for a caller; nothing runs it.
   scene.CreateObject("InternetConnection").AddComponent<InternetConnection>().probeUrl = content.probeUrl;
@@ -153,6 +160,18 @@ void BuildGameScene(Scene& scene, const Content& content) {
   ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
   BuildShortNotice(ui, canvas);
   BuildAds(ui, canvas, offers);
+  ProgressPages& progress = BuildProgressWindows(ui, canvas, panels, save, achievements);
+  AchievementToast& toast = BuildAchievementToast(ui, canvas);
+  toast.sounds = scene.ComponentWithTag<SoundsManager>(tags::kAudioManager);
+  achievements.onUnlocked = [&toast, &progress](std::size_t goal) {
+    toast.Show(Achievements::Goals()[goal].icon, progress.say("achievement_unlocked"),
+               progress.say(std::string("achievement_") + Achievements::Goals()[goal].id));
+  };
+  achievements.onUnlockedAtStart = [&toast, &progress](std::size_t count) {
+    std::string title = progress.say("achievements_found");
+    if (auto at = title.find("{n}"); at != std::string::npos) title.replace(at, 3, std::to_string(count));
+    toast.Show("trophy", progress.say("achievement_unlocked"), title);
+  };
 
   // The profile editor ends loading on the home page.
   save.afterLoad = [&editor, feed = home.feed] {
