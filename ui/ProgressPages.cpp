@@ -113,7 +113,7 @@ void ProgressPages::RefreshAchievements() {
     if (t.title) t.title->text = say(std::string("achievement_") + goals[i].id);
     if (t.icon) t.icon->sprite = goals[i].icon;
     // Reached: gold on a raised badge; locked: a muted icon with a lock, and its progress when a count.
-    if (t.icon) t.icon->color.a = done ? 1.f : 0.45f;
+    if (t.icon) t.icon->color.a = done ? 255 : 110;
     if (t.lock) t.lock->SetActive(!done);
     const float target = achievements->Target(goals[i]);
     const bool count = target > 1;
