@@ -62,6 +62,8 @@ class Game {
   // failed, or saving stayed off because the loaded save could not be used).
   bool ProgressSaved(std::string& why) const;
 
+  // The window's icon, a PNG of the content.
+  std::string WindowIcon() const;
   // The data directory this run uses.
   std::string DataDirectory() const { return DataDirectoryOf(_options); }
   // The data directory the command line names (or the default one), absolute.
