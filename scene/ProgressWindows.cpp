@@ -57,6 +57,8 @@ ProgressPages& BuildProgressWindows(Ui& base, GameObject& canvasRoot, PanelHandl
       Text& value = w.ui.Label(row, "Value", {.bold = true, .align = Text::Align::End});
       value.shrinkToFit = true;
       pages.statValues.push_back(&value);
+      // Named apart once built (the layout knows them all as "Row").
+      row.name = "Row" + std::to_string(i + 1);
     }
   }
   {
@@ -90,6 +92,7 @@ ProgressPages& BuildProgressWindows(Ui& base, GameObject& canvasRoot, PanelHandl
       bar.fillMethod = Image::Fill::Horizontal;
       t.bar = &bar;
       pages.tiles.push_back(t);
+      tile.name = std::string("Tile_") + Achievements::Goals()[i].id;
     }
   }
   {
