@@ -153,7 +153,8 @@ void Achievements::Store() {
   std::stringstream in(stored);
   for (std::string id; std::getline(in, id, ',');) have.insert(id);
   for (std::size_t i = 0; i < goals.size(); ++i)
-    if (_unlocked[i] && !have.count(goals[i].id)) stored += (stored.empty() ? "" : ",") + std::string(goals[i].id);
+    if (_unlocked[i] && !have.count(goals[i].id))
+      stored += (stored.empty() ? "" : ",") + std::string(goals[i].id);
   GetScene().prefs.SetString(kKey, stored);
 }
 

@@ -41,7 +41,7 @@ class Achievements : public Component {
     const char* id;    // also the key of its texts: "achievement_<id>" and "achievement_<id>_line"
     const char* icon;  // a sprite
     Measure measure;
-    float target;      // 0 for "every category": the number of categories
+    float target;  // 0 for "every category": the number of categories
   };
   static const std::vector<Goal>& Goals();
   static constexpr const char* kKey = "achievements";

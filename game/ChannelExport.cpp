@@ -28,7 +28,8 @@ SaveArchive Archive(const PlayerPrefs& prefs, std::int64_t now) {
   archive.madeAt = now;
   archive.entries.push_back({Kind::SaveFile, kPrefsEntry, prefs.Serialize()});
   for (const char* name : {SaveScript::kVideoFile, SaveScript::kClipsFile})
-    if (const std::string* bytes = prefs.File(name)) archive.entries.push_back({Kind::SaveFile, name, *bytes});
+    if (const std::string* bytes = prefs.File(name))
+      archive.entries.push_back({Kind::SaveFile, name, *bytes});
   return archive;
 }
 
@@ -69,7 +70,8 @@ std::optional<std::string> ChannelExport::Pack(const PlayerPrefs& prefs, const s
         if (!stored) continue;
         // Relative paths lie in the data folder; an older save's absolute path, if gone, in its recordings.
         std::string path = fs::path(*stored).is_absolute() ? *stored : files::Join(dataDir, *stored);
-        if (!files::Exists(path)) path = files::Join(files::Join(dataDir, SaveScript::kRecordingsFolder), FileNameOf(*stored));
+        if (!files::Exists(path))
+          path = files::Join(files::Join(dataDir, SaveScript::kRecordingsFolder), FileNameOf(*stored));
         std::string name = std::string(SaveScript::kRecordingsFolder) + "/" + FileNameOf(*stored);
         if (!SafeClipName(name) || archive.Find(Kind::Clip, name)) continue;
         std::string bytes;
@@ -124,13 +126,16 @@ std::optional<ChannelExport::Checked> ChannelExport::Check(std::string_view byte
       continue;
     }
     if (e.name == own) {
-      if (!PlayerPrefs::Parse(e.bytes, values, why)) return refuse("its preferences cannot be read (" + why + ")");
+      if (!PlayerPrefs::Parse(e.bytes, values, why))
+        return refuse("its preferences cannot be read (" + why + ")");
       hasPrefs = true;
     } else if (e.name == SaveScript::kVideoFile || e.name == SaveScript::kClipsFile) {
-      const std::size_t limit = e.name == SaveScript::kVideoFile ? SaveScript::kVideoFileLimit : SaveScript::kClipsFileLimit;
+      const std::size_t limit =
+          e.name == SaveScript::kVideoFile ? SaveScript::kVideoFileLimit : SaveScript::kClipsFileLimit;
       if (e.bytes.size() > limit) return refuse("its file " + e.name + " is larger than a save may hold");
-      bool readable = e.name == SaveScript::kVideoFile ? videofile::DecodeVideoList(Span(e.bytes), why).has_value()
-                                                       : videofile::DecodePaths(Span(e.bytes), why).has_value();
+      bool readable = e.name == SaveScript::kVideoFile
+                          ? videofile::DecodeVideoList(Span(e.bytes), why).has_value()
+                          : videofile::DecodePaths(Span(e.bytes), why).has_value();
       if (!readable) return refuse("its file " + e.name + " cannot be read (" + why + ")");
       companions.emplace(e.name, e.bytes);
     } else {
@@ -138,7 +143,8 @@ std::optional<ChannelExport::Checked> ChannelExport::Check(std::string_view byte
     }
   }
   if (!hasPrefs) return refuse("it holds no progress");
-  if (!SaveScript::PlausibleSave(values, companions, why)) return refuse("its progress does not add up (" + why + ")");
+  if (!SaveScript::PlausibleSave(values, companions, why))
+    return refuse("its progress does not add up (" + why + ")");
 
   Checked checked;
   auto number = [&](const char* key, auto fallback) {
@@ -262,7 +268,8 @@ std::string ChannelExport::DownloadFolder() {
     const std::string key = "XDG_DOWNLOAD_DIR=";
     if (!line.starts_with(key)) continue;
     std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     if (value.starts_with("$HOME")) value = home + value.substr(5);
     // A download folder set to the home folder itself means none is set.
     auto plain = [](const std::string& path) {

@@ -149,7 +149,8 @@ class SaveScript : public Component {
   static constexpr std::size_t kMostClips = 100'000;
   // Whether preferences and companion files look like one save of this game: every saved field present,
   // of its type and in range, the video count that of the video file, every clip a video names listed.
-  static bool PlausibleSave(const PlayerPrefs::Values& values, const PlayerPrefs::Files& files, std::string& why);
+  static bool PlausibleSave(const PlayerPrefs::Values& values, const PlayerPrefs::Files& files,
+                            std::string& why);
   // Sets the store's limits for these files and how the layout before generations is migrated.
   static void PrepareStore(PlayerPrefs& prefs);
   // The editor's limits; longer stored texts are cut to them at loading.

@@ -29,10 +29,10 @@ struct Statistics {
   std::int32_t withdrawals = 0;
   std::int32_t upgradesBought = 0;
   std::int32_t commentsLiked = 0;
-  std::int32_t heatPeaks = 0;      // the heat meter filled up and raised the rate
+  std::int32_t heatPeaks = 0;  // the heat meter filled up and raised the rate
   std::int32_t recordedPublished = 0;
-  std::int32_t daysPlayed = 0;     // different calendar days with play
-  std::string firstDay;            // "2027-01-03", the day of the first start that counted
+  std::int32_t daysPlayed = 0;  // different calendar days with play
+  std::string firstDay;         // "2027-01-03", the day of the first start that counted
   std::string lastDay;
   // Game time not yet a whole second (not saved).
   double pendingSeconds = 0;

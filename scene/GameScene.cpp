@@ -15,14 +15,15 @@
 #include "platform/core/Animator.h"
 #include "scene/Builders.h"
 #include "services/InternetConnection.h"
+#include "services/LeaderboardWindow.h"
 #include "services/NotificationManager.h"
 #include "services/PlayGamesController.h"
 #include "shop/Upgrade.h"
-#include "ui/KeyboardControls.h"
 #include "ui/AchievementToast.h"
+#include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
-#include "ui/ProgressPages.h"
 #include "ui/ProfileEditor.h"
+#include "ui/ProgressPages.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
 #include "ui/tutorial.h"
@@ -167,6 +168,15 @@ void BuildGameScene(Scene& scene, const Content& content) {
     toast.Show(Achievements::Goals()[goal].icon, progress.say("achievement_unlocked"),
                progress.say(std::string("achievement_") + Achievements::Goals()[goal].id));
   };
+  if (auto* board = scene.FindObjectOfType<LeaderboardWindow>())
+    board->ownDetail = [&save, &achievements, &progress] {
+      std::string text = progress.say("leaderboard_own_detail");
+      if (auto at = text.find("{level}"); at != std::string::npos)
+        text.replace(at, 7, std::to_string(save.level));
+      if (auto at = text.find("{n}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(achievements.UnlockedCount()));
+      return text;
+    };
   achievements.onUnlockedAtStart = [&toast, &progress](std::size_t count) {
     std::string title = progress.say("achievements_found");
     if (auto at = title.find("{n}"); at != std::string::npos) title.replace(at, 3, std::to_string(count));

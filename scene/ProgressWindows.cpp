@@ -39,7 +39,9 @@ ProgressPages& BuildProgressWindows(Ui& base, GameObject& canvasRoot, PanelHandl
   pages.achievements = &achievements;
   const Content& content = base.content();
   Scene& scene = base.scene();
-  pages.say = [&content, &scene](std::string_view key) { return Localize(content.TextPair(key), scene.prefs); };
+  pages.say = [&content, &scene](std::string_view key) {
+    return Localize(content.TextPair(key), scene.prefs);
+  };
 
   {
     ShellWindow w = BuildShellWindow(base, holder, "StatsWindow", kWindowLayer, "isOpened");

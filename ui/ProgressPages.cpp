@@ -69,8 +69,7 @@ std::string ProgressPages::Folder() const {
 }
 
 std::int64_t ProgressPages::Now() const {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             GetScene().services.clock->Now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(GetScene().services.clock->Now().time_since_epoch())
       .count();
 }
 

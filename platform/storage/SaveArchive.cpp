@@ -78,8 +78,9 @@ std::optional<SaveArchive> SaveArchive::Decode(std::string_view bytes, const Lim
   std::uint32_t version = 0;
   if (!in.Get(version)) return refuse(Refusal::Damaged, "it is cut short");
   if (version > kVersion)
-    return refuse(Refusal::Newer, "it was made by a newer version of the game (format " + std::to_string(version) +
-                                      ", this one reads " + std::to_string(kVersion) + ")");
+    return refuse(Refusal::Newer, "it was made by a newer version of the game (format " +
+                                      std::to_string(version) + ", this one reads " +
+                                      std::to_string(kVersion) + ")");
   if (version == 0) return refuse(Refusal::Damaged, "its format number is damaged");
   if (bytes.size() < kHeaderSize + kTrailerSize) return refuse(Refusal::Damaged, "it is cut short");
   std::string_view body = bytes.substr(0, bytes.size() - kTrailerSize);
@@ -103,8 +104,10 @@ std::optional<SaveArchive> SaveArchive::Decode(std::string_view bytes, const Lim
     if (!entries.Get(kind) || !entries.Get(nameLength)) return refuse(Refusal::Damaged, "it is cut short");
     if (kind != static_cast<std::uint8_t>(Kind::SaveFile) && kind != static_cast<std::uint8_t>(Kind::Clip))
       return refuse(Refusal::Damaged, "it holds a file of an unknown kind");
-    if (nameLength == 0 || nameLength > kLongestName) return refuse(Refusal::Damaged, "a file name is damaged");
-    if (!entries.Take(nameLength, e.name) || !entries.Get(size)) return refuse(Refusal::Damaged, "it is cut short");
+    if (nameLength == 0 || nameLength > kLongestName)
+      return refuse(Refusal::Damaged, "a file name is damaged");
+    if (!entries.Take(nameLength, e.name) || !entries.Get(size))
+      return refuse(Refusal::Damaged, "it is cut short");
     e.kind = static_cast<Kind>(kind);
     const std::size_t limit = e.kind == Kind::Clip ? limits.clip : limits.saveFile;
     if (size > limit)

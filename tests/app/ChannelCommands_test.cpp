@@ -40,7 +40,8 @@ class ChannelCommands : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << text;
   }
   nlohmann::json SaveScriptOf(const std::string& data) {
-    EXPECT_EQ(Run("--headless --frames 1 --data-dir " + Path(data) + " --dump-state " + Path("state.json")), 0)
+    EXPECT_EQ(Run("--headless --frames 1 --data-dir " + Path(data) + " --dump-state " + Path("state.json")),
+              0)
         << stderrText;
     std::ifstream in(dir / "state.json");
     nlohmann::json state = nlohmann::json::parse(in);
@@ -53,7 +54,8 @@ class ChannelCommands : public ::testing::Test {
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir / name, ec)) {
       std::string error;
-      if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = *files::Read(e.path().string(), error);
+      if (e.is_regular_file())
+        out[fs::relative(e.path(), dir).string()] = *files::Read(e.path().string(), error);
     }
     return out;
   }
@@ -108,7 +110,8 @@ TEST_F(ChannelCommands, ARefusedImportSaysWhyAndChangesNothing) {
   };
   std::string flipped = whole;
   flipped[whole.size() / 2] ^= 0x10;
-  const Case cases[] = {{"cut", whole.substr(0, whole.size() - 7)}, {"a flipped bit", flipped}, {"foreign", "hello"}};
+  const Case cases[] = {
+      {"cut", whole.substr(0, whole.size() - 7)}, {"a flipped bit", flipped}, {"foreign", "hello"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write("bad.plinkora", c.bytes);

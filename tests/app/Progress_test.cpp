@@ -29,7 +29,8 @@ class Progress : public ::testing::Test {
                           "\" --frames " + std::to_string(frames) + " --dump-state \"" +
                           (dir / "state.json").string() + "\" 2>\"" + (dir / "stderr").string() + "\"";
     int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << files::Read((dir / "stderr").string(), error).value_or("");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << files::Read((dir / "stderr").string(), error).value_or("");
     std::ifstream in(dir / "state.json");
     return nlohmann::json::parse(in);
   }
@@ -38,7 +39,9 @@ class Progress : public ::testing::Test {
     for (int i = 0; i < count; ++i) out += std::to_string(from + 3 * i) + " tap 540 960\n";
     return out;
   }
-  static nlohmann::json Pref(const nlohmann::json& state, const char* key) { return state["prefs"][key]["value"]; }
+  static nlohmann::json Pref(const nlohmann::json& state, const char* key) {
+    return state["prefs"][key]["value"];
+  }
 
   TempDir temp{"plinkora-progress"};
   const fs::path& dir = temp.path;
@@ -65,7 +68,8 @@ TEST_F(Progress, AnAchievementIsReachedOnceAndStaysReached) {
 
 TEST_F(Progress, TheSettingsExportAndImportTheChannel) {
   // Exported from the settings: a file in the download folder, its code on the clipboard.
-  auto exported = Play(std::string(kPublish) + Taps(90, 6) + "120 click You\n140 click Settings\n170 click Export\n", 180);
+  auto exported = Play(
+      std::string(kPublish) + Taps(90, 6) + "120 click You\n140 click Settings\n170 click Export\n", 180);
   std::vector<fs::path> found;
   for (const auto& e : fs::directory_iterator(dir / "Downloads")) found.push_back(e.path());
   ASSERT_EQ(found.size(), 1u);
@@ -74,9 +78,10 @@ TEST_F(Progress, TheSettingsExportAndImportTheChannel) {
   // Spent and imported back: the summary comes first, the channel changes only on confirming.
   auto changed = Play("5 set SaveScript.money 7\n10 click You\n30 click Settings\n60 click Import\n", 80);
   EXPECT_EQ(changed["SaveScript"]["money"], 7);
-  auto imported = Play("5 set SaveScript.money 7\n10 click You\n30 click Settings\n60 click Import\n"
-                       "90 click Confirm\n",
-                       140);
+  auto imported = Play(
+      "5 set SaveScript.money 7\n10 click You\n30 click Settings\n60 click Import\n"
+      "90 click Confirm\n",
+      140);
   EXPECT_EQ(imported["SaveScript"]["money"], money);
   EXPECT_EQ(Pref(imported, "stats.taps"), 6);
   // The channel that was replaced is kept beside the data folder.

@@ -188,7 +188,8 @@ TEST(ChannelExport, RefusesForeignNewerAndImplausibleExports) {
   Save(dir.File("a"), {.videos = 2});
   SaveArchive::Refusal refusal;
   std::string error;
-  const SaveArchive good = *SaveArchive::Decode(Export(dir.File("a"), false), {1 << 20, 1 << 20}, refusal, error);
+  const SaveArchive good =
+      *SaveArchive::Decode(Export(dir.File("a"), false), {1 << 20, 1 << 20}, refusal, error);
   auto with = [&](auto change) {
     SaveArchive a = good;
     change(a);
@@ -210,23 +211,25 @@ TEST(ChannelExport, RefusesForeignNewerAndImplausibleExports) {
       {"a picture", "\x89PNG\r\n\x1a\n0000000000000000000000", "not a progress export"},
       {"empty", "", "not a progress export"},
       {"a newer format", newer, "newer version"},
-      {"no preferences", with([](SaveArchive& a) { std::erase_if(a.entries, [](auto& e) { return e.name == "prefs"; }); }),
+      {"no preferences",
+       with([](SaveArchive& a) { std::erase_if(a.entries, [](auto& e) { return e.name == "prefs"; }); }),
        "holds no progress"},
-      {"an unknown file", with([](SaveArchive& a) { a.entries.push_back({SaveArchive::Kind::SaveFile, "passwd", "x"}); }),
+      {"an unknown file", with([](SaveArchive& a) {
+         a.entries.push_back({SaveArchive::Kind::SaveFile, "passwd", "x"});
+       }),
        "does not know"},
-      {"a clip outside its folder",
-       with([](SaveArchive& a) { a.entries.push_back({SaveArchive::Kind::Clip, "recordings/../../evil.mp4", "x"}); }),
+      {"a clip outside its folder", with([](SaveArchive& a) {
+         a.entries.push_back({SaveArchive::Kind::Clip, "recordings/../../evil.mp4", "x"});
+       }),
        "unsafe name"},
-      {"a video count the file does not hold",
-       with([&](SaveArchive& a) {
+      {"a video count the file does not hold", with([&](SaveArchive& a) {
          std::string& bytes = prefsOf(a);
          bytes.replace(bytes.find("i 6:videos 2"), 12, "i 6:videos 7");
        }),
        "does not add up"},
       {"unreadable preferences", with([&](SaveArchive& a) { prefsOf(a) = "plinkora-prefs 1\nq junk\n"; }),
        "preferences cannot be read"},
-      {"an unreadable video file",
-       with([](SaveArchive& a) {
+      {"an unreadable video file", with([](SaveArchive& a) {
          for (auto& e : a.entries)
            if (e.name == "data") e.bytes = "not a list";
        }),
@@ -246,7 +249,8 @@ TEST(ChannelExport, ImportIntoAnEmptyFolderGivesTheSameChannel) {
   auto checked = ChannelExport::Check(Export(dir.File("a"), true), error);
   ASSERT_TRUE(checked) << error;
   auto target = Loaded(dir.File("b"));
-  ASSERT_TRUE(ChannelExport::Import(*target, dir.File("b"), *checked, dir.File("backup"), kMadeAt, error)) << error;
+  ASSERT_TRUE(ChannelExport::Import(*target, dir.File("b"), *checked, dir.File("backup"), kMadeAt, error))
+      << error;
   EXPECT_FALSE(fs::exists(dir.File("backup")));  // nothing was there to keep
   auto a = Loaded(dir.File("a"));
   auto b = Loaded(dir.File("b"));
@@ -320,7 +324,8 @@ TEST(ChannelExport, DownloadFolderFollowsTheDesktopsSetting) {
   };
   const Case cases[] = {
       {"no setting", nullptr, dir.File("Downloads")},
-      {"relative to home", "XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOWNLOAD_DIR=\"$HOME/Pobrane\"\n", dir.File("Pobrane")},
+      {"relative to home", "XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOWNLOAD_DIR=\"$HOME/Pobrane\"\n",
+       dir.File("Pobrane")},
       {"absolute", "XDG_DOWNLOAD_DIR=\"/srv/dl\"\n", "/srv/dl"},
       {"the home folder itself", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n", dir.File("Downloads")},
   };
@@ -333,7 +338,8 @@ TEST(ChannelExport, DownloadFolderFollowsTheDesktopsSetting) {
     }
     EXPECT_EQ(ChannelExport::DownloadFolder(), c.want);
   }
-  EXPECT_EQ(ChannelExport::DatedName(ChannelExport::kExportPrefix, kMadeAt), "plinkora-2026-12-23-042640.plinkora");
+  EXPECT_EQ(ChannelExport::DatedName(ChannelExport::kExportPrefix, kMadeAt),
+            "plinkora-2026-12-23-042640.plinkora");
   setenv("HOME", home.c_str(), 1);
   if (oldConfig)
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);

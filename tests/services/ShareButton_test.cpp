@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "feed/VideoObject.h"
+#include "game/Achievements.h"
 #include "game/SaveScript.h"
 #include "platform/core/Animator.h"
 #include "platform/core/RawImage.h"
@@ -14,7 +15,6 @@
 #include "platform/render/OffscreenCapture.h"
 #include "platform/render/SpriteLibrary.h"
 #include "services/ShareSheet.h"
-#include "game/Achievements.h"
 #include "tests/support/GameFixture.h"
 
 namespace plk {
@@ -120,7 +120,8 @@ TEST_F(ShareTest, TheMessageNamesTheChannelAndItsFollowersInBothLanguages) {
     int language;
     float followers;
     std::int32_t level;
-    int videos;  // published: the fixture's one video reached one achievement, 10 reach one more, level 12 two
+    int videos;  // published: the fixture's one video reached one achievement, 10 reach one more, level 12
+                 // two
     const char* message;
   };
   const Case cases[] = {
