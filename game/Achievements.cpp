@@ -1,5 +1,6 @@
 #include "game/Achievements.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -60,10 +61,14 @@ float Achievements::Value(const Goal& goal) const {
     case Measure::Views:
       return s.views;
     case Measure::CategoriesUsed: {
-      std::set<int> used;
-      for (const Video* v : GameManager->videos)
-        if (v->Type >= 0 && v->Type < categories) used.insert(v->Type);
-      return static_cast<float>(used.size());
+      if (_countedVideos != GameManager->videos.size() || _countedVideos == 0) {
+        std::vector<bool> used(static_cast<std::size_t>(std::max(categories, 0)), false);
+        for (const Video* v : GameManager->videos)
+          if (v->Type >= 0 && v->Type < categories) used[static_cast<std::size_t>(v->Type)] = true;
+        _categoriesUsed = static_cast<float>(std::count(used.begin(), used.end(), true));
+        _countedVideos = GameManager->videos.size();
+      }
+      return _categoriesUsed;
     }
     case Measure::RecordedClips:
       return static_cast<float>(s.recordedPublished);

@@ -67,6 +67,10 @@ class Achievements : public Component {
  private:
   std::vector<bool> _unlocked;
   bool _started = false;
+  // The categories the channel's videos use, counted again only when the channel grew (a channel holds
+  // up to 100,000 videos and the check runs every frame).
+  mutable std::size_t _countedVideos = 0;
+  mutable float _categoriesUsed = 0;
   void Store();
 };
 
