@@ -150,6 +150,8 @@ class Renderer {
   // The rectangle a raw image's picture is drawn into.
   static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);
+  // Diagonal stripes over the straight part of a rounded fill (a control that cannot act).
+  void DrawHatch(RectF rect, float radius, float scale, float alpha);
   void DrawText(const DrawItem& item);
   void DrawRawImage(const DrawItem& item);
   void DrawParticles(Scene& scene, const DrawItem& item);
