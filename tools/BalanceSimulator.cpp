@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -274,7 +275,15 @@ class Player {
   bool Decide(Scene& scene) {
     auto* save = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
     if (!save) return false;
-    if (save->SalaryValue(1) > 0 && Click(scene, "Canvas/Game/Home/Salary/Withdraw")) {
+    // The greedy player withdraws when that lets it buy something; the others whenever they look.
+    const float salary = save->SalaryValue(1);
+    bool withdraw = salary > 0;
+    if (withdraw && _plan.strategy == Strategy::greedy) {
+      float cheapest = std::numeric_limits<float>::infinity();
+      for (const Offer& o : Offers(scene, *save)) cheapest = std::min(cheapest, o.price);
+      withdraw = save->money < cheapest && save->money + salary >= cheapest;
+    }
+    if (withdraw && Click(scene, "Canvas/Game/Home/Salary/Withdraw")) {
       // Spending waits for the withdrawal's money (or for its window to be closed first).
       _steps.push_back([this](Scene& s) {
         if (AnyWindowOpen(s.Root())) Press(s, "Escape");
