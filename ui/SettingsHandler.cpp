@@ -1,5 +1,6 @@
 #include "ui/SettingsHandler.h"
 
+#include "feed/HoldToTap.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
@@ -19,6 +20,7 @@ void Fill(Text* label, const LocalizedText& pair, const PlayerPrefs& prefs) {
 void SettingsHandler::Start() {
   CheckMusic();
   CheckSound();
+  CheckHold();
   CheckPrivacyFacebook();
   CheckLanguage();
   UpdateUI();
@@ -63,6 +65,7 @@ void SettingsHandler::UpdateUI() {
   Fill(language_text, languagee, prefs);
   Fill(music_text, musicc, prefs);
   Fill(sounds_text, soundss, prefs);
+  Fill(hold_text, holdd, prefs);
   Fill(privacyPolicy_text, privacyPolicyy, prefs);
   Fill(keys_text, keys_s, prefs);
 }
@@ -80,6 +83,17 @@ void SettingsHandler::MusicSwitch() {
 
 void SettingsHandler::SoundSwitch() {
   Toggle("Sound", sounds_t);
+}
+
+void SettingsHandler::HoldSwitch() {
+  PlayerPrefs& prefs = GetScene().prefs;
+  prefs.SetInt(HoldToTap::kPreference, HoldToTap::On(prefs) ? 0 : 1);
+  CheckHold();
+}
+
+void SettingsHandler::CheckHold() {
+  const PlayerPrefs& prefs = GetScene().prefs;
+  Fill(hold_t, HoldToTap::On(prefs) ? on : off, prefs);
 }
 
 void SettingsHandler::LanguageSwitch() {
