@@ -106,7 +106,6 @@ WebCam& BuildCameraScreen(Ui& base, GameObject& canvasRoot, VideoHandler& compos
   ui.Fill(ui.Node(record, "Rim"));
   GameObject& face = ui.Node(record, "Face");
   Image& faceImage = ui.Fill(face);
-  faceImage.fillMethod = Image::Fill::Vertical;
   RecordButton& button = face.AddComponent<RecordButton>();
   button.countdown = &progress;
   button.webCam = &camera;

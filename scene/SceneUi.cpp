@@ -145,7 +145,8 @@ RewardWindow BuildRewardWindow(Ui& base, GameObject& parent, const RewardLook& l
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
 
-  RewardWindow parts{&window, &sheet, &animator};
+  Modal& modal = window.AddComponent<Modal>();
+  RewardWindow parts{&window, &sheet, &animator, &modal};
   parts.title = &ui.Label(sheet, "Title", {.bold = true});
   parts.note = &ui.Label(sheet, look.noteName);
   Image& picture = ui.Icon(sheet, "Picture", look.picture);
@@ -165,6 +166,7 @@ RewardWindow BuildRewardWindow(Ui& base, GameObject& parent, const RewardLook& l
   parts.withAd = &withAd.AddComponent<Button>();
   ui.AddControlSound(withAd, *parts.withAd);
   parts.withAdCaption = &ui.Label(withAd, "Text", {.bold = true});
+  modal.close = [take = parts.take] { take->Click(); };
   return parts;
 }
 
@@ -183,7 +185,8 @@ SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& na
   animator.windowStyle = Animator::WindowStyle::ScaleIn;
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
-  SheetWindow parts{&window, &sheet, &animator};
+  Modal& modal = window.AddComponent<Modal>();
+  SheetWindow parts{&window, &sheet, &animator, &modal};
   parts.title = &ui.Label(sheet, "Title", {.bold = true});
   parts.title->shrinkToFit = true;
   GameObject& close = ui.Node(sheet, "Close");
@@ -191,6 +194,7 @@ SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& na
   ui.Icon(close, "Icon", "close");
   parts.close = &close.AddComponent<Button>();
   ui.AddControlSound(close, *parts.close);
+  modal.close = [button = parts.close] { button->Click(); };
   return parts;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Canvas.h"
 #include "platform/core/Image.h"
 #include "platform/core/Localized.h"
+#include "platform/core/Modal.h"
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
@@ -297,6 +298,8 @@ struct RewardWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
   Animator* animator = nullptr;
+  // Escape takes the plain amount, as the take button does.
+  Modal* modal = nullptr;
   Text* title = nullptr;
   Text* note = nullptr;
   Text* amount = nullptr;
@@ -321,6 +324,8 @@ struct SheetWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
   Animator* animator = nullptr;
+  // Escape presses the close control.
+  Modal* modal = nullptr;
   Text* title = nullptr;
   // Its caller binds what closing does.
   Button* close = nullptr;

@@ -33,6 +33,7 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   ui.HitArea(close);
   ui.Icon(close, "Icon", "close");
   ui.Press(close, [&settings] { settings.CloseUI(); });
+  w.modal->close = [&settings] { settings.CloseUI(); };
 
   Row(ui, sheet, "Language", settings.language_text, settings.language_t,
       [&settings] { settings.LanguageSwitch(); });
@@ -44,6 +45,8 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
       [&settings] { settings.MotionSwitch(); });
   settings.textSizee = content.TextPair("settings_text_size");
   settings.motionn = content.TextPair("settings_reduced_motion");
+  Row(ui, sheet, "HoldToTap", settings.hold_text, settings.hold_t, [&settings] { settings.HoldSwitch(); });
+  settings.holdd = content.TextPair("settings_hold");
   settings.languagee = content.TextPair("settings_language");
   settings.musicc = content.TextPair("settings_music");
   settings.soundss = content.TextPair("settings_sound");

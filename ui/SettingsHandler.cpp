@@ -1,5 +1,6 @@
 #include "ui/SettingsHandler.h"
 
+#include "feed/HoldToTap.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
@@ -20,6 +21,7 @@ void Fill(Text* label, const LocalizedText& pair, const PlayerPrefs& prefs) {
 void SettingsHandler::Start() {
   CheckMusic();
   CheckSound();
+  CheckHold();
   CheckPrivacyFacebook();
   CheckLanguage();
   CheckDisplay();
@@ -89,6 +91,7 @@ void SettingsHandler::UpdateUI() {
   Fill(sounds_text, soundss, prefs);
   Fill(textSize_text, textSizee, prefs);
   Fill(motion_text, motionn, prefs);
+  Fill(hold_text, holdd, prefs);
   Fill(privacyPolicy_text, privacyPolicyy, prefs);
   Fill(keys_text, keys_s, prefs);
 }
@@ -106,6 +109,17 @@ void SettingsHandler::MusicSwitch() {
 
 void SettingsHandler::SoundSwitch() {
   Toggle("Sound", sounds_t);
+}
+
+void SettingsHandler::HoldSwitch() {
+  PlayerPrefs& prefs = GetScene().prefs;
+  prefs.SetInt(HoldToTap::kPreference, HoldToTap::On(prefs) ? 0 : 1);
+  CheckHold();
+}
+
+void SettingsHandler::CheckHold() {
+  const PlayerPrefs& prefs = GetScene().prefs;
+  Fill(hold_t, HoldToTap::On(prefs) ? on : off, prefs);
 }
 
 void SettingsHandler::LanguageSwitch() {

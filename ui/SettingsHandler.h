@@ -23,6 +23,10 @@ class SettingsHandler : public Component {
   Text* language_t = nullptr;
   Text* music_t = nullptr;
   Text* sounds_t = nullptr;
+  // "Hold to tap": a held press on the video taps steadily (off until switched on).
+  Text* hold_text = nullptr;
+  Text* hold_t = nullptr;
+  LocalizedText holdd;
   Text* facebook_t = nullptr;
   Text* privacyPolicy_t = nullptr;
   LocalizedText language_english;
@@ -54,6 +58,7 @@ class SettingsHandler : public Component {
   bool IsOpen() const;
   void MusicSwitch();
   void SoundSwitch();
+  void HoldSwitch();
   // Writes the other language and reloads the scene (which saves first, as quitting does).
   void LanguageSwitch();
   void PrivacyPolicy();
@@ -65,6 +70,7 @@ class SettingsHandler : public Component {
 
   void CheckMusic();
   void CheckSound();
+  void CheckHold();
   void CheckPrivacyFacebook();
   void CheckLanguage();
   void CheckDisplay();

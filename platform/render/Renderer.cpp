@@ -254,6 +254,7 @@ std::uint64_t Renderer::Signature(const Scene& scene, const std::vector<DrawItem
   h.Add(height);
   h.Add(view.scale);
   h.Add(scene.camera.backgroundColor);
+  h.Add(static_cast<const void*>(scene.FocusedControl()));
   h.Add(items.size());
   for (const DrawItem& item : items) {
     h.Add(item.kind);
@@ -385,7 +386,27 @@ void Renderer::DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, i
   }
   _painter.SetHole(nullptr);
   _item = nullptr;
+  DrawFocusRing(scene, items, view);
   SDL_RenderSetClipRect(_sdl, nullptr);
+}
+
+void Renderer::DrawFocusRing(const Scene& scene, const std::vector<DrawItem>& items, View view) {
+  const Button* focused = scene.FocusedControl();
+  if (!focused) return;
+  auto it = std::find_if(items.begin(), items.end(),
+                         [&](const DrawItem& item) { return item.object == &focused->Object(); });
+  if (it == items.end()) return;
+  // Two strokes, dark outside and bright inside, so the ring shows on light and dark alike.
+  constexpr float kGap = 10;
+  constexpr float kWidth = 6;
+  const float gap = kGap * view.scale;
+  const float width = kWidth * view.scale;
+  SDL_RenderSetClipRect(_sdl, nullptr);
+  const RectF inner = Inflated(it->rect, gap);
+  const float radius = std::min(inner.w, inner.h) / 2 < 24 * view.scale ? std::min(inner.w, inner.h) / 2
+                                                                         : 24 * view.scale;
+  _painter.StrokeRoundedRect(Inflated(inner, width), radius + width, width, Color{20, 16, 40, 255});
+  _painter.StrokeRoundedRect(inner, radius, width, Color{255, 214, 64, 255});
 }
 
 void Renderer::SetHoleFor(RectF bounds) {
