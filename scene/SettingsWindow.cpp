@@ -25,7 +25,6 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   GameObject& sheet = *w.sheet;
   SettingsHandler& settings = w.window->AddComponent<SettingsHandler>();
   const Content& content = ui.content();
-  settings.privacyPolicyPage = content.privacyPolicyPages;
   settings.facebookUrl = content.makerPageUrl;
 
   ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("settings_title");
@@ -43,9 +42,9 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
       [&settings] { settings.TextSizeSwitch(); });
   Row(ui, sheet, "ReducedMotion", settings.motion_text, settings.motion_t,
       [&settings] { settings.MotionSwitch(); });
+  Row(ui, sheet, "HoldToTap", settings.hold_text, settings.hold_t, [&settings] { settings.HoldSwitch(); });
   settings.textSizee = content.TextPair("settings_text_size");
   settings.motionn = content.TextPair("settings_reduced_motion");
-  Row(ui, sheet, "HoldToTap", settings.hold_text, settings.hold_t, [&settings] { settings.HoldSwitch(); });
   settings.holdd = content.TextPair("settings_hold");
   settings.languagee = content.TextPair("settings_language");
   settings.musicc = content.TextPair("settings_music");
