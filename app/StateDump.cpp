@@ -7,6 +7,7 @@
 
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
+#include "game/Tags.h"
 #include "income/eCPM.h"
 #include "platform/base/Utf8.h"
 #include "platform/core/Animator.h"
@@ -138,13 +139,13 @@ void CollectTexts(const GameObject& object, json& out) {
   }
 }
 
-// Every window, hidden ones included, by its object path: whether it is asked to be open.
+// Every window, hidden ones included, by its object path: whether it is asked to be open (by its own
+// parameter, a bool or a float).
 void CollectWindows(const GameObject& object, json& out) {
   for (const auto& child : object.Children()) {
     if (child->IsDestroyed()) continue;
     for (const Animator* animator : child->GetComponents<Animator>())
-      if (animator->windowStyle != Animator::WindowStyle::None)
-        out[child->Path()] = animator->GetBool("isOpened");
+      if (animator->windowStyle != Animator::WindowStyle::None) out[child->Path()] = animator->WindowOpen();
     CollectWindows(*child, out);
   }
 }
@@ -205,6 +206,8 @@ json DumpState(Scene& scene) {
   json windows = json::object();
   CollectWindows(scene.Root(), windows);
   state["windows"] = windows;
+  // The rows the comments window's list shows now (every video's rows share it).
+  state["commentRowsShown"] = static_cast<int>(scene.FindGameObjectsWithTag(tags::kComment).size());
 
   json log = json::array();
   for (const auto& line : scene.log.Lines())

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "comments/CommentsHandler.h"
 #include "comments/VideoComments.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
@@ -29,12 +30,15 @@ void CommentObject::LikeComment() {
   if (clicked) return;
   Scene& scene = GetScene();
   // The salary sums every active panel, so any one of them can take the reward.
-  if (GameManager)
+  if (GameManager) {
+    const float reward = GameManager->clickPower * kLikeTaps * GameManager->eCPM;
     for (VideoObject* panel : scene.FindObjectsOfType<VideoObject>())
       if (panel->v) {
-        panel->v->ViewsUnWithdrawed += GameManager->clickPower * kLikeTaps * GameManager->eCPM;
+        panel->v->ViewsUnWithdrawed += reward;
         break;
       }
+    if (auto* handler = scene.FindObjectOfType<CommentsHandler>()) handler->ShowReward(reward);
+  }
   if (hearth_i) {
     hearth_i->sprite = hearth_s;
     hearth_i->color = c;

@@ -37,6 +37,14 @@ void CommentsHandler::Update() {
   if (anim && anim->WindowOpen()) Refresh();
 }
 
+void CommentsHandler::ShowReward(float views) {
+  if (!rewardText) return;
+  rewardText->text = ViewsGain(views, LanguageIndex(GetScene().prefs));
+  rewardText->Object().SetActive(true);
+  CancelInvoke("HideReward");
+  Invoke("HideReward", kRewardShownSeconds, [this] { rewardText->Object().SetActive(false); });
+}
+
 void CommentsHandler::Refresh() {
   const PlayerPrefs& prefs = GetScene().prefs;
   auto* list = vid ? vid->GetComponent<VideoComments>() : nullptr;

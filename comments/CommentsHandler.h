@@ -31,6 +31,9 @@ class CommentsHandler : public Component {
   LocalizedText commentsTimerText{"Comments in: ", "Komentarze za: "};
   // The header when the list holds fewer rows than the video's count: "7 of 70 comments".
   LocalizedText shownOfText{" of ", " z "};
+  // "+N views" beside the countdown for a moment after a like.
+  Text* rewardText = nullptr;
+  static constexpr float kRewardShownSeconds = 1.5f;
   // Shown in the list while the video has no rows, and on the countdown line once its batches ended.
   Text* emptyText = nullptr;
   LocalizedText noCommentsText{"No new comments yet", "Nie ma jeszcze nowych komentarzy"};
@@ -46,6 +49,8 @@ class CommentsHandler : public Component {
   void SetTimer();
   // The header, the empty state and the countdown line for the open video, as they stand now.
   void Refresh();
+  // Says what a like just paid.
+  void ShowReward(float views);
 
   // Seconds left on the countdown.
   float _timer = 0;

@@ -7,8 +7,9 @@ namespace plk {
 void EmptyWatch::Update() {
   if (!save) return;
   bool none = save->videos.empty();
-  for (GameObject* shown : {card, pointer})
-    if (shown && shown->ActiveSelf() != none) shown->SetActive(none);
+  if (card && card->ActiveSelf() != none) card->SetActive(none);
+  bool point = none && !(pointerHidden && pointerHidden());
+  if (pointer && pointer->ActiveSelf() != point) pointer->SetActive(point);
 }
 
 }  // namespace plk

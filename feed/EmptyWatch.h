@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Component.h"
 
 namespace plk {
@@ -13,6 +15,8 @@ class EmptyWatch : public Component {
   SaveScript* save = nullptr;
   GameObject* card = nullptr;
   GameObject* pointer = nullptr;
+  // Set by the scene: whether another guide points at the controls now, so this arrow keeps away.
+  std::function<bool()> pointerHidden;
 
   void Update() override;
 };

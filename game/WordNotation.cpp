@@ -44,6 +44,22 @@ AmountAndMultiple CashWithMultiple(double amount, double factor) {
   return {Cash(shown, step), Cash(multiple / multipleUnit, multipleStep)};
 }
 
+std::string ViewsGain(double count, int language) {
+  const std::string shown = WordNotation(count, false);
+  // The word follows the number as read: a whole number without a suffix decides the form.
+  const bool whole = !shown.empty() && shown.find_first_not_of("0123456789") == std::string::npos;
+  const long long n = whole && shown.size() < 16 ? std::stoll(shown) : -1;
+  std::string word;
+  if (language == 1) {
+    const long long tens = n % 100;
+    const bool few = n % 10 >= 2 && n % 10 <= 4 && (tens < 12 || tens > 14);
+    word = n == 1 ? "wyświetlenie" : few ? "wyświetlenia" : "wyświetleń";
+  } else {
+    word = n == 1 ? "view" : "views";
+  }
+  return "+" + shown + " " + word;
+}
+
 std::string WordNotation(double number, bool isCash) {
   const int plainDecimals = isCash ? 1 : 0;
   const double top = isCash ? 1e18 : 1e15;

@@ -17,4 +17,8 @@ struct AmountAndMultiple {
 };
 AmountAndMultiple CashWithMultiple(double amount, double factor);
 
+// "+1 view", "+25 views", "+3 wyświetlenia", "+12.3K wyświetleń": a gain of views in the count
+// notation with the word that fits the number shown, in the language given (0 English, 1 Polish).
+std::string ViewsGain(double count, int language);
+
 }  // namespace plk

@@ -14,7 +14,7 @@ namespace plk {
 void FloatingText::Start() {
   GameManager = GetScene().FindObjectOfType<SaveScript>();
   if (auto* label = GetComponent<Text>(); label && GameManager)
-    label->text = "+" + WordNotation(GameManager->clickPower, false) + " views";
+    label->text = ViewsGain(GameManager->clickPower, LanguageIndex(GetScene().prefs));
   GetScene().Destroy(Object(), DestroyTime);
   // A stream of its own: how the texts look never shifts the game's draws.
   Random look(GetScene().NewStreamSeed());

@@ -142,6 +142,7 @@ Routine OfflineEarnings::GetRealDateTimeFromAPI() {
     bool pays =
         away > kMinAway && prefs.GetInt("videos", 0) >= 1 && GameManager && GameManager->clickPowerPerSec > 0;
     // The window is filled before the new stamp is stored, so its "since" line shows the old one.
+    awaySeconds = static_cast<double>(away.count());
     if (pays) UpdateUI(static_cast<float>(std::min<std::int64_t>(away.count(), offlineMaxSeconds)));
     // The check's reply is the new stamp; the next comes from the schedule set at start.
     prefs.SetString(kLastLogin, now->datetime);
@@ -209,6 +210,15 @@ std::chrono::seconds OfflineEarnings::SecondsBetween(const TimeData& from, const
   return to.local - from.local;
 }
 
+std::string OfflineEarnings::AwayTime(double seconds, int language) {
+  const bool polish = language == 1;
+  const auto minutes = static_cast<long long>(seconds / 60);
+  if (minutes < 60) return std::to_string(std::max(1LL, minutes)) + " min";
+  const long long hours = minutes / 60;
+  if (hours < 48) return std::to_string(hours) + (polish ? " godz." : " h");
+  return std::to_string(hours / 24) + (polish ? " dni" : " days");
+}
+
 std::string OfflineEarnings::FormatDateTime(DateTime time, int language) {
   using namespace std::chrono;
   local_days day = floor<days>(time);
@@ -236,6 +246,11 @@ void OfflineEarnings::UpdateUI(float timeOffline) {
   if (OfflineEarnings_text) OfflineEarnings_text->text = Localize(OfflineEarnings_s, prefs);
   if (Since_text) {
     std::string since = Localize(Since_s, prefs);
+    if (std::string away = Localize(AwayFor_s, prefs); !away.empty() && awaySeconds > 0) {
+      if (auto at = away.find("%s"); at != std::string::npos)
+        away.replace(at, 2, AwayTime(awaySeconds, LanguageIndex(prefs)));
+      since = away;
+    }
     if (auto last = ParseDateTime(prefs.GetString(kLastLogin)))
       since += " " + FormatDateTime(last->local, LanguageIndex(prefs));
     Since_text->text = since;

@@ -44,6 +44,13 @@ class OfflineEarnings : public Component {
   LocalizedText OfflineEarnings_s;
   LocalizedText Since_s;
   LocalizedText WithAD_s;
+  // The "since" line with how long the player was away, "%s" standing for the time ("2 h"); empty: the
+  // plain "since" line.
+  LocalizedText AwayFor_s;
+  // How long the player was away, before any limit on what is paid; set by the check.
+  double awaySeconds = 0;
+  // "45 min", "2 h", "3 days" in the language given.
+  static std::string AwayTime(double seconds, int language);
 
   // The time stamp: its one schedule, set at start, calls Save, which starts the routine that stores
   // "LAST_LOGIN" and sets the next.

@@ -97,6 +97,8 @@ void BuildCommentsWindow(Ui& base, GameObject& canvasRoot) {
   list.transform.anchorMin = {0, 1};
   list.transform.anchorMax = {1, 1};
   list.SetTag(tags::kCommentContent);
+  handler.rewardText = &ui.Label(sheet, "Reward", {.bold = true, .align = Text::Align::End});
+  handler.rewardText->Object().SetActive(false);
   handler.emptyText = &ui.Label(sheet, "Empty");
   handler.emptyText->wrap = true;
   GridLayout& grid = list.AddComponent<GridLayout>();

@@ -24,6 +24,7 @@
 #include "ui/PanelHandler.h"
 #include "ui/ProfileEditor.h"
 #include "ui/ProgressPages.h"
+#include "ui/ShortNotice.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
 #include "ui/tutorial.h"
@@ -196,6 +197,21 @@ void BuildGameScene(Scene& scene, const Content& content) {
   // The keyboard and the wheel, for players at a desktop.
   shell.AddComponent<KeyboardControls>();
   ConnectNews(scene, save, panels, *home.feed, composer, camera);
+  // A level-up says what it unlocked: the categories and upgrade rows of the new level.
+  save.onLevelUp = [&scene, &save, &composer, sound = std::move(save.onLevelUp),
+                    title = content.TextPair("level_up"), unlocked = content.TextPair("level_unlocked")] {
+    if (sound) sound();
+    std::string names;
+    auto add = [&names](const std::string& name) { names += (names.empty() ? "" : ", ") + name; };
+    for (const VideoToChoose& category : composer.vids)
+      if (category.requiredLevel == save.level) add(Localize(category.name, scene.prefs));
+    for (const Upgrade* row : save.upgrades)
+      if (row && row->requiredLevel == save.level) add(Localize(row->upgradeName, scene.prefs));
+    std::string line = Localize(title, scene.prefs);
+    if (auto at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(save.level));
+    if (!names.empty()) line += Localize(unlocked, scene.prefs) + names;
+    ShowNotice(scene, line);
+  };
 }
 
 }  // namespace plk

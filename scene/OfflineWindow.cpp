@@ -12,6 +12,7 @@ AdOffer<OfflineEarnings> BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
   offline.offlineMaxSeconds = ui.content().offlineMaxSeconds;
   offline.OfflineEarnings_s = ui.content().TextPair("offline_title");
   offline.Since_s = ui.content().TextPair("offline_since");
+  offline.AwayFor_s = ui.content().TextPair("offline_away_for");
   offline.WithAD_s = ui.content().TextPair("offline_with_ad");
 
   RewardWindow window = BuildRewardWindow(ui, canvasRoot,
@@ -28,6 +29,7 @@ AdOffer<OfflineEarnings> BuildOfflineEarnings(Ui& ui, GameObject& canvasRoot) {
   offline.OfflineEarningsUI = window.animator;
   offline.OfflineEarnings_text = window.title;
   offline.Since_text = window.note;
+  window.note->shrinkToFit = true;
   offline.Salary_text = window.amount;
   offline.SalaryWithAD_text = window.amountWithAd;
   offline.WithAD_text = window.withAdCaption;

@@ -15,13 +15,17 @@ std::unique_ptr<Scene> MakeGameScene(const SceneSettings& settings, Log& log, Pl
 
 std::unique_ptr<Scene> ReloadGameScene(std::unique_ptr<Scene> old, const SceneSettings& settings, Log& log,
                                        PlayerPrefs& prefs) {
+  std::string note;
   if (old) {
     // Marked first, so components can tell this end from the player quitting.
     old->RequestReload();
     old->Quit();
+    note = std::move(old->reloadNote);
     old.reset();
   }
-  return MakeGameScene(settings, log, prefs);
+  auto scene = MakeGameScene(settings, log, prefs);
+  scene->reloadNote = std::move(note);
+  return scene;
 }
 
 }  // namespace plk

@@ -24,6 +24,7 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   Ui& ui = w.ui;
   GameObject& sheet = *w.sheet;
   SettingsHandler& settings = w.window->AddComponent<SettingsHandler>();
+  settings.showPage = [&panels] { panels.ClickInfo(); };
   const Content& content = ui.content();
   settings.facebookUrl = content.makerPageUrl;
 

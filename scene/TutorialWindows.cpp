@@ -2,9 +2,16 @@
 #include <string>
 
 #include "create/VideoHandler.h"
+#include "feed/EmptyWatch.h"
+#include "game/SaveScript.h"
+#include "game/Tags.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Button.h"
+#include "platform/core/InputField.h"
 #include "scene/Builders.h"
 #include "scene/ShellUi.h"
+#include "ui/PanelHandler.h"
+#include "ui/SettingsHandler.h"
 #include "ui/tutorial.h"
 
 namespace plk::sceneui {
@@ -24,16 +31,131 @@ const PopLook kPops[] = {
     {"tutorial_2", true, true},
     {"tutorial_3", true, true},
     {"tutorial_4", true, true},
-    {"tutorial_5"},
+    {"tutorial_5", true, true},
     // The ring alone: an arrow would sit on other controls.
     {"tutorial_6", true},
     {"tutorial_7", true},
     {"tutorial_8", false, true},
     {"tutorial_9", true, true},
-    {"tutorial_10"},
-    {"tutorial_11"},
+    {"tutorial_10", true, true},
+    {"tutorial_11", true, true},
     {"tutorial_12", false, false, true},
 };
+
+bool Under(const GameObject& object, const GameObject& ancestor) {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
+// A rate one heat-meter step above the 0.5 every start begins at.
+constexpr float kRaisedRate = 0.55f;
+
+// Whether a window of the game is open (asked to be) that does not hold `control`: the guide then
+// steps aside. Its own windows do not count.
+bool WindowAboveGuide(Scene& scene, const GameObject& guide, const GameObject* control) {
+  if (scene.FindWithTag(tags::kAdSpot)) return true;
+  for (Animator* animator : scene.FindObjectsOfType<Animator>()) {
+    if (animator->windowStyle == Animator::WindowStyle::None || !animator->WindowOpen()) continue;
+    const GameObject& window = animator->Object();
+    if (Under(window, guide)) continue;
+    if (control && Under(*control, window)) continue;
+    return true;
+  }
+  return false;
+}
+
+// Where each step points and when it is done, by what the player can see: the pages, the composer,
+// the meter. Steps 7 to 9 move on by their controls (publishing, a tap on the video, Withdraw).
+void WireSteps(tutorial& guide, GameObject& canvasRoot, VideoHandler& composer) {
+  Scene& scene = guide.GetScene();
+  auto panels = [&scene] { return scene.ComponentWithTag<PanelHandler>(tags::kPanelHandler); };
+  auto on = [panels](PanelHandler::panel page) {
+    PanelHandler* shell = panels();
+    return shell && shell->p == page;
+  };
+  auto newVideoPage = [panels] {
+    PanelHandler* shell = panels();
+    return shell && shell->CameraCanvas && shell->CameraCanvas->enabled;
+  };
+  auto composerOpen = [&composer] { return composer.anim && composer.anim->GetBool("isOpened"); };
+  GameObject* bar = FindUnder(canvasRoot, "BottomBar");
+  auto barButton = [bar](const char* name) -> std::function<GameObject*()> {
+    GameObject* button = bar ? bar->Find(name) : nullptr;
+    return [button] { return button; };
+  };
+  GameObject* publishClip = FindUnder(canvasRoot, "NewVideoPage");
+  if (publishClip) publishClip = publishClip->Find("PublishClip");
+  GameObject* sheet = composer.anim ? composer.anim->Object().Find("Sheet") : nullptr;
+  GameObject* description = sheet ? sheet->Find("Description") : nullptr;
+  GameObject* strip = sheet ? sheet->Find("Strip") : nullptr;
+  GameObject* publish = sheet ? sheet->Find("Publish") : nullptr;
+  GameObject* withdraw = FindUnder(canvasRoot, "Withdraw");
+  GameObject* rate = FindUnder(canvasRoot, "Rate");
+  GameObject* youButton = bar ? bar->Find("You") : nullptr;
+  GameObject* gear = FindUnder(canvasRoot, "YouPage");
+  if (gear) gear = gear->Find("Settings");
+  GameObject* newButton = bar ? bar->Find("New") : nullptr;
+  auto inComposer = [composerOpen](GameObject* control) {
+    return [composerOpen, control]() -> GameObject* { return composerOpen() ? control : nullptr; };
+  };
+
+  guide.pointsAt = {
+      barButton("Upgrades"),
+      barButton("Deals"),
+      barButton("You"),
+      barButton("New"),
+      // The stock clip on the new-video page, the description in the composer, else back to +.
+      [=]() -> GameObject* {
+        if (composerOpen()) return description;
+        return newVideoPage() ? publishClip : newButton;
+      },
+      inComposer(strip),
+      inComposer(publish),
+      {},
+      [withdraw] { return withdraw; },
+      [rate] { return rate; },
+      // The gear on the profile page, or the way to that page.
+      [=]() -> GameObject* { return on(PanelHandler::panel::you) ? gear : youButton; },
+      {},
+  };
+  auto settingsOpen = [&scene] {
+    auto* settings = scene.FindObjectOfType<SettingsHandler>();
+    return settings && settings->IsOpen();
+  };
+  auto save = [&scene] { return scene.ComponentWithTag<SaveScript>(tags::kGameManager); };
+  guide.stepDone = {
+      [on] { return on(PanelHandler::panel::upgrades); },
+      [on] { return on(PanelHandler::panel::inbox); },
+      [on] { return on(PanelHandler::panel::you); },
+      [=] { return newVideoPage() || composerOpen(); },
+      [&composer, composerOpen] {
+        return composerOpen() && composer.inptf &&
+               Utf8Length(composer.inptf->text) >= VideoHandler::kShortestDescription;
+      },
+      {},
+      {},
+      {},
+      {},
+      // Tapping fast has raised the rate once.
+      [save] {
+        SaveScript* s = save();
+        return s && s->eCPM > kRaisedRate;
+      },
+      settingsOpen,
+      {},
+  };
+  guide.timedSteps = false;
+  // The empty channel's own arrow keeps away while a pop-up of the guide is up: one arrow at a time.
+  if (auto* empty = scene.FindObjectOfType<EmptyWatch>())
+    empty->pointerHidden = [&scene] {
+      auto* shown = scene.FindObjectOfType<tutorial>();
+      return shown && shown->popUpIndex >= 1 && scene.prefs.GetInt("didTutorial", 0) == 0;
+    };
+  guide.windowAbove = [&scene, &guide](GameObject* control) {
+    return WindowAboveGuide(scene, guide.Object(), control);
+  };
+}
 
 GameObject& BuildPop(Ui& ui, GameObject& parent, tutorial& guide, int step, const PopLook& look, popUp& pop) {
   GameObject& root = ui.Stretched(parent, "Tip" + std::to_string(step));
@@ -54,7 +176,11 @@ GameObject& BuildPop(Ui& ui, GameObject& parent, tutorial& guide, int step, cons
     Pill(ui, card, "Done", caption, [&guide, step] { guide.ClickButton(step + 1); });
     caption->text = ui.Say("tutorial_done");
   }
-  if (look.ring) ui.Fill(ui.Node(root, "Ring"));
+  if (look.ring) {
+    GameObject& ring = ui.Node(root, "Ring");
+    ui.Fill(ring);
+    pop.ring = &ring;
+  }
   if (look.arrow) {
     // Beside the control on the card's side, pointing at it.
     GameObject& arrow = ui.Node(root, "Arrow");
@@ -62,6 +188,7 @@ GameObject& BuildPop(Ui& ui, GameObject& parent, tutorial& guide, int step, cons
     bool below = arrow.transform.localPosition.y < card.transform.localPosition.y;
     picture.sprite = below ? "arrow_down" : "arrow_up";
     picture.preserveAspect = true;
+    pop.arrow = &arrow;
   }
   root.SetActive(false);
   return root;
@@ -130,6 +257,7 @@ tutorial& BuildTutorial(Ui& base, GameObject& canvasRoot, VideoHandler& composer
   if (GameObject* empty = FindUnder(canvasRoot, "EmptyState"))
     CallsStep(*empty, "Publish", tutorial::kComposer);
   CallsStep(canvasRoot, "Withdraw", tutorial::kTapFast);
+  WireSteps(guide, canvasRoot, composer);
   // Only a publish that went through: the composer closes on it.
   composer.PublishButton->AddListener([&composer] {
     if (!composer.anim->GetBool("isOpened")) Step(composer.GetScene(), tutorial::kTapVideo);

@@ -13,6 +13,8 @@ namespace plk {
 namespace {
 constexpr int kEnglish = 0;
 constexpr int kPolish = 1;
+// What a language switch leaves for the reloaded scene.
+constexpr const char* kReopenNote = "settings";
 
 void Fill(Text* label, const LocalizedText& pair, const PlayerPrefs& prefs) {
   if (label) label->text = Localize(pair, prefs);
@@ -27,6 +29,14 @@ void SettingsHandler::Start() {
   CheckLanguage();
   CheckDisplay();
   UpdateUI();
+  // Back from a language switch: the page and this window again, once loading has shown the home page.
+  if (GetScene().reloadNote == kReopenNote) {
+    GetScene().reloadNote.clear();
+    Invoke("Reopen", 0, [this] {
+      if (showPage) showPage();
+      OpenUI();
+    });
+  }
 }
 
 void SettingsHandler::OpenUI() {
@@ -131,6 +141,7 @@ void SettingsHandler::LanguageSwitch() {
   scene.prefs.SetInt("language", polish ? kEnglish : kPolish);
   // The new language's name, written in that language, until the reload.
   if (language_t) language_t->text = polish ? language_english[kEnglish] : language_polish[kPolish];
+  scene.reloadNote = kReopenNote;
   scene.RequestReload();
 }
 

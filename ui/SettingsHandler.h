@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -58,7 +59,10 @@ class SettingsHandler : public Component {
   void SoundSwitch();
   void HoldSwitch();
   // Writes the other language and reloads the scene (which saves first, as quitting does).
+  // Switches the language; the scene reloads and comes back with this window open on its page.
   void LanguageSwitch();
+  // Set by the scene: shows the page the window belongs to (the profile page).
+  std::function<void()> showPage;
   void PrivacyPolicy();
   void Facebook();
   // The next text size, saved, then the scene rebuilt at that size (which saves first).

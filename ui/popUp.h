@@ -12,6 +12,9 @@ struct popUp {
   GameObject* PopUpObject = nullptr;
   Text* PopUpText = nullptr;
   LocalizedText PopUpS;
+  // The ring around the control the step is about and the arrow at it; either may be absent.
+  GameObject* ring = nullptr;
+  GameObject* arrow = nullptr;
 };
 
 }  // namespace plk

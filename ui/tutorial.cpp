@@ -5,7 +5,9 @@
 #include "create/VideoHandler.h"
 #include "game/Video.h"
 #include "platform/core/Animator.h"
+#include "platform/core/DrawList.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Image.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 
@@ -35,10 +37,17 @@ void tutorial::Update() {
     ClickButton(kFeed);
     if (startTut) startTut->SetActive(false);
   }
-  if (popUpIndex == kCategory) {
-    if (!vh || vh->choosed_type == Video::kNoCategory) return;
-    ClickButton(kPublish);
+  // Any step whose condition holds moves on, however long ago that became true.
+  if (popUpIndex >= 1 && static_cast<std::size_t>(popUpIndex) <= stepDone.size()) {
+    const auto& done = stepDone[static_cast<std::size_t>(popUpIndex - 1)];
+    if (done && done()) ClickButton(popUpIndex + 1);
   }
+  if (popUpIndex == kCategory && vh && vh->choosed_type != Video::kNoCategory) ClickButton(kPublish);
+  GameObject* control = PointAtControl();
+  // A window opened over the guide (an offer, the settings) hides it until it closes, unless the step
+  // is about a control in that window.
+  Object().visual.alpha = windowAbove && windowAbove(control) ? 0.f : 1.f;
+  if (!timedSteps || popUpIndex == kCategory) return;
   if (popUpIndex == kSettings && !was11) {
     was11 = true;
     StartTimer(kReady);
@@ -49,6 +58,37 @@ void tutorial::Update() {
     was9 = true;
     StartTimer(kTapFast);
   }
+}
+
+GameObject* tutorial::PointAtControl() {
+  if (popUpIndex < 1 || static_cast<std::size_t>(popUpIndex) > pops.size()) return nullptr;
+  const auto index = static_cast<std::size_t>(popUpIndex - 1);
+  if (index >= pointsAt.size() || !pointsAt[index]) return nullptr;
+  GameObject* control = pointsAt[index]();
+  popUp& pop = pops[index];
+  Scene& scene = GetScene();
+  const bool shown = control && control->ActiveInHierarchy();
+  for (GameObject* part : {pop.ring, pop.arrow})
+    if (part && part->ActiveSelf() != shown) part->SetActive(shown);
+  if (!shown) return nullptr;
+  const RectF rect = ScreenRectOf(scene, *control);
+  const Vec2 centre = rect.Center();
+  if (pop.ring) {
+    pop.ring->transform.anchorMin = pop.ring->transform.anchorMax = {0.5f, 0.5f};
+    pop.ring->transform.pivot = {0.5f, 0.5f};
+    pop.ring->transform.sizeDelta = {rect.w + kRingMargin, rect.h + kRingMargin};
+    pop.ring->SetWorldPosition(scene.camera.ScreenToWorldPoint({centre.x, centre.y, 0}));
+  }
+  if (pop.arrow) {
+    // On the side towards the middle of the screen, pointing at the control.
+    const bool above = centre.y > scene.screen.height / 2.f;
+    const float gap = rect.h / 2 + kRingMargin / 2 + kArrowGap;
+    pop.arrow->transform.anchorMin = pop.arrow->transform.anchorMax = {0.5f, 0.5f};
+    pop.arrow->SetWorldPosition(
+        scene.camera.ScreenToWorldPoint({centre.x, centre.y + (above ? -gap : gap), 0}));
+    if (auto* picture = pop.arrow->GetComponent<Image>()) picture->sprite = above ? "arrow_down" : "arrow_up";
+  }
+  return control;
 }
 
 void tutorial::StartTimer(int step) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -43,8 +44,23 @@ class tutorial : public Component {
   bool isOpened = false;
   VideoHandler* vh = nullptr;
 
+  // Set by the scene, element k - 1 for step k (an empty function: nothing):
+  //  - whether what step k asks for holds now; checked every frame, so a step moves on whenever its
+  //    condition became true, also before the step began;
+  //  - the control step k is about, whose place the step's ring and arrow follow (null: not on screen,
+  //    so neither is shown).
+  std::vector<std::function<bool()>> stepDone;
+  std::vector<std::function<GameObject*()>> pointsAt;
+  // Whether a window the current step is not about is open above the guide: the guide then steps aside.
+  std::function<bool(GameObject* control)> windowAbove;
+  // The last steps move on by timers unless the scene lets them wait for their controls.
+  bool timedSteps = true;
+
   static constexpr float kTimedStepSeconds = 3;
   static constexpr float kHideAfterCloseSeconds = 0.5f;
+  // How much larger than its control a ring is, and the room between the ring and its arrow.
+  static constexpr float kRingMargin = 24;
+  static constexpr float kArrowGap = 50;
 
   // Advances when `whenPopUp` is the next step; either way shows the current step's pop-up only.
   void ClickButton(int whenPopUp);
@@ -58,6 +74,8 @@ class tutorial : public Component {
  private:
   void StartTimer(int step);
   void HideIfClosed(GameObject* object);
+  // Places the current pop-up's ring and arrow on its control; returns that control.
+  GameObject* PointAtControl();
 };
 
 }  // namespace plk

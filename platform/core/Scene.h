@@ -133,6 +133,9 @@ class Scene {
   // state (a change of language). The scene itself goes on until then.
   void RequestReload() { _reloadRequested = true; }
   bool ReloadRequested() const { return _reloadRequested; }
+  // A word the scene leaves for the one a reload builds in its place (such as the window to open
+  // again); the reload hands it over, and the new scene's components read and clear it.
+  std::string reloadNote;
   // Tells scenes apart even when a new one lands at the address of the last (renderer caches).
   std::uint64_t Serial() const { return _serial; }
 

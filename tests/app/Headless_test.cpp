@@ -123,6 +123,9 @@ TEST_F(Headless, HeatDrainsThreeSecondsAfterTheLastTap) {
 // through the game's own controls, and the first video.
 TEST_F(Headless, AFirstRunGoesFromConsentThroughTheWholeGuideToTheFirstVideo) {
   const std::string bar = "Canvas/Hud/BottomPanel/BottomBar/";
+  // Tapping fast: the rate rises once.
+  std::string taps;
+  for (int f = 310; f < 340; ++f) taps += std::to_string(f) + " tap 540 900\n";
   Write("first.txt",
         "10 click Accept\n"
         "50 click Polski\n"
@@ -144,10 +147,14 @@ TEST_F(Headless, AFirstRunGoesFromConsentThroughTheWholeGuideToTheFirstVideo) {
             "200 click Tile\n"
             "220 click Canvas/Composer/Sheet/Publish\n"
             "260 tap 540 900\n"
-            "300 click Withdraw\n"
-            "700 click Canvas/Tutorial/Tip12/Card/Done\n");
+            "300 click Withdraw\n" +
+            taps + "360 click " + bar +
+            "You\n"
+            "380 click Canvas/Game/YouPage/Settings\n"
+            "420 click Canvas/SettingsWindow/Sheet/Close\n"
+            "460 click Canvas/Tutorial/Tip12/Card/Done\n");
   ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --input " + Path("first.txt") +
-                " --frames 720 --dump-state " + Path("state.json")),
+                " --frames 480 --dump-state " + Path("state.json")),
             0)
       << stderrText;
   auto state = Dump();
@@ -177,6 +184,8 @@ TEST_F(Headless, TheLanguageSwitchInSettingsKeepsTheProgressOfTheMoment) {
   EXPECT_EQ(state["videos"][0]["Views"], 25);
   EXPECT_EQ(state["SaveScript"]["money"], 500);
   EXPECT_EQ(state["frame"], 9) << "the new scene has run the frames after the reload";
+  EXPECT_EQ(state["windows"]["Canvas/SettingsWindow"], true) << "back in the settings, now in Polish";
+  EXPECT_EQ(state["texts"]["Canvas/SettingsWindow/Sheet/Title"], "Ustawienia");
 }
 
 TEST_F(Headless, AScriptedReloadKeepsTheProgressOfTheMomentAndClosesTheWindows) {

@@ -84,5 +84,30 @@ TEST(CashWithMultiple, TheMultipleReadsAsTheAmountShownTimesTheFactor) {
   }
 }
 
+TEST(ViewsGain, TheWordFitsTheNumberShownInBothLanguages) {
+  struct Gain {
+    double count;
+    int language;
+    const char* shown;
+  };
+  const Gain cases[] = {
+      {1, 0, "+1 view"},
+      {2, 0, "+2 views"},
+      {0, 0, "+0 views"},
+      {12345, 0, "+12.3K views"},
+      {1, 1, "+1 wyświetlenie"},
+      {3, 1, "+3 wyświetlenia"},
+      {5, 1, "+5 wyświetleń"},
+      {12, 1, "+12 wyświetleń"},
+      {22, 1, "+22 wyświetlenia"},
+      {112, 1, "+112 wyświetleń"},
+      {12345, 1, "+12.3K wyświetleń"},
+  };
+  for (const Gain& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(ViewsGain(c.count, c.language), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace plk

@@ -266,7 +266,8 @@ TEST_F(OfflineTest, TheWindowSpeaksThePlayersLanguage) {
     int language;
     const char* since;
   };
-  const Case cases[] = {{0, "12/23/2026 9:14:05 AM"}, {1, "23.12.2026 09:14:05"}};
+  const Case cases[] = {{0, "You were away 1 h, since 12/23/2026 9:14:05 AM"},
+                        {1, "Nie było Cię 1 godz., od 23.12.2026 09:14:05"}};
   Save().clickPowerPerSec = 10;
   service.AnswerTime(kHourLater);
   for (const Case& c : cases) {
@@ -276,9 +277,28 @@ TEST_F(OfflineTest, TheWindowSpeaksThePlayersLanguage) {
     StartUpCheck();
     ASSERT_TRUE(WindowOpen());
     EXPECT_EQ(offline->OfflineEarnings_text->text, offline->OfflineEarnings_s[c.language]);
-    EXPECT_EQ(offline->Since_text->text, offline->Since_s[c.language] + " " + c.since);
+    EXPECT_EQ(offline->Since_text->text, c.since);
     EXPECT_EQ(offline->WithAD_text->text, offline->WithAD_s[c.language]);
     offline->CloseUI();
+  }
+}
+
+TEST(OfflineAwayTime, SaysHowLongThePlayerWasAwayInMinutesHoursOrDays) {
+  struct Case {
+    double seconds;
+    int language;
+    const char* shown;
+  };
+  const Case cases[] = {{30, 0, "1 min"},
+                        {3599, 0, "59 min"},
+                        {3600, 0, "1 h"},
+                        {2 * 3600 + 59, 1, "2 godz."},
+                        {47 * 3600 + 3599, 0, "47 h"},
+                        {48 * 3600, 0, "2 days"},
+                        {10 * 86400, 1, "10 dni"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(OfflineEarnings::AwayTime(c.seconds, c.language), c.shown);
   }
 }
 
@@ -638,7 +658,7 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
   EXPECT_EQ(state["windows"]["Canvas/RevenueWindow"], false);
   const auto& texts = state["texts"];
   EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Title"], "Offline earnings");
-  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Since"], "Away since 12/23/2026 9:14:05 AM");
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Since"], "You were away 1 h, since 12/23/2026 9:14:05 AM");
   EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Amount"], "$1.80");
   EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/AmountWithAd"], "$7.20");
   EXPECT_EQ(texts["Canvas/Game/Home/Salary/Amount"], "$1.8");

@@ -78,7 +78,12 @@ TEST_F(SettingsTest, SwitchingLanguageMidGameKeepsEveryViewAndSwitchingBackRetur
   EXPECT_FLOAT_EQ(Save().videos.front()->ViewsUnWithdrawed, unwithdrawn);
   EXPECT_EQ(Settings().language_t->text, "Polski");
   EXPECT_EQ(Settings().music_text->text, "Muzyka");
-  EXPECT_FALSE(Settings().IsOpen()) << "the reload closed the window";
+  EXPECT_TRUE(Settings().IsOpen()) << "back in the settings window, in the new language";
+  EXPECT_EQ(scene->FindObjectOfType<PanelHandler>()->p, PanelHandler::panel::you) << "over its own page";
+  Seconds(0.4);
+  Click("Canvas/SettingsWindow/Sheet/Close");
+  Seconds(0.4);
+  EXPECT_FALSE(Settings().IsOpen());
 
   OpenSettings();
   Click("Canvas/SettingsWindow/Sheet/Language");

@@ -254,12 +254,26 @@ TEST_F(FirstRunTest, ConsentLanguageAndEveryStepByTheScenesOwnControls) {
   TapVideo();
   EXPECT_EQ(Guide()->popUpIndex, 9);
   Seconds(0.5);
+  Seconds(3.1);
+  EXPECT_EQ(Guide()->popUpIndex, 9) << "the Withdraw step waits for Withdraw";
   Click("Withdraw");
-  EXPECT_EQ(Guide()->popUpIndex, 10) << "withdrawing moves on before the timer";
+  EXPECT_EQ(Guide()->popUpIndex, 10);
   Seconds(3.1);
-  EXPECT_EQ(Guide()->popUpIndex, 11);
+  EXPECT_EQ(Guide()->popUpIndex, 10) << "tapping fast waits for the taps";
+  TapVideo(25);
+  Frames(1);
+  EXPECT_EQ(Guide()->popUpIndex, 11) << "the rate rose";
   Seconds(3.1);
+  EXPECT_EQ(Guide()->popUpIndex, 11) << "the settings step waits for the gear";
+  Click(std::string(bar) + "You");
+  Click("Canvas/Game/YouPage/Settings");
+  Frames(1);
   EXPECT_EQ(Guide()->popUpIndex, 12);
+  EXPECT_EQ(Guide()->Object().visual.alpha, 0) << "the guide steps aside for the settings window";
+  Seconds(0.4);
+  Click("Canvas/SettingsWindow/Sheet/Close");
+  Seconds(0.5);
+  EXPECT_EQ(Guide()->Object().visual.alpha, 1);
   Click("Canvas/Tutorial/Tip12/Card/Done");
   EXPECT_EQ(prefs.GetInt("didTutorial", 0), 1);
   Reload();
@@ -280,7 +294,9 @@ TEST_F(FirstRunTest, ACategoryChosenAtStepSixBeginsStepSevenAtOnce) {
   EXPECT_EQ(Guide()->popUpIndex, 7) << "before any frame";
 }
 
-TEST_F(FirstRunTest, TheComposersOneCallIsSpentWhenTheDescriptionComesEarly) {
+// The description may reach five characters before step 5 (typed, the composer left, come back): step 6
+// then begins as soon as step 5 does, where a one-time call would have been spent.
+TEST_F(FirstRunTest, ADescriptionWrittenEarlyBeginsStepSixOnceStepFiveComes) {
   prefs.SetInt("PrivacyPolicy", 1);
   prefs.SetInt("pickedLanguage", 1);
   Reload();
@@ -292,12 +308,9 @@ TEST_F(FirstRunTest, TheComposersOneCallIsSpentWhenTheDescriptionComesEarly) {
   EXPECT_TRUE(composer.did);
   EXPECT_EQ(Guide()->popUpIndex, 1) << "6 is not the next step";
   for (int step = 2; step <= 5; ++step) Guide()->ClickButton(step);
-  composer.inptf->SetText("");
-  composer.inptf->SetText("again long enough");
   Frames(2);
-  EXPECT_EQ(Guide()->popUpIndex, 5) << "the call was spent";
-  Guide()->ClickButton(6);
-  EXPECT_EQ(Guide()->popUpIndex, 6) << "only a control's call reaches step 6 now";
+  EXPECT_EQ(Guide()->popUpIndex, 6) << "the description written before still counts";
+  EXPECT_EQ(Guide()->pops[5].ring->ActiveSelf(), true) << "the ring is on the category strip";
 }
 
 }  // namespace
