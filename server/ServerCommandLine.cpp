@@ -1,5 +1,6 @@
 #include "server/ServerCommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -97,6 +98,14 @@ bool ParseServerCommand(const std::vector<std::string>& args, ServerCommand& out
     } else if (a == "--trust-proxy") {
       cmd.http.trustProxy = true;
     } else if (a.starts_with("--") && cmd.kind != ServerCommand::Kind::kAdmin) {
+      static const std::string_view kTaking[] = {"--listen",      "--db-connections",    "--threads",
+                                                 "--board",       "--post-interval",     "--growth-per-second",
+                                                 "--week-start",  "--read-rate",         "--read-burst",
+                                                 "--sync-interval"};
+      if (std::find(std::begin(kTaking), std::end(kTaking), a) == std::end(kTaking)) {
+        error = "unknown option " + a + " (see --help)";
+        return false;
+      }
       if (!value(a, v)) return false;
       bool ok = true;
       if (a == "--listen") {
@@ -124,9 +133,6 @@ bool ParseServerCommand(const std::vector<std::string>& args, ServerCommand& out
         ok = Number(v, 1.0, 1e9, cmd.service.readBurst);
       } else if (a == "--sync-interval") {
         ok = Number<std::int64_t>(v, 0, 3'600'000, cmd.service.syncIntervalMs);
-      } else {
-        error = "unknown option " + a + " (see --help)";
-        return false;
       }
       if (!ok) {
         error = "bad value for " + a + ": " + v;
