@@ -12,6 +12,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/desktop/DesktopNotifications.h"
+#include "platform/media/Ffmpeg.h"
 #include "platform/media/V4l2Camera.h"
 #include "platform/net/HttpLeaderboard.h"
 #include "platform/net/LocalLeaderboard.h"
@@ -23,9 +24,12 @@ namespace plk {
 
 Game::Game(Options options) : _options(std::move(options)) {}
 
+Game::Game(Options options, World world) : _options(std::move(options)), _world(world) {}
+
 Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
+  media::QuietFfmpeg();
   _contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
   if (_contentDir.empty()) return false;
   _content = LoadContent(error);
@@ -74,8 +78,8 @@ bool Game::Start(std::string& error) {
     Services real;
     real.capture = &_offscreen;
     real.games = _games.get();
-    real.web = &_web;
-    real.clock = &_clock;
+    real.web = _world.web ? _world.web : &_web;
+    real.clock = _world.clock ? _world.clock : static_cast<Clock*>(&_clock);
     real.text = &_fontMeasure;
     real.jobs = &_jobs;
     _settings.services = _standIns.Fill(real);
@@ -127,6 +131,8 @@ std::unique_ptr<Content> Game::LoadContent(std::string& error) const {
     content->timeApiUrl = *_options.timeApi;
   else if (_options.headless)
     content->timeApiUrl.clear();
+  if (!_world.pictures)
+    for (VideoToChoose& category : content->categories) category.video.clear();
   return std::make_unique<Content>(std::move(*content));
 }
 
@@ -150,9 +156,15 @@ bool Game::Frame(double dt, std::string& error) {
     if (!_script->Apply(_frame, *_scene, set, error)) return false;
   }
   _scene->Step(dt);
+  // What FFmpeg's threads wrote meanwhile, in the game's log.
+  for (auto& [level, text] : media::TakeFfmpegLines()) _log.Write(level, text);
   ++_frame;
   if (_scene->ReloadRequested()) Reload();
   return true;
+}
+
+std::string Game::WindowIcon() const {
+  return files::Join(_contentDir, "../assets/icon.png");
 }
 
 std::string Game::DataDirectory() const {
