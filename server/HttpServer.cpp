@@ -37,6 +37,8 @@ HttpServer::HttpServer(BoardService& service, Options options)
   _server->set_read_timeout(10, 0);
   _server->set_write_timeout(10, 0);
   _server->set_keep_alive_max_count(1000);
+  // A reply goes out in two writes (head, body): without this the second waits for a delayed ACK.
+  _server->set_tcp_nodelay(true);
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     Request request;
     request.method = req.method;
