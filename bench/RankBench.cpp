@@ -32,7 +32,8 @@ void Latencies(benchmark::State& state, Query query) {
     std::string player = "p" + std::to_string(draw() % 1'000'000);
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(query(index, player));
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(micros.begin(), micros.end());
   state.counters["p50_us"] = micros[micros.size() / 2];

@@ -19,13 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
       RegisterBody body;
       if (ParseRegister(input, 20, body, error) &&
-          (!ValidPlayerId(body.player) || body.name != plk::Utf8Displayable(body.name, 20) || body.avatar < 0))
+          (!ValidPlayerId(body.player) || body.name != plk::Utf8Displayable(body.name, 20) ||
+           body.avatar < 0))
         __builtin_trap();
       break;
     }
     case 1: {
       ScoreBody body;
-      if (ParseScore(input, 20, body, error) && body.name && *body.name != plk::Utf8Displayable(*body.name, 20))
+      if (ParseScore(input, 20, body, error) && body.name &&
+          *body.name != plk::Utf8Displayable(*body.name, 20))
         __builtin_trap();
       break;
     }
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string_view::npos) end = input.size();
         std::string_view line = input.substr(at, end - at);
         std::size_t eq = line.find('=');
-        params.emplace(std::string(line.substr(0, eq)), eq == std::string_view::npos ? "" : std::string(line.substr(eq + 1)));
+        params.emplace(std::string(line.substr(0, eq)),
+                       eq == std::string_view::npos ? "" : std::string(line.substr(eq + 1)));
         at = end + 1;
       }
       BoardQuery query;

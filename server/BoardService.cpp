@@ -22,9 +22,13 @@ Reply Error(int status, const std::string& message) {
   return {status, json{{"error", message}}.dump(), 0};
 }
 
-Reply Json(int status, const json& body) { return {status, body.dump(), 0}; }
+Reply Json(int status, const json& body) {
+  return {status, body.dump(), 0};
+}
 
-std::int64_t SecondsFor(std::int64_t ms) { return std::max<std::int64_t>(1, (ms + 999) / 1000); }
+std::int64_t SecondsFor(std::int64_t ms) {
+  return std::max<std::int64_t>(1, (ms + 999) / 1000);
+}
 
 }  // namespace
 
@@ -182,14 +186,16 @@ bool BoardService::AllowRead(const std::string& address, std::int64_t nowMs, std
   std::lock_guard lock(_bucketsMutex);
   if (_buckets.size() > kMostAddresses) {
     for (auto it = _buckets.begin(); it != _buckets.end();)
-      it = static_cast<double>(nowMs - it->second.atMs) / 1000.0 * _options.readsPerSecond >= _options.readBurst
+      it = static_cast<double>(nowMs - it->second.atMs) / 1000.0 * _options.readsPerSecond >=
+                   _options.readBurst
                ? _buckets.erase(it)
                : std::next(it);
   }
   auto [it, added] = _buckets.try_emplace(address, Bucket{_options.readBurst, nowMs});
   Bucket& b = it->second;
   if (!added) {
-    double refill = static_cast<double>(std::max<std::int64_t>(0, nowMs - b.atMs)) / 1000.0 * _options.readsPerSecond;
+    double refill =
+        static_cast<double>(std::max<std::int64_t>(0, nowMs - b.atMs)) / 1000.0 * _options.readsPerSecond;
     b.tokens = std::min(_options.readBurst, b.tokens + refill);
     b.atMs = nowMs;
   }
@@ -252,7 +258,8 @@ Reply BoardService::Session(const Request& request) {
   return Json(200, {{"player", id}, {"name", it->second.name}, {"avatar", it->second.avatar}});
 }
 
-std::string BoardService::PlaceJson(const std::string& board, std::int64_t period, const std::string& player) {
+std::string BoardService::PlaceJson(const std::string& board, std::int64_t period,
+                                    const std::string& player) {
   auto it = _boards.find({board, period});
   json place{{"rank", 0}, {"score", 0}};
   if (it != _boards.end()) {
@@ -347,12 +354,9 @@ Reply BoardService::ReadBoard(const Request& request, const std::string& board) 
     }
     return list;
   };
-  json reply{{"board", board},
-             {"period", query.weekly ? "weekly" : "alltime"},
-             {"players", index.Size()},
-             {"top", rows(1, query.top)},
-             {"around", json::array()},
-             {"player", {{"rank", 0}, {"score", 0}}}};
+  json reply{{"board", board},          {"period", query.weekly ? "weekly" : "alltime"},
+             {"players", index.Size()}, {"top", rows(1, query.top)},
+             {"around", json::array()}, {"player", {{"rank", 0}, {"score", 0}}}};
   if (query.weekly) reply["weekEnds"] = _week + 7 * 86400;
   if (!query.player.empty()) {
     std::size_t rank = index.RankOf(query.player);

@@ -78,8 +78,12 @@ bool HttpServer::Bind(std::string& error) {
   return true;
 }
 
-void HttpServer::Run() { _server->listen_after_bind(); }
+void HttpServer::Run() {
+  _server->listen_after_bind();
+}
 
-void HttpServer::Stop() { _server->stop(); }
+void HttpServer::Stop() {
+  _server->stop();
+}
 
 }  // namespace plk::board

@@ -48,12 +48,14 @@ class Result {
   Result& operator=(const Result&) = delete;
   int Rows() const { return PQntuples(_r); }
   std::string Text(int row, int column) const { return PQgetvalue(_r, row, column); }
-  std::int64_t Int(int row, int column) const { return std::strtoll(PQgetvalue(_r, row, column), nullptr, 10); }
+  std::int64_t Int(int row, int column) const {
+    return std::strtoll(PQgetvalue(_r, row, column), nullptr, 10);
+  }
   // Rows a command changed.
   int Changed() const { return std::atoi(PQcmdTuples(_r)); }
   Player ReadPlayer(int row) const {
-    return {Text(row, 0),     Text(row, 1),     Text(row, 2),          static_cast<int>(Int(row, 3)),
-            Int(row, 4),      Int(row, 5),      Int(row, 6),           Int(row, 7) != 0,
+    return {Text(row, 0),     Text(row, 1), Text(row, 2), static_cast<int>(Int(row, 3)),
+            Int(row, 4),      Int(row, 5),  Int(row, 6),  Int(row, 7) != 0,
             Int(row, 8) != 0, Int(row, 9)};
   }
 
@@ -123,7 +125,9 @@ class PostgresStore::Session {
 };
 
 namespace {
-std::string Num(std::int64_t v) { return std::to_string(v); }
+std::string Num(std::int64_t v) {
+  return std::to_string(v);
+}
 }  // namespace
 
 PostgresStore::PostgresStore(const std::string& conninfo, int connections) : _conninfo(conninfo) {
@@ -179,15 +183,16 @@ bool PostgresStore::Register(const Player& player) {
 
 std::optional<Player> PostgresStore::FindByToken(const std::string& tokenHash) {
   Lease lease(*this);
-  Result r = lease.Run((std::string("SELECT ") + kPlayerColumns + " FROM players WHERE token_hash = $1").c_str(),
-                       {tokenHash});
+  Result r = lease.Run(
+      (std::string("SELECT ") + kPlayerColumns + " FROM players WHERE token_hash = $1").c_str(), {tokenHash});
   if (r.Rows() == 0) return std::nullopt;
   return r.ReadPlayer(0);
 }
 
 std::optional<Player> PostgresStore::FindById(const std::string& id) {
   Lease lease(*this);
-  Result r = lease.Run((std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = $1").c_str(), {id});
+  Result r =
+      lease.Run((std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = $1").c_str(), {id});
   if (r.Rows() == 0) return std::nullopt;
   return r.ReadPlayer(0);
 }
@@ -197,7 +202,8 @@ PostOutcome PostgresStore::Post(const PostInput& in, const PostRules& rules) {
   PostOutcome out;
   // The row stays locked to the end, so two servers cannot both take a post the interval forbids.
   Result row = s.lease.Run(
-      (std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = $1 FOR UPDATE").c_str(), {in.player});
+      (std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = $1 FOR UPDATE").c_str(),
+      {in.player});
   if (row.Rows() == 0) return out;
   out.player = row.ReadPlayer(0);
   out.verdict = Judge(out.player, in, rules, out.retryAfterMs);
@@ -226,7 +232,8 @@ PostOutcome PostgresStore::Post(const PostInput& in, const PostRules& rules) {
 std::vector<Player> PostgresStore::PlayersSince(std::int64_t seq) {
   Lease lease(*this);
   Result r = lease.Run(
-      (std::string("SELECT ") + kPlayerColumns + " FROM players WHERE seq > $1 ORDER BY seq").c_str(), {Num(seq)});
+      (std::string("SELECT ") + kPlayerColumns + " FROM players WHERE seq > $1 ORDER BY seq").c_str(),
+      {Num(seq)});
   std::vector<Player> out;
   for (int i = 0; i < r.Rows(); ++i) out.push_back(r.ReadPlayer(i));
   return out;

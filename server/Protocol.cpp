@@ -56,7 +56,8 @@ bool Name(const json& doc, std::size_t nameLimit, std::string& out, std::string&
 
 bool Avatar(const json& doc, int& out, std::string& error) {
   const json& avatar = doc["avatar"];
-  if (!avatar.is_number_integer() || avatar.get<std::int64_t>() < 0 || avatar.get<std::int64_t>() > kMostAvatar) {
+  if (!avatar.is_number_integer() || avatar.get<std::int64_t>() < 0 ||
+      avatar.get<std::int64_t>() > kMostAvatar) {
     error = "\"avatar\" is not a whole number from 0 to 65536";
     return false;
   }
@@ -84,7 +85,8 @@ bool Count(const std::multimap<std::string, std::string>& params, const char* ke
 bool ValidPlayerId(std::string_view id) {
   if (id.empty() || id.size() > 64) return false;
   for (char c : id) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -93,7 +95,8 @@ bool ValidPlayerId(std::string_view id) {
 bool ParseRegister(std::string_view body, std::size_t nameLimit, RegisterBody& out, std::string& error) {
   json doc;
   if (!Object(body, doc, error)) return false;
-  if (!doc.contains("player") || !doc["player"].is_string() || !ValidPlayerId(doc["player"].get<std::string>())) {
+  if (!doc.contains("player") || !doc["player"].is_string() ||
+      !ValidPlayerId(doc["player"].get<std::string>())) {
     error = "\"player\" is not an id of 1 to 64 letters, digits, _ or -";
     return false;
   }
@@ -146,7 +149,8 @@ bool ParseBoardQuery(const std::multimap<std::string, std::string>& params, Boar
     }
     read.weekly = it->second == "weekly";
   }
-  if (!Count(params, "top", kMostTop, read.top, error) || !Count(params, "around", kMostAround, read.around, error))
+  if (!Count(params, "top", kMostTop, read.top, error) ||
+      !Count(params, "around", kMostAround, read.around, error))
     return false;
   if (auto it = params.find("player"); it != params.end()) {
     if (!ValidPlayerId(it->second)) {

@@ -45,7 +45,8 @@ struct BoardQuery {
 // controls or direction marks), not refused.
 bool ParseRegister(std::string_view body, std::size_t nameLimit, RegisterBody& out, std::string& error);
 bool ParseScore(std::string_view body, std::size_t nameLimit, ScoreBody& out, std::string& error);
-bool ParseBoardQuery(const std::multimap<std::string, std::string>& params, BoardQuery& out, std::string& error);
+bool ParseBoardQuery(const std::multimap<std::string, std::string>& params, BoardQuery& out,
+                     std::string& error);
 
 // 1 to 64 of A-Z a-z 0-9 _ -.
 bool ValidPlayerId(std::string_view id);

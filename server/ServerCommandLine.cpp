@@ -98,9 +98,9 @@ bool ParseServerCommand(const std::vector<std::string>& args, ServerCommand& out
     } else if (a == "--trust-proxy") {
       cmd.http.trustProxy = true;
     } else if (a.starts_with("--") && cmd.kind != ServerCommand::Kind::kAdmin) {
-      static const std::string_view kTaking[] = {"--listen",      "--db-connections",    "--threads",
-                                                 "--board",       "--post-interval",     "--growth-per-second",
-                                                 "--week-start",  "--read-rate",         "--read-burst",
+      static const std::string_view kTaking[] = {"--listen",       "--db-connections", "--threads",
+                                                 "--board",        "--post-interval",  "--growth-per-second",
+                                                 "--week-start",   "--read-rate",      "--read-burst",
                                                  "--sync-interval"};
       if (std::find(std::begin(kTaking), std::end(kTaking), a) == std::end(kTaking)) {
         error = "unknown option " + a + " (see --help)";

@@ -70,8 +70,8 @@ class SqliteStore::Statement {
     return text ? std::string(text, sqlite3_column_bytes(_stmt, column)) : std::string();
   }
   Player ReadPlayer() const {
-    return {Text(0), Text(1), Text(2), static_cast<int>(Int(3)), Int(4), Int(5), Int(6), Int(7) != 0,
-            Int(8) != 0, Int(9)};
+    return {Text(0),     Text(1),     Text(2), static_cast<int>(Int(3)), Int(4), Int(5), Int(6),
+            Int(7) != 0, Int(8) != 0, Int(9)};
   }
 
  private:
@@ -107,7 +107,9 @@ SqliteStore::SqliteStore(const std::string& path) {
   }
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(_db); }
+SqliteStore::~SqliteStore() {
+  sqlite3_close(_db);
+}
 
 void SqliteStore::Exec(const char* sql) {
   char* message = nullptr;
@@ -154,8 +156,8 @@ bool SqliteStore::Register(const Player& player) {
     if (taken.Bind(player.id).Step()) return false;
   }
   std::int64_t seq = NextSeq();
-  Statement s(_db,
-              "INSERT INTO players (id, token_hash, name, avatar, created_ms, seq) VALUES (?, ?, ?, ?, ?, ?)");
+  Statement s(
+      _db, "INSERT INTO players (id, token_hash, name, avatar, created_ms, seq) VALUES (?, ?, ?, ?, ?, ?)");
   s.Bind(player.id).Bind(player.tokenHash).Bind(player.name).Bind(std::int64_t{player.avatar});
   s.Bind(player.createdMs).Bind(seq).Step();
   t.Commit();
@@ -200,12 +202,14 @@ PostOutcome SqliteStore::Post(const PostInput& in, const PostRules& rules) {
   out.player.avatar = in.avatar;
   out.player.seq = seq;
   for (std::int64_t period : {std::int64_t{0}, in.weeklyPeriod}) {
-    Statement best(_db,
-                   "INSERT INTO scores (board, period, player, score, reached_ms, seq) VALUES (?, ?, ?, ?, ?, ?) "
-                   "ON CONFLICT (board, period, player) DO UPDATE SET score = excluded.score, "
-                   "reached_ms = excluded.reached_ms, seq = excluded.seq WHERE excluded.score > scores.score");
+    Statement best(
+        _db,
+        "INSERT INTO scores (board, period, player, score, reached_ms, seq) VALUES (?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (board, period, player) DO UPDATE SET score = excluded.score, "
+        "reached_ms = excluded.reached_ms, seq = excluded.seq WHERE excluded.score > scores.score");
     best.Bind(in.board).Bind(period).Bind(in.player).Bind(in.score).Bind(in.nowMs).Bind(seq).Step();
-    if (sqlite3_changes(_db) > 0) out.raised.push_back({in.board, period, in.player, in.score, in.nowMs, seq});
+    if (sqlite3_changes(_db) > 0)
+      out.raised.push_back({in.board, period, in.player, in.score, in.nowMs, seq});
   }
   t.Commit();
   return out;
@@ -247,8 +251,9 @@ bool SqliteStore::Remove(const std::string& id) {
   std::lock_guard lock(_mutex);
   Transaction t([this](const char* sql) { Exec(sql); });
   std::int64_t seq = NextSeq();
-  Statement s(_db,
-              "UPDATE players SET removed = 1, token_hash = NULL, name = '', seq = ? WHERE id = ? AND removed = 0");
+  Statement s(
+      _db,
+      "UPDATE players SET removed = 1, token_hash = NULL, name = '', seq = ? WHERE id = ? AND removed = 0");
   s.Bind(seq).Bind(id).Step();
   if (sqlite3_changes(_db) == 0) return false;
   Statement scores(_db, "DELETE FROM scores WHERE player = ?");

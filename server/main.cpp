@@ -23,7 +23,9 @@ std::int64_t NowMs() {
       .count();
 }
 
-void Log(const std::string& line) { std::cerr << "plinkora-leaderboard: " << line << std::endl; }
+void Log(const std::string& line) {
+  std::cerr << "plinkora-leaderboard: " << line << std::endl;
+}
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <functional>
-#include <random>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Utf8.h"
@@ -109,7 +109,9 @@ ChainCall::Next Finish(GameServicesResult& result, bool ok, std::string error = 
   return {};
 }
 
-std::string Authorization(const State& state) { return "Authorization: Bearer " + state.token; }
+std::string Authorization(const State& state) {
+  return "Authorization: Bearer " + state.token;
+}
 
 // The saved tokens: {"<service address>": {"player": "<id>", "token": "<secret>"}}. A file that cannot be
 // read as that is treated as holding none (and is replaced by the next registration).
@@ -182,7 +184,8 @@ ChainCall::Next Register(std::shared_ptr<State> state, std::string id, bool retr
 }  // namespace
 
 HttpLeaderboard::HttpLeaderboard(WebClient& web, std::string baseUrl, std::string tokenFile)
-    : _state(std::make_shared<State>(State{web, std::move(baseUrl), std::move(tokenFile), {}, "", false, {}})) {
+    : _state(
+          std::make_shared<State>(State{web, std::move(baseUrl), std::move(tokenFile), {}, "", false, {}})) {
   while (!_state->base.empty() && _state->base.back() == '/') _state->base.pop_back();
 }
 
@@ -289,8 +292,8 @@ std::unique_ptr<GameServicesCall> HttpLeaderboard::SignIn(const LocalPlayer& pla
   GameServicesResult quiet;
   if (Quiet(*state, quiet)) return std::make_unique<ChainCall>(quiet);
   const json saved = ReadTokens(state->tokenFile).value(state->base, json::object());
-  if (!saved.is_object() || !saved.contains("token") || !saved["token"].is_string() || !saved.contains("player") ||
-      !saved["player"].is_string()) {
+  if (!saved.is_object() || !saved.contains("token") || !saved["token"].is_string() ||
+      !saved.contains("player") || !saved["player"].is_string()) {
     ChainCall::Next first = Register(state, state->player.id, true);
     return std::make_unique<ChainCall>(std::move(first.call), std::move(first.step));
   }
@@ -327,20 +330,25 @@ std::unique_ptr<GameServicesCall> HttpLeaderboard::ReportScore(const std::string
   // JSON holds only UTF-8: a name from a damaged profile must not stop the post (dump would throw).
   state->player.name = Utf8Repaired(player.name);
   state->player.avatar = player.avatar;
-  json body{{"board", Utf8Repaired(board)}, {"score", score}, {"name", state->player.name}, {"avatar", player.avatar}};
-  auto call = state->web.Post(state->base + "/v2/scores", body.dump(), "application/json", {Authorization(*state)});
-  return std::make_unique<ChainCall>(std::move(call), [state](const WebResult& reply, GameServicesResult& result) {
-    if (reply.responseCode == 429) Quieten(*state, reply);
-    if (reply.responseCode == 401) {
-      state->signedIn = false;
-      state->token.clear();
-    }
-    if (reply.isNetworkError || reply.isHttpError) return Finish(result, false, Why(reply));
-    json doc = json::parse(reply.text, nullptr, false);
-    bool ok = !doc.is_discarded() && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() &&
-              doc["ok"].get<bool>();
-    return Finish(result, ok, ok ? "" : "the leaderboard did not confirm the score");
-  });
+  json body{{"board", Utf8Repaired(board)},
+            {"score", score},
+            {"name", state->player.name},
+            {"avatar", player.avatar}};
+  auto call =
+      state->web.Post(state->base + "/v2/scores", body.dump(), "application/json", {Authorization(*state)});
+  return std::make_unique<ChainCall>(
+      std::move(call), [state](const WebResult& reply, GameServicesResult& result) {
+        if (reply.responseCode == 429) Quieten(*state, reply);
+        if (reply.responseCode == 401) {
+          state->signedIn = false;
+          state->token.clear();
+        }
+        if (reply.isNetworkError || reply.isHttpError) return Finish(result, false, Why(reply));
+        json doc = json::parse(reply.text, nullptr, false);
+        bool ok = !doc.is_discarded() && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() &&
+                  doc["ok"].get<bool>();
+        return Finish(result, ok, ok ? "" : "the leaderboard did not confirm the score");
+      });
 }
 
 std::unique_ptr<GameServicesCall> HttpLeaderboard::LoadTop(const std::string& board, int count) {

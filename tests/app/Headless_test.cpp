@@ -245,9 +245,10 @@ TEST_F(Headless, ChannelsShareTheLeaderboardServerAndNoneCanPostAsAnother) {
   const int port = ClosedPort();
   const std::string url = "http://127.0.0.1:" + std::to_string(port);
   // The second post (the badge's) comes a few frames after the start's, and from a count the input sets.
-  std::string serve = std::string(PLINKORA_LEADERBOARD_BINARY) + " --listen 127.0.0.1:" + std::to_string(port) +
-                      " --database " + Path("board.sqlite") + " --post-interval 0 --growth-per-second 1000000 --read-rate 0 2>" +
-                      Path("server.log") + " & echo $!";
+  std::string serve = std::string(PLINKORA_LEADERBOARD_BINARY) +
+                      " --listen 127.0.0.1:" + std::to_string(port) + " --database " + Path("board.sqlite") +
+                      " --post-interval 0 --growth-per-second 1000000 --read-rate 0 2>" + Path("server.log") +
+                      " & echo $!";
   FILE* started = popen(serve.c_str(), "r");
   ASSERT_NE(started, nullptr);
   int server = 0;
@@ -259,7 +260,8 @@ TEST_F(Headless, ChannelsShareTheLeaderboardServerAndNoneCanPostAsAnother) {
   } stop{server};
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(2, 0);
-  for (int i = 0; i < 200 && !client.Get("/v2"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  for (int i = 0; i < 200 && !client.Get("/v2"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
 
   auto play = [&](const std::string& data, double followers) {
     Write("board.txt", "0 set prefs.PrivacyPolicy 1\n0 set prefs.didTutorial 1\n3 set SaveScript.followers " +
@@ -274,7 +276,8 @@ TEST_F(Headless, ChannelsShareTheLeaderboardServerAndNoneCanPostAsAnother) {
   nlohmann::json second = play("ola", 99);
   EXPECT_EQ(second["windows"]["Canvas/LeaderboardWindow"], true);
   EXPECT_EQ(second["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row1/Followers"], "99");
-  EXPECT_EQ(second["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row2/Followers"], "30") << "30.5 rounds to 30";
+  EXPECT_EQ(second["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row2/Followers"], "30")
+      << "30.5 rounds to 30";
   int posted = 0;
   for (const auto& line : second["log"]) posted += line["text"] == "rekord dodatny";
   EXPECT_EQ(posted, 2) << "at the start and through the badge";

@@ -26,7 +26,8 @@ class BoardServiceTest : public testing::StoreFixture {
     Start();
   }
   void Start() {
-    service = std::make_unique<BoardService>(*store, options, [this](const std::string& line) { log += line + "\n"; });
+    service = std::make_unique<BoardService>(*store, options,
+                                             [this](const std::string& line) { log += line + "\n"; });
     service->Load(now);
   }
   Reply Send(const std::string& method, const std::string& path, const std::string& body = "",
@@ -37,7 +38,8 @@ class BoardServiceTest : public testing::StoreFixture {
   }
   // Registers `id` and returns its token.
   std::string Join(const std::string& id, const std::string& name = "") {
-    Reply r = Send("POST", "/v2/players", json{{"player", id}, {"name", name.empty() ? id : name}, {"avatar", 2}}.dump());
+    Reply r = Send("POST", "/v2/players",
+                   json{{"player", id}, {"name", name.empty() ? id : name}, {"avatar", 2}}.dump());
     EXPECT_EQ(r.status, 201) << r.body;
     return json::parse(r.body).value("token", "");
   }
@@ -54,7 +56,8 @@ class BoardServiceTest : public testing::StoreFixture {
   static std::vector<std::string> Rows(const json& list) {
     std::vector<std::string> out;
     for (const json& row : list)
-      out.push_back(row["player"].get<std::string>() + ":" + std::to_string(row["score"].get<std::int64_t>()));
+      out.push_back(row["player"].get<std::string>() + ":" +
+                    std::to_string(row["score"].get<std::int64_t>()));
     return out;
   }
 
@@ -113,8 +116,20 @@ TEST_P(BoardServiceTest, RefusesHostileRequestsAndChangesNothing) {
       {"no score", "POST", "/v2/scores", R"({"board": "followers"})", token, {}, 400},
       {"unknown board", "POST", "/v2/scores", R"({"board": "likes", "score": 500})", token, {}, 404},
       {"board as a number", "POST", "/v2/scores", R"({"board": 7, "score": 500})", token, {}, 400},
-      {"name as a number", "POST", "/v2/scores", R"({"board": "followers", "score": 500, "name": 5})", token, {}, 400},
-      {"avatar below 0", "POST", "/v2/scores", R"({"board": "followers", "score": 500, "avatar": -1})", token, {}, 400},
+      {"name as a number",
+       "POST",
+       "/v2/scores",
+       R"({"board": "followers", "score": 500, "name": 5})",
+       token,
+       {},
+       400},
+      {"avatar below 0",
+       "POST",
+       "/v2/scores",
+       R"({"board": "followers", "score": 500, "avatar": -1})",
+       token,
+       {},
+       400},
       {"not JSON", "POST", "/v2/scores", "{board", token, {}, 400},
       {"an array", "POST", "/v2/scores", "[500]", token, {}, 400},
       {"a body past 4 KiB", "POST", "/v2/scores", score("500") + std::string(4100, ' '), token, {}, 400},
@@ -127,7 +142,13 @@ TEST_P(BoardServiceTest, RefusesHostileRequestsAndChangesNothing) {
       {"a player id with a path", "GET", "/v2/boards/followers", "", "", {{"player", "../ala"}}, 400},
       {"register without an id", "POST", "/v2/players", R"({"name": "x"})", "", {}, 400},
       {"register an id with a space", "POST", "/v2/players", R"({"player": "a b"})", "", {}, 400},
-      {"register an id of 65", "POST", "/v2/players", json{{"player", std::string(65, 'a')}}.dump(), "", {}, 400},
+      {"register an id of 65",
+       "POST",
+       "/v2/players",
+       json{{"player", std::string(65, 'a')}}.dump(),
+       "",
+       {},
+       400},
       {"register a taken id", "POST", "/v2/players", R"({"player": "ola"})", "", {}, 409},
       {"the old protocol's read", "GET", "/top", "", "", {{"board", "followers"}}, 410},
       {"the old protocol's post", "POST", "/scores", score("500"), "", {}, 410},
@@ -251,7 +272,8 @@ TEST_P(BoardServiceTest, CleansNamesOfControlAndDirectionCharactersAndCutsThem) 
   }
   // A score can bring a new name, cleaned the same way.
   std::string token = Join("renamed");
-  ASSERT_EQ(Send("POST", "/v2/scores", json{{"board", "followers"}, {"score", 1}, {"name", "\x1b[31mred"}}.dump(), token)
+  ASSERT_EQ(Send("POST", "/v2/scores",
+                 json{{"board", "followers"}, {"score", 1}, {"name", "\x1b[31mred"}}.dump(), token)
                 .status,
             200);
   EXPECT_EQ(Board({})["top"][0]["name"], "[31mred");
@@ -305,8 +327,8 @@ TEST_P(BoardServiceTest, TwoServersOnOneDatabaseSeeEachOther) {
   Request session{"GET", "/v2/session", {}, "", "Bearer " + ala, "10.0.0.1", now};
   EXPECT_EQ(second.Handle(session).status, 200);
   ASSERT_EQ(PostScore(ala, 300).status, 200);
-  Request twice{"POST", "/v2/scores", {}, R"({"board": "followers", "score": 301})", "Bearer " + ala, "10.0.0.1",
-                now + 1'000};
+  Request twice{"POST",          "/v2/scores", {},         R"({"board": "followers", "score": 301})",
+                "Bearer " + ala, "10.0.0.1",   now + 1'000};
   EXPECT_EQ(second.Handle(twice).status, 429) << "the interval holds across servers";
   now += 2'000;
   EXPECT_EQ(Rows(Board({}, &second)["top"]), Strings({"ala:300"}));

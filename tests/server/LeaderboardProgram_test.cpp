@@ -1,18 +1,17 @@
 // The program as an operator runs it: over HTTP, killed without warning, and its admin command.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
-
 
 extern char** environ;
 
@@ -69,8 +68,13 @@ class LeaderboardProgramTest : public ::testing::Test {
     return WEXITSTATUS(pclose(pipe));
   }
   void StartServer(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{PLINKORA_LEADERBOARD_BINARY, "--listen", "127.0.0.1:" + std::to_string(port),
-                                  "--database", dir + "/board.sqlite", "--read-rate", "0"};
+    std::vector<std::string> args{PLINKORA_LEADERBOARD_BINARY,
+                                  "--listen",
+                                  "127.0.0.1:" + std::to_string(port),
+                                  "--database",
+                                  dir + "/board.sqlite",
+                                  "--read-rate",
+                                  "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -32,7 +32,8 @@ TEST(ProtocolTest, WeeksBeginAtTheConfiguredMomentInUtc) {
     ASSERT_TRUE(ParseWeekStart(c.start, offset));
     EXPECT_EQ(WeekStart(c.nowSeconds * 1000, offset), c.want);
   }
-  for (const char* bad : {"", "mon", "monday 00:00", "mon 24:00", "mon 00:60", "xyz 00:00", "mon 0:00", "mon 00-00"}) {
+  for (const char* bad :
+       {"", "mon", "monday 00:00", "mon 24:00", "mon 00:60", "xyz 00:00", "mon 0:00", "mon 00-00"}) {
     SCOPED_TRACE(bad);
     std::int64_t offset = 0;
     EXPECT_FALSE(ParseWeekStart(bad, offset));
@@ -45,12 +46,9 @@ TEST(ProtocolTest, ReadsOnlyBearerTokens) {
     std::optional<std::string> want;
   };
   const Case cases[] = {
-      {"Bearer abc", "abc"},
-      {"Bearer ", std::nullopt},
-      {"bearer abc", std::nullopt},
-      {"Basic YWxhOm1h", std::nullopt},
-      {"Bearer a b", std::nullopt},
-      {"Bearer a\tb", std::nullopt},
+      {"Bearer abc", "abc"},        {"Bearer ", std::nullopt},
+      {"bearer abc", std::nullopt}, {"Basic YWxhOm1h", std::nullopt},
+      {"Bearer a b", std::nullopt}, {"Bearer a\tb", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -8,10 +8,11 @@ namespace {
 TEST(ServerCommandLineTest, ReadsTheServersOptions) {
   ServerCommand cmd;
   std::string error;
-  ASSERT_TRUE(ParseServerCommand({"--listen", "0.0.0.0:9000", "--postgres", "dbname=x", "--threads", "16",
-                                  "--board", "a", "--board", "b", "--post-interval", "30", "--growth-per-second",
-                                  "2.5", "--week-start", "sun 12:00", "--read-rate", "0", "--trust-proxy"},
-                                 cmd, error))
+  ASSERT_TRUE(
+      ParseServerCommand({"--listen", "0.0.0.0:9000", "--postgres", "dbname=x", "--threads", "16", "--board",
+                          "a", "--board", "b", "--post-interval", "30", "--growth-per-second", "2.5",
+                          "--week-start", "sun 12:00", "--read-rate", "0", "--trust-proxy"},
+                         cmd, error))
       << error;
   EXPECT_EQ(cmd.kind, ServerCommand::Kind::kServe);
   EXPECT_EQ(cmd.http.host, "0.0.0.0");

@@ -52,7 +52,8 @@ class HttpLeaderboardTest : public ::testing::Test {
       std::lock_guard lock(mutex);
       std::string id = who(req);
       res.status = id.empty() ? 401 : 200;
-      res.set_content(id.empty() ? R"({"error": "no such token"})" : json{{"player", id}}.dump(), "application/json");
+      res.set_content(id.empty() ? R"({"error": "no such token"})" : json{{"player", id}}.dump(),
+                      "application/json");
     });
     local.server.Post("/board/v2/scores", [this, who](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
@@ -70,33 +71,37 @@ class HttpLeaderboardTest : public ::testing::Test {
       std::sort(scores.begin(), scores.end(), [](auto& a, auto& b) { return a.second > b.second; });
       res.set_content(postReply, "application/json");
     });
-    local.server.Get("/board/v2/boards/followers", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      reads.push_back(req.target);
-      if (!topReply.empty()) {
-        res.set_content(topReply, "application/json");
-        return;
-      }
-      std::size_t count = std::stoul(req.get_param_value("top"));
-      std::string player = req.get_param_value("player");
-      json top = json::array(), around = json::array();
-      json own = {{"rank", 0}, {"score", 0}};
-      for (std::size_t i = 0; i < scores.size(); ++i) {
-        json row = {{"rank", i + 1},
-                    {"player", scores[i].first},
-                    {"name", "n" + scores[i].first},
-                    {"avatar", 2},
-                    {"score", scores[i].second}};
-        if (i < count) top.push_back(row);
-        if (scores[i].first == player) own = {{"rank", i + 1}, {"score", scores[i].second}};
-      }
-      if (own["rank"] != 0)
-        for (std::size_t i = 0; i < scores.size(); ++i)
-          if (std::abs(static_cast<int>(i + 1) - own["rank"].get<int>()) <= 2)
-            around.push_back({{"rank", i + 1}, {"player", scores[i].first}, {"name", "x"}, {"avatar", 0},
-                              {"score", scores[i].second}});
-      res.set_content(json{{"top", top}, {"around", around}, {"player", own}}.dump(), "application/json");
-    });
+    local.server.Get(
+        "/board/v2/boards/followers", [this](const httplib::Request& req, httplib::Response& res) {
+          std::lock_guard lock(mutex);
+          reads.push_back(req.target);
+          if (!topReply.empty()) {
+            res.set_content(topReply, "application/json");
+            return;
+          }
+          std::size_t count = std::stoul(req.get_param_value("top"));
+          std::string player = req.get_param_value("player");
+          json top = json::array(), around = json::array();
+          json own = {{"rank", 0}, {"score", 0}};
+          for (std::size_t i = 0; i < scores.size(); ++i) {
+            json row = {{"rank", i + 1},
+                        {"player", scores[i].first},
+                        {"name", "n" + scores[i].first},
+                        {"avatar", 2},
+                        {"score", scores[i].second}};
+            if (i < count) top.push_back(row);
+            if (scores[i].first == player) own = {{"rank", i + 1}, {"score", scores[i].second}};
+          }
+          if (own["rank"] != 0)
+            for (std::size_t i = 0; i < scores.size(); ++i)
+              if (std::abs(static_cast<int>(i + 1) - own["rank"].get<int>()) <= 2)
+                around.push_back({{"rank", i + 1},
+                                  {"player", scores[i].first},
+                                  {"name", "x"},
+                                  {"avatar", 0},
+                                  {"score", scores[i].second}});
+          res.set_content(json{{"top", top}, {"around", around}, {"player", own}}.dump(), "application/json");
+        });
     local.server.Post("/slow/v2/players", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       res.status = 201;
@@ -185,7 +190,8 @@ TEST_F(HttpLeaderboardTest, ALostOrRefusedIdentityStartsANewOneAndNeverTakesOver
   EXPECT_EQ(taken.PlayerId(), registrations[1]);
 
   // A token the service forgot: a new identity, the file rewritten.
-  std::ofstream(tokenFile) << json{{local.Url("/board"), {{"player", "me"}, {"token", "tok-forgotten"}}}}.dump();
+  std::ofstream(tokenFile)
+      << json{{local.Url("/board"), {{"player", "me"}, {"token", "tok-forgotten"}}}}.dump();
   HttpLeaderboard lost(web, local.Url("/board"), tokenFile);
   ASSERT_TRUE(lost.SignIn({"me", "Ala", 0})->Result().ok);
   ASSERT_EQ(registrations.size(), 3u);
@@ -256,7 +262,8 @@ TEST_F(HttpLeaderboardTest, FailingServicesAreIgnored) {
       {"not an object", R"([1, 2])"},
       {"no list", R"({"rows": []})"},
       {"score as text", R"({"top": [{"rank": 1, "player": "x", "name": "x", "avatar": 0, "score": "12"}]})"},
-      {"fractional rank", R"({"top": [{"rank": 1.5, "player": "x", "name": "x", "avatar": 0, "score": 12}]})"},
+      {"fractional rank",
+       R"({"top": [{"rank": 1.5, "player": "x", "name": "x", "avatar": 0, "score": 12}]})"},
       {"name missing", R"({"top": [{"rank": 1, "player": "x", "avatar": 0, "score": 12}]})"},
       {"rank zero", R"({"top": [{"rank": 0, "player": "x", "name": "x", "avatar": 0, "score": 12}]})"},
       {"more rows than asked", R"({"top": [{"rank": 1, "player": "x", "name": "x", "avatar": 0, "score": 12},

@@ -28,7 +28,7 @@ class StoreFixture : public ::testing::TestWithParam<std::string> {
 };
 
 // Both back ends, named in the test's name.
-#define PLINKORA_ON_EVERY_STORE(Suite) \
+#define PLINKORA_ON_EVERY_STORE(Suite)                                             \
   INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values("sqlite", "postgres"), \
                            [](const auto& info) { return info.param; })
 
