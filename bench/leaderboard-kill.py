@@ -40,7 +40,9 @@ def worker(slot, count):
     score = 2_000_000
     i = slot
     while time.time() < stop:
-        index = i % players
+        # The upper half of the players, which the mixed load (posting from the bottom up) has not
+        # reached, so the first post of each is within the growth ceiling.
+        index = players // 2 + i % (players // 2)
         i += count
         score += 1
         body = json.dumps({"board": "followers", "score": score})
