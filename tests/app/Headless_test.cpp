@@ -253,11 +253,12 @@ TEST_F(Headless, AShareWritesTheScreenshotIntoTheCacheWithoutADisplay) {
 TEST_F(Headless, ChannelsShareTheLeaderboardServerAndNoneCanPostAsAnother) {
   const int port = ClosedPort();
   const std::string url = "http://127.0.0.1:" + std::to_string(port);
-  // The second post (the badge's) comes a few frames after the start's, and from a count the input sets.
+  // The second post (the badge's) comes a few frames (milliseconds) after the start's, and from a count the
+  // input sets: no ceiling on growth here.
   std::string serve = std::string(PLINKORA_LEADERBOARD_BINARY) +
                       " --listen 127.0.0.1:" + std::to_string(port) + " --database " + Path("board.sqlite") +
-                      " --post-interval 0 --growth-per-second 1000000 --read-rate 0 2>" + Path("server.log") +
-                      " & echo $!";
+                      " --post-interval 0 --growth-per-second 1000000000000000 --read-rate 0 2>" +
+                      Path("server.log") + " & echo $!";
   FILE* started = popen(serve.c_str(), "r");
   ASSERT_NE(started, nullptr);
   int server = 0;
