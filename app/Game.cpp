@@ -11,6 +11,7 @@
 #include "game/SaveScript.h"
 #include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/desktop/DesktopMotion.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/media/Ffmpeg.h"
 #include "platform/media/V4l2Camera.h"
@@ -89,6 +90,7 @@ bool Game::Start(std::string& error) {
   } else {
     // The window follows the clock and reaches the world; sound is optional.
     _settings.realTime = true;
+    _settings.desktopReducesMotion = DesktopPrefersReducedMotion();
     if (!_audio.Open(error)) _log.Info("Sound off: " + error);
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
