@@ -310,7 +310,8 @@ TEST_F(KeyboardControlsTest, TheWheelScrollsTheUpgradesList) {
   ScrollView* list = nullptr;
   for (ScrollView* v : scene->FindObjectsOfType<ScrollView>())
     if (!v->horizontal && v->Object().ActiveInHierarchy() && v->content &&
-        v->content->RectSize().y > v->Object().RectSize().y)
+        v->content->RectSize().y > v->Object().RectSize().y &&
+        v->Object().Path().find("UpgradesPage") != std::string::npos)
       list = v;
   ASSERT_NE(list, nullptr) << "the upgrades list is longer than its view";
   const RectF area = ScreenRectOf(*scene, list->Object());
