@@ -17,6 +17,8 @@ void BuildPolicyWindow(Ui& base, GameObject& canvasRoot) {
   reader.anim = w.animator;
   w.modal->close = [&reader] { reader.CloseUI(); };
   reader.page = ui.content().privacyPolicyPages;
+  // Over every window but a spot; Escape closes it.
+  w.modal->close = [&reader] { reader.CloseUI(); };
 
   // The page of the player's language, read as the scene is built (a change of language builds it
   // again). Content loading made sure it is there; a page that went away meanwhile shows no sections.
