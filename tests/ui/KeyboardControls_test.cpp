@@ -164,7 +164,8 @@ TEST_F(KeyboardControlsTest, EveryWindowHoldsTheFeedAndEscapeClosesIt) {
     EXPECT_FLOAT_EQ(shown->v->Views, before) << "the tap waits while the window is open";
     EXPECT_EQ(Feed().currentVideo, video) << "the feed stays under the window";
     EXPECT_EQ(InView(), shown);
-    Play("0 key Escape\n");
+    // Looked at in the frame of the key: the promotion window removes itself a second after closing.
+    Play("0 key Escape\n", 0);
     EXPECT_FALSE(window->WindowOpen());
     Play("0 key Space\n");
     EXPECT_FLOAT_EQ(shown->v->Views, before + 7) << "one tap of 7";
