@@ -19,9 +19,8 @@ void FeedEnd::Update() {
   // The middle of the clear part; while less of it shows than the line needs, the line keeps to the
   // edge the video pulls away from, sliding in with it.
   float centre = (top + bottom) / 2;
-  if (bottom - top < lineHeight) centre = card.y + card.h / 2 < scene.screen.height / 2.f
-                                              ? bottom - lineHeight / 2
-                                              : top + lineHeight / 2;
+  if (bottom - top < lineHeight)
+    centre = card.y + card.h / 2 < scene.screen.height / 2.f ? bottom - lineHeight / 2 : top + lineHeight / 2;
   // From screen pixels (y down) to a position from the card's centre (y up), at the card's scale.
   const float scale = Object().transform.localScale.y;
   line->transform.localPosition.y = (card.y + card.h / 2 - centre) / (scale != 0 ? scale : 1);

@@ -1,5 +1,5 @@
-#include "feed/FeedEnd.h"
 #include "feed/EmptyWatch.h"
+#include "feed/FeedEnd.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"

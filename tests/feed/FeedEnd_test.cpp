@@ -24,7 +24,7 @@ TEST_F(FeedEndTest, TheLineOfEitherEndStaysClearOfTheTopBarAndTheSalary) {
     float drag;  // screen pixels, down is positive
   };
   const Case cases[] = {
-      {"newest end, a third revealed", 640}, {"newest end, half", 960},  {"newest end, most", 1400},
+      {"newest end, a third revealed", 640},  {"newest end, half", 960},  {"newest end, most", 1400},
       {"oldest end, a third revealed", -640}, {"oldest end, half", -960}, {"oldest end, most", -1400},
   };
   for (const Case& c : cases) {
