@@ -47,11 +47,30 @@ std::string_view After(std::string_view line, int n) {
 
 // The names the window gives the keys the game answers to, and the wheel's two directions.
 bool KnownKey(std::string_view name) {
-  static constexpr std::string_view kKeys[] = {
-      "Backspace", "Return",  "Enter",     "Escape", "Up",       "Down", "PageUp",          "PageDown",
-      "Space",     "WheelUp", "WheelDown", "1",      "2",        "3",    "4",               "5",
-      "Tab",       "ShiftTab", "Left",     "Right",  "PadA",     "PadStart", "PadLeftShoulder",
-      "PadRightShoulder"};
+  static constexpr std::string_view kKeys[] = {"Backspace",
+                                               "Return",
+                                               "Enter",
+                                               "Escape",
+                                               "Up",
+                                               "Down",
+                                               "PageUp",
+                                               "PageDown",
+                                               "Space",
+                                               "WheelUp",
+                                               "WheelDown",
+                                               "1",
+                                               "2",
+                                               "3",
+                                               "4",
+                                               "5",
+                                               "Tab",
+                                               "ShiftTab",
+                                               "Left",
+                                               "Right",
+                                               "PadA",
+                                               "PadStart",
+                                               "PadLeftShoulder",
+                                               "PadRightShoulder"};
   for (std::string_view key : kKeys)
     if (key == name) return true;
   return false;
