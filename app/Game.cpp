@@ -24,6 +24,8 @@ namespace plk {
 
 Game::Game(Options options) : _options(std::move(options)) {}
 
+Game::Game(Options options, World world) : _options(std::move(options)), _world(world) {}
+
 Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
@@ -76,8 +78,8 @@ bool Game::Start(std::string& error) {
     Services real;
     real.capture = &_offscreen;
     real.games = _games.get();
-    real.web = &_web;
-    real.clock = &_clock;
+    real.web = _world.web ? _world.web : &_web;
+    real.clock = _world.clock ? _world.clock : static_cast<Clock*>(&_clock);
     real.text = &_fontMeasure;
     real.jobs = &_jobs;
     _settings.services = _standIns.Fill(real);
@@ -129,6 +131,8 @@ std::unique_ptr<Content> Game::LoadContent(std::string& error) const {
     content->timeApiUrl = *_options.timeApi;
   else if (_options.headless)
     content->timeApiUrl.clear();
+  if (!_world.pictures)
+    for (VideoToChoose& category : content->categories) category.video.clear();
   return std::make_unique<Content>(std::move(*content));
 }
 
