@@ -165,7 +165,8 @@ TEST_F(KeyboardControlsTest, EveryWindowHoldsTheFeedAndEscapeClosesIt) {
     EXPECT_EQ(Feed().currentVideo, video) << "the feed stays under the window";
     EXPECT_EQ(InView(), shown);
     Play("0 key Escape\n");
-    EXPECT_FALSE(window->WindowOpen());
+    // No window open any more (the promotion removes itself once closed, so it is not asked).
+    EXPECT_EQ(scene->TopModal(), nullptr);
     Play("0 key Space\n");
     EXPECT_FLOAT_EQ(shown->v->Views, before + 7) << "one tap of 7";
   }
