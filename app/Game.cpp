@@ -11,11 +11,13 @@
 #include "game/SaveScript.h"
 #include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/desktop/DesktopMotion.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/media/Ffmpeg.h"
 #include "platform/media/V4l2Camera.h"
 #include "platform/net/HttpLeaderboard.h"
 #include "platform/net/LocalLeaderboard.h"
+#include "platform/render/FontStack.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/SaveTransaction.h"
 #include "scene/LayoutCheck.h"
@@ -30,6 +32,8 @@ Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
   media::QuietFfmpeg();
+  // fontconfig's cache loads on a worker while the content does here.
+  _jobs.Submit([] { FontStack::Prepare(); });
   _contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
   if (_contentDir.empty()) return false;
   _content = LoadContent(error);
@@ -86,6 +90,7 @@ bool Game::Start(std::string& error) {
   } else {
     // The window follows the clock and reaches the world; sound is optional.
     _settings.realTime = true;
+    _settings.desktopReducesMotion = DesktopPrefersReducedMotion();
     if (!_audio.Open(error)) _log.Info("Sound off: " + error);
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};

@@ -110,6 +110,8 @@ ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler&
 SettingsHandler& BuildSettingsWindow(Ui& ui, GameObject& canvasRoot, PanelHandler& panels);
 // The privacy window of the first runs.
 void BuildPrivacyWindow(Ui& ui, GameObject& canvasRoot);
+// The privacy policy's reader, over the privacy window: its links open it.
+void BuildPolicyWindow(Ui& ui, GameObject& canvasRoot);
 // The first-run guide: the language window, the pop-ups, and the controls that move it on.
 tutorial& BuildTutorial(Ui& ui, GameObject& canvasRoot, VideoHandler& composer);
 

@@ -3,10 +3,12 @@
 #include "audio/SoundsManager.h"
 #include "game/Tags.h"
 #include "income/DestroyAfterTime.h"
+#include "platform/base/Luminance.h"
 #include "platform/core/GridLayout.h"
 #include "platform/core/InputField.h"
 #include "platform/core/RectMask.h"
 #include "platform/core/ScrollView.h"
+#include "ui/DisplayPrefs.h"
 #include "ui/FieldFocus.h"
 
 namespace plk::sceneui {
@@ -196,6 +198,16 @@ SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& na
   return parts;
 }
 
+float Ui::TextScale() const {
+  return display::TextScale(_scene.prefs);
+}
+
+std::string Ui::CaptionColourOn(const Look& look, float fontSize) const {
+  if (look.colour.empty() || look.outline > 0) return "white";
+  const Color fill = C(look.colour);
+  return ContrastRatio(C("white"), fill) >= RequiredContrast(fontSize) ? "white" : "ink";
+}
+
 Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const std::string& caption,
                    std::function<void()> onClick) {
   // Every pill's caption: inset from its ends and edges, in one size.
@@ -205,9 +217,11 @@ Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const st
   GameObject& o = ui.Node(parent, name, look);
   ui.Fill(o, ui.Colour(look), look.size.y / 2);
   Button& button = ui.Press(o, std::move(onClick));
-  Text& text =
-      ui.Label(o, "Text", {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
-               {.bold = true});
+  Text& text = ui.Label(o, "Text",
+                        {.size = look.size - kCaptionInset,
+                         .fontSize = kCaptionSize,
+                         .colour = ui.CaptionColourOn(look, kCaptionSize)},
+                        {.bold = true});
   text.text = caption;
   text.shrinkToFit = true;
   return button;

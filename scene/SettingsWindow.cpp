@@ -25,7 +25,6 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   GameObject& sheet = *w.sheet;
   SettingsHandler& settings = w.window->AddComponent<SettingsHandler>();
   const Content& content = ui.content();
-  settings.privacyPolicyPage = content.privacyPolicyPages;
   settings.facebookUrl = content.makerPageUrl;
 
   ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("settings_title");
@@ -39,7 +38,13 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
       [&settings] { settings.LanguageSwitch(); });
   Row(ui, sheet, "Music", settings.music_text, settings.music_t, [&settings] { settings.MusicSwitch(); });
   Row(ui, sheet, "Sound", settings.sounds_text, settings.sounds_t, [&settings] { settings.SoundSwitch(); });
+  Row(ui, sheet, "TextSize", settings.textSize_text, settings.textSize_t,
+      [&settings] { settings.TextSizeSwitch(); });
+  Row(ui, sheet, "ReducedMotion", settings.motion_text, settings.motion_t,
+      [&settings] { settings.MotionSwitch(); });
   Row(ui, sheet, "HoldToTap", settings.hold_text, settings.hold_t, [&settings] { settings.HoldSwitch(); });
+  settings.textSizee = content.TextPair("settings_text_size");
+  settings.motionn = content.TextPair("settings_reduced_motion");
   settings.holdd = content.TextPair("settings_hold");
   settings.languagee = content.TextPair("settings_language");
   settings.musicc = content.TextPair("settings_music");

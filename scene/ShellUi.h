@@ -55,7 +55,9 @@ inline Button& Pill(Ui& ui, GameObject& parent, std::string name, Text*& caption
   ui.Fill(node, ui.Colour(look), look.size.y / 2).outlineWidth = look.outline;
   Button& button = ui.Press(node, std::move(onClick));
   caption = &ui.Label(node, "Text",
-                      {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
+                      {.size = look.size - kCaptionInset,
+                       .fontSize = kCaptionSize,
+                       .colour = ui.CaptionColourOn(look, kCaptionSize)},
                       {.bold = true});
   caption->shrinkToFit = true;
   return button;

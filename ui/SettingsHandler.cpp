@@ -5,6 +5,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/core/UrlOpener.h"
+#include "ui/DisplayPrefs.h"
+#include "ui/PolicyReader.h"
 
 namespace plk {
 
@@ -23,6 +25,7 @@ void SettingsHandler::Start() {
   CheckHold();
   CheckPrivacyFacebook();
   CheckLanguage();
+  CheckDisplay();
   UpdateUI();
 }
 
@@ -60,11 +63,35 @@ void SettingsHandler::CheckLanguage() {
   Fill(language_t, prefs.GetInt("language", 0) != 0 ? language_polish : language_english, prefs);
 }
 
+void SettingsHandler::CheckDisplay() {
+  const Scene& scene = GetScene();
+  if (textSize_t) textSize_t->text = std::to_string(display::TextSizePercent(scene.prefs)) + " %";
+  Fill(motion_t, scene.reducedMotion ? on : off, scene.prefs);
+}
+
+void SettingsHandler::TextSizeSwitch() {
+  Scene& scene = GetScene();
+  if (scene.ReloadRequested()) return;
+  const int next = display::NextTextSize(display::TextSizePercent(scene.prefs));
+  scene.prefs.SetInt(display::kTextSizeKey, next);
+  if (textSize_t) textSize_t->text = std::to_string(next) + " %";
+  scene.RequestReload();
+}
+
+void SettingsHandler::MotionSwitch() {
+  Scene& scene = GetScene();
+  scene.reducedMotion = !scene.reducedMotion;
+  scene.prefs.SetInt(display::kReducedMotionKey, scene.reducedMotion ? 1 : 0);
+  CheckDisplay();
+}
+
 void SettingsHandler::UpdateUI() {
   const PlayerPrefs& prefs = GetScene().prefs;
   Fill(language_text, languagee, prefs);
   Fill(music_text, musicc, prefs);
   Fill(sounds_text, soundss, prefs);
+  Fill(textSize_text, textSizee, prefs);
+  Fill(motion_text, motionn, prefs);
   Fill(hold_text, holdd, prefs);
   Fill(privacyPolicy_text, privacyPolicyy, prefs);
   Fill(keys_text, keys_s, prefs);
@@ -108,8 +135,8 @@ void SettingsHandler::LanguageSwitch() {
 }
 
 void SettingsHandler::PrivacyPolicy() {
-  const std::string& page = Localize(privacyPolicyPage, GetScene().prefs);
-  if (!page.empty()) GetScene().services.urls->OpenLocal(page);
+  // Read in the game; the reader opens the same page through the desktop.
+  ReadPolicy(*this);
 }
 
 void SettingsHandler::Facebook() {

@@ -9,9 +9,10 @@ namespace plk {
 
 class Text;
 
-// The settings window: music, sound effects and language switches, the privacy-policy and follow-us
-// links, and the keyboard keys for players at a desktop. The switches only write their preferences; the
-// players re-read them, and a language change reloads the scene.
+// The settings window: music, sound effects, language, text size and reduced motion switches, the
+// privacy-policy and follow-us links, and the keyboard keys for players at a desktop. The switches only
+// write their preferences; the players re-read them, and a language or text size change reloads the
+// scene.
 class SettingsHandler : public Component {
  public:
   Text* language_text = nullptr;
@@ -37,11 +38,16 @@ class SettingsHandler : public Component {
   LocalizedText musicc;
   LocalizedText soundss;
   LocalizedText privacyPolicyy;
+  // The text size (100, 125 or 150 %; a change rebuilds the scene at the new size) and reduced motion.
+  Text* textSize_text = nullptr;
+  Text* textSize_t = nullptr;
+  Text* motion_text = nullptr;
+  Text* motion_t = nullptr;
+  LocalizedText textSizee;
+  LocalizedText motionn;
   // The keys of the keyboard, listed in the window.
   Text* keys_text = nullptr;
   LocalizedText keys_s;
-  // The policy's page of each language, a file of the content.
-  LocalizedText privacyPolicyPage;
   // A secure web address from the settings file; an empty one opens nothing.
   std::string facebookUrl;
 
@@ -55,12 +61,17 @@ class SettingsHandler : public Component {
   void LanguageSwitch();
   void PrivacyPolicy();
   void Facebook();
+  // The next text size, saved, then the scene rebuilt at that size (which saves first).
+  void TextSizeSwitch();
+  // Reduced motion on or off, at once; the choice then outranks the desktop's.
+  void MotionSwitch();
 
   void CheckMusic();
   void CheckSound();
   void CheckHold();
   void CheckPrivacyFacebook();
   void CheckLanguage();
+  void CheckDisplay();
   void UpdateUI();
 
   void Start() override;

@@ -210,6 +210,9 @@ class Scene {
   // True in the window: time follows the clock, so nothing may wait for background work (video decoding
   // shows its last picture instead). Headless runs keep it off and stay deterministic.
   bool realTime = false;
+  // Motion that only decorates is left out (particles, shakes, pops, drifts, bobbing) and windows and
+  // glides fade briefly instead of moving; what the motion told stays told another way.
+  bool reducedMotion = false;
   // Nobody can see the game (the window is minimised or hidden): the economy goes on, but what is only
   // seen holds where it is (clips neither advance nor decode).
   bool hidden = false;

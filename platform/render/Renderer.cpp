@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Utf8.h"
@@ -23,6 +24,14 @@ namespace {
 constexpr std::int64_t kEvictAfterFrames = 120;
 constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
+// A shadowed text also carries a thin dark outline, so it holds its contrast on a clip of any brightness
+// (the soft shadow alone disappears on a dark clip and hardly helps on a white one).
+constexpr float kOutlineWidth = 2;
+// The stripes over a control that cannot act: their spacing and width, in logical pixels, and opacity.
+constexpr float kHatchGap = 18;
+constexpr float kHatchWidth = 5;
+constexpr std::uint8_t kHatchAlpha = 40;
+constexpr std::uint8_t kOutlineAlpha = 200;
 constexpr float kDimmedAlpha = 0.45f;
 constexpr int kMinTextPixels = 6;
 // The largest sprite drawn, in pixels along its longer side: about twice the tallest screen.
@@ -65,6 +74,7 @@ Renderer::Renderer(SDL_Renderer* sdl, int width, int height, const SpriteLibrary
       _height(height),
       _sprites(sprites),
       _fonts(std::move(fonts)),
+      _stack({_fonts.regular, _fonts.bold}),
       _painter(sdl),
       _spriteCache(sdl, sprites) {
   SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
@@ -75,39 +85,14 @@ Renderer::~Renderer() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : _textures)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-  for (auto& [key, font] : _fontCache) TTF_CloseFont(font);
   for (auto& [key, texture] : _bitmaps)
     if (texture) SDL_DestroyTexture(texture);
   if (_target) SDL_DestroyTexture(_target);
 }
 
 Renderer::Fonts Renderer::FindSystemFonts() {
-  const char* regular[] = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  const char* bold[] = {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-  Fonts fonts;
-  for (const char* path : regular)
-    if (files::Exists(path)) {
-      fonts.regular = path;
-      break;
-    }
-  for (const char* path : bold)
-    if (files::Exists(path)) {
-      fonts.bold = path;
-      break;
-    }
-  if (fonts.bold.empty()) fonts.bold = fonts.regular;
-  return fonts;
-}
-
-TTF_Font* Renderer::Font(int pixels, bool bold) {
-  auto key = std::make_pair(pixels, bold);
-  auto it = _fontCache.find(key);
-  if (it != _fontCache.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont((bold ? _fonts.bold : _fonts.regular).c_str(), pixels);
-  _fontCache[key] = font;
-  return font;
+  FontStack::Faces faces = FontStack::FindSystemFaces();
+  return {faces.regular, faces.bold};
 }
 
 namespace {
@@ -635,18 +620,56 @@ void Renderer::DrawImage(const DrawItem& item) {
   } else {
     _painter.FillRect(rect, color);
   }
+  // A control that cannot act is striped as well as dimmed, so it shows without telling colours apart.
+  if (const Button* button = item.dimmed ? item.object->GetComponent<Button>() : nullptr;
+      button && button->enabled && !button->interactable && !image.gradientBottom && image.outlineWidth <= 0)
+    DrawHatch(rect, radius, item.scale, item.alpha);
+}
+
+void Renderer::DrawHatch(RectF rect, float radius, float scale, float alpha) {
+  // Inside the straight part of the rounded shape, where every height is filled.
+  const bool wide = rect.w >= rect.h;
+  RectF inner = wide ? RectF{rect.x + radius, rect.y, rect.w - 2 * radius, rect.h}
+                     : RectF{rect.x, rect.y + radius, rect.w, rect.h - 2 * radius};
+  if (inner.w <= 1 || inner.h <= 1) return;
+  const float gap = kHatchGap * scale;
+  const float width = kHatchWidth * scale;
+  const Color colour = Color{255, 255, 255, kHatchAlpha}.WithAlpha(alpha);
+  const float x0 = inner.x;
+  const float x1 = inner.x + inner.w;
+  const float top = inner.y;
+  const float h = inner.h;
+  // Bands at 45 degrees, each clipped to the inner rectangle's sides.
+  for (float c = x0 - h; c < x1; c += gap) {
+    const Vec2 band[4] = {{c, top}, {c + width, top}, {c + width + h, top + h}, {c + h, top + h}};
+    std::vector<Vec2> piece(band, band + 4);
+    for (int side = 0; side < 2 && !piece.empty(); ++side) {
+      auto inside = [&](Vec2 p) { return side == 0 ? p.x >= x0 : p.x <= x1; };
+      const float edge = side == 0 ? x0 : x1;
+      std::vector<Vec2> kept;
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        Vec2 a = piece[i];
+        Vec2 b = piece[(i + 1) % piece.size()];
+        if (inside(a)) kept.push_back(a);
+        if (inside(a) != inside(b)) {
+          const float t = (edge - a.x) / (b.x - a.x);
+          kept.push_back({edge, a.y + t * (b.y - a.y)});
+        }
+      }
+      piece = std::move(kept);
+    }
+    _painter.FillPolygon(piece, colour);
+  }
 }
 
 namespace {
-int LineWidth(TTF_Font* font, const std::string& s) {
-  int w = 0;
-  TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
-  return w;
+int LineWidth(FontStack& fonts, int pixels, bool bold, const std::string& s) {
+  return std::max(0, fonts.Width(s, pixels, bold));
 }
 
 // Word wrap by measuring, so the line limit can end the last line with an ellipsis.
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
-                                   bool& truncated) {
+std::vector<std::string> WrapLines(FontStack& font, int pixels, bool bold, const std::string& text,
+                                   int wrapWidth, int maxLines, bool& truncated) {
   std::vector<std::string> lines;
   std::string line;
   std::size_t pos = 0;
@@ -655,7 +678,7 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
     std::size_t end = text.find_first_of(" \n", pos);
     std::string word = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && LineWidth(font, candidate) > wrapWidth) {
+    if (!line.empty() && LineWidth(font, pixels, bold, candidate) > wrapWidth) {
       lines.push_back(line);
       line = word;
     } else {
@@ -679,19 +702,18 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
   }
   if (truncated && !lines.empty()) {
     std::string& last = lines.back();
-    while (!last.empty() && LineWidth(font, last + "…") > wrapWidth) Utf8PopBack(last);
+    while (!last.empty() && LineWidth(font, pixels, bold, last + "…") > wrapWidth) Utf8PopBack(last);
     last += "…";
   }
   return lines;
 }
 }  // namespace
 
-SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
-                                   Text::Align align) {
-  SDL_Color white{255, 255, 255, 255};
-  if (wrapWidth <= 0) return TTF_RenderUTF8_Blended(font, text.empty() ? " " : text.c_str(), white);
+SDL_Surface* Renderer::RenderLines(int pixels, bool bold, const std::string& text, int wrapWidth,
+                                   int maxLines, Text::Align align) {
+  if (wrapWidth <= 0) return _stack.RenderLine(text, pixels, bold);
   bool truncated = false;
-  std::vector<std::string> lines = WrapLines(font, text, wrapWidth, maxLines, truncated);
+  std::vector<std::string> lines = WrapLines(_stack, pixels, bold, text, wrapWidth, maxLines, truncated);
   // A centred block is wrapped as narrow as its line count allows, so its lines come out even and the
   // last never holds a lone word.
   if (align == Text::Align::Center && !truncated && lines.size() >= 2) {
@@ -700,19 +722,19 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
     while (low < high) {
       int mid = (low + high) / 2;
       bool cut = false;
-      if (WrapLines(font, text, mid, maxLines, cut).size() <= lines.size() && !cut)
+      if (WrapLines(_stack, pixels, bold, text, mid, maxLines, cut).size() <= lines.size() && !cut)
         high = mid;
       else
         low = mid + 1;
     }
-    lines = WrapLines(font, text, high, maxLines, truncated);
+    lines = WrapLines(_stack, pixels, bold, text, high, maxLines, truncated);
   }
   if (lines.empty()) lines.push_back(" ");
-  int lineHeight = TTF_FontLineSkip(font);
+  int lineHeight = TTF_FontLineSkip(_stack.Main(pixels, bold));
   int maxWidth = 1;
   std::vector<SDL_Surface*> rendered;
   for (const auto& l : lines) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, l.empty() ? " " : l.c_str(), white);
+    SDL_Surface* s = _stack.RenderLine(l, pixels, bold);
     rendered.push_back(s);
     if (s) maxWidth = std::max(maxWidth, s->w);
   }
@@ -743,15 +765,14 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
   if (entry.texture) SDL_DestroyTexture(entry.texture);
   entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines,  fitWidth,
            nullptr,    0,      0,          _frame,    label.horizontal};
-  TTF_Font* font = Font(pixels, label.bold);
-  if (!font) return entry;
-  int measured = 0;
-  if (fitWidth > 0 && TTF_SizeUTF8(font, label.text.c_str(), &measured, nullptr) == 0 &&
-      measured > fitWidth) {
-    font = Font(std::max(kMinTextPixels, pixels * fitWidth / measured), label.bold);
-    if (!font) return entry;
+  if (!_stack.Main(pixels, label.bold)) return entry;
+  int measured = fitWidth > 0 ? _stack.Width(label.text, pixels, label.bold) : 0;
+  if (fitWidth > 0 && measured > fitWidth) {
+    pixels = std::max(kMinTextPixels, pixels * fitWidth / measured);
+    if (!_stack.Main(pixels, label.bold)) return entry;
   }
-  SDL_Surface* surface = RenderLines(font, label.text, wrapWidth, label.maxLines, label.horizontal);
+  SDL_Surface* surface =
+      RenderLines(pixels, label.bold, label.text, wrapWidth, label.maxLines, label.horizontal);
   if (!surface) return entry;
   entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
   entry.width = surface->w;
@@ -783,7 +804,10 @@ void Renderer::DrawText(const DrawItem& item) {
   SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry.width),
                 static_cast<float>(entry.height)};
   const float shadowOffset = label.shadow ? kShadowOffset * item.scale : 0.f;
-  if (Covered({dst.x, dst.y, dst.w + shadowOffset + 1, dst.h + shadowOffset + 1})) return;
+  const float reach = label.shadow ? std::round(kOutlineWidth * item.scale) + 1 : 0.f;
+  if (Covered({dst.x - reach, dst.y - reach, dst.w + shadowOffset + 2 * reach + 1,
+               dst.h + shadowOffset + 2 * reach + 1}))
+    return;
   if (label.shadow) {
     SDL_FRect shadow = dst;
     shadow.x += shadowOffset;
@@ -791,6 +815,13 @@ void Renderer::DrawText(const DrawItem& item) {
     SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
     SDL_SetTextureAlphaMod(entry.texture, Scaled(kShadowAlpha, alpha * label.color.a / 255.f));
     SDL_RenderCopyF(_sdl, entry.texture, nullptr, &shadow);
+    const float w = std::max(1.f, std::round(kOutlineWidth * item.scale));
+    SDL_SetTextureAlphaMod(entry.texture, Scaled(kOutlineAlpha, alpha * label.color.a / 255.f));
+    for (Vec2 d : {Vec2{-w, 0}, Vec2{w, 0}, Vec2{0, -w}, Vec2{0, w}, Vec2{-w, -w}, Vec2{w, w}, Vec2{-w, w},
+                   Vec2{w, -w}}) {
+      SDL_FRect ring{dst.x + d.x, dst.y + d.y, dst.w, dst.h};
+      SDL_RenderCopyF(_sdl, entry.texture, nullptr, &ring);
+    }
   }
   SDL_SetTextureColorMod(entry.texture, label.color.r, label.color.g, label.color.b);
   SDL_SetTextureAlphaMod(entry.texture, Scaled(label.color.a, alpha));

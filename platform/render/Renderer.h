@@ -12,6 +12,7 @@
 
 #include "platform/core/DrawList.h"
 #include "platform/core/Text.h"
+#include "platform/render/FontStack.h"
 #include "platform/render/Painter.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteLibrary.h"
@@ -150,6 +151,8 @@ class Renderer {
   // The rectangle a raw image's picture is drawn into.
   static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);
+  // Diagonal stripes over the straight part of a rounded fill (a control that cannot act).
+  void DrawHatch(RectF rect, float radius, float scale, float alpha);
   void DrawText(const DrawItem& item);
   void DrawRawImage(const DrawItem& item);
   void DrawParticles(Scene& scene, const DrawItem& item);
@@ -158,12 +161,11 @@ class Renderer {
   // alpha; shadowOffset above zero puts a soft dark copy under it.
   void DrawSprite(const std::string& name, const SvgSprite& sprite, RectF dst, const void* owner, Color tint,
                   float alpha, float shadowOffset = 0);
-  TTF_Font* Font(int pixels, bool bold);
   SDL_Texture* Bitmap(const std::string& path);
   CachedText& TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth);
   // The lines of a wrapped label, each placed in the block as the label aligns (centred blocks also
   // balanced).
-  SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
+  SDL_Surface* RenderLines(int pixels, bool bold, const std::string& text, int wrapWidth, int maxLines,
                            Text::Align align);
   void Evict();
   void DropSceneCaches();
@@ -173,6 +175,7 @@ class Renderer {
   int _height;
   const SpriteLibrary& _sprites;
   Fonts _fonts;
+  FontStack _stack;
   Painter _painter;
   SpriteCache _spriteCache;
   // The logical-size target that screenshots are drawn into, made at the first.
@@ -189,7 +192,6 @@ class Renderer {
   // A picture was drawn from its animation size: the next frame draws it at its own size.
   bool _settling = false;
   bool _picturesAtOwnSize = false;
-  std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;
   std::unordered_map<const void*, SpriteSize> _spriteSizes;

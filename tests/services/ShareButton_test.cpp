@@ -20,7 +20,8 @@ namespace plk {
 namespace {
 
 // What a share says, as message and title, for the channel the fixture sets up.
-constexpr const char* kMessage = "My channel ala_ma_kota has 12.3K followers on Plinkora. Come and watch my clips!";
+constexpr const char* kMessage =
+    "My channel ala_ma_kota has 12.3K followers on Plinkora. Come and watch my clips!";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -121,7 +122,8 @@ TEST_F(ShareTest, TheMessageNamesTheChannelAndItsFollowersInBothLanguages) {
       {0, 1, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
       {0, 1.6f, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
       {0, 2500000, "My channel ala_ma_kota has 2.5M followers on Plinkora. Come and watch my clips!"},
-      {1, 12345, "Mój kanał ala_ma_kota ma już 12.3K obserwujących w Plinkorze. Zajrzyj i obejrzyj moje klipy!"},
+      {1, 12345,
+       "Mój kanał ala_ma_kota ma już 12.3K obserwujących w Plinkorze. Zajrzyj i obejrzyj moje klipy!"},
       {1, 1, "Mój kanał ala_ma_kota ma pierwszego obserwującego w Plinkorze. Zajrzyj i bądź drugi!"},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
+#include "ui/PolicyReader.h"
 
 namespace plk {
 namespace {
@@ -93,11 +94,14 @@ TEST_F(SettingsTest, ASecondTapBeforeTheReloadDoesNotSwitchBack) {
   EXPECT_EQ(prefs.GetInt("language", 0), 1);
 }
 
-TEST_F(SettingsTest, ThePolicyLinkOpensTheShippedPageAndFollowUsNeedsOne) {
+TEST_F(SettingsTest, ThePolicyLinkOpensTheSamePageAndFollowUsNeedsOne) {
   OpenSettings();
   Click("Canvas/SettingsWindow/Sheet/PrivacyPolicy");
-  EXPECT_EQ(services.urls.opened,
-            std::vector<std::string>{UrlOpener::FileAddress(std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
+  ASSERT_TRUE(scene->FindObjectOfType<PolicyReader>()->IsOpen()) << "the reader the privacy window opens";
+  Seconds(0.5);
+  Click("Canvas/PolicyWindow/Sheet/Open");
+  EXPECT_EQ(services.urls.opened, std::vector<std::string>{UrlOpener::FileAddress(
+                                      std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
   EXPECT_TRUE(content->makerPageUrl.empty());
   GameObject* follow = Settings().facebook_t->Object().Parent();
   EXPECT_FALSE(follow->ActiveSelf()) << "no address, no button";
@@ -110,6 +114,45 @@ TEST_F(SettingsTest, EscapeClosesTheSettings) {
   scene->Key("Escape");
   Frames(1);
   EXPECT_FALSE(Settings().IsOpen());
+}
+
+TEST_F(SettingsTest, TextSizeStepsThroughItsSizesRebuildingTheSceneAtEach) {
+  auto titleSize = [&] {
+    return scene->Root().Find("Canvas/SettingsWindow/Sheet/Title")->GetComponent<Text>()->fontSize;
+  };
+  const float base = titleSize();
+  for (int percent : {125, 150, 100}) {
+    SCOPED_TRACE(percent);
+    OpenSettings();
+    Click("Canvas/SettingsWindow/Sheet/TextSize");
+    EXPECT_EQ(prefs.GetInt("TextSize", 0), percent);
+    EXPECT_EQ(Settings().textSize_t->text, std::to_string(percent) + " %");
+    ASSERT_TRUE(scene->ReloadRequested());
+    Reload();
+    EXPECT_FLOAT_EQ(titleSize(), base * static_cast<float>(percent) / 100.f);
+    EXPECT_EQ(Settings().textSize_t->text, std::to_string(percent) + " %") << "read back from the save";
+  }
+}
+
+class DesktopWithoutMotion : public SettingsTest {
+ protected:
+  DesktopWithoutMotion() { settings.desktopReducesMotion = true; }
+};
+
+TEST_F(DesktopWithoutMotion, TheDesktopsChoiceHoldsUntilThePlayerMakesOne) {
+  EXPECT_TRUE(scene->reducedMotion) << "no choice saved yet: the desktop's";
+  OpenSettings();
+  EXPECT_EQ(Settings().motion_t->text, "On");
+  Click("Canvas/SettingsWindow/Sheet/ReducedMotion");
+  EXPECT_FALSE(scene->reducedMotion) << "at once, without a reload";
+  EXPECT_EQ(Settings().motion_t->text, "Off");
+  EXPECT_EQ(prefs.GetInt("ReducedMotion", -1), 0);
+  EXPECT_FALSE(scene->ReloadRequested());
+  Reload();
+  EXPECT_FALSE(scene->reducedMotion) << "the player's choice outranks the desktop's";
+  Settings().MotionSwitch();
+  EXPECT_TRUE(scene->reducedMotion);
+  EXPECT_EQ(prefs.GetInt("ReducedMotion", -1), 1);
 }
 
 }  // namespace
