@@ -172,9 +172,9 @@ std::string Game::WindowIcon() const {
   return files::Join(_contentDir, "../assets/icon.png");
 }
 
-std::string Game::DataDirectory() const {
+std::string Game::DataDirectoryOf(const Options& options) {
   // Absolute, so what the game keeps of it (a recorded clip's file) means the same from any directory.
-  std::string dir = _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+  std::string dir = options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : options.dataDir;
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(dir, ec).lexically_normal().string();
   if (ec || absolute.empty()) return dir;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ChannelCommands.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
         "or give --data-dir");
   if (options->deliverReminders || options->installReminders || options->removeReminders)
     return RunReminderCommand(*options);
+  if (!options->exportFile.empty() || !options->importFile.empty()) return RunChannelCommand(*options);
   if (!options->headless && !HasDisplay())
     return Fail("no display found (set DISPLAY, or run with --headless)");
 
