@@ -157,7 +157,8 @@ void VideoObject::ApplyClip() {
     const VideoToChoose& e = (*categories)[index];
     link = e.creditsLink;
     if (!videoPlayer) return;
-    if (placeholder && e.hasFirstFrame) placeholder->Hold(e.firstFrameTop, e.firstFrameBottom);
+    if (placeholder && (e.hasFirstFrame || !e.frame.empty()))
+      placeholder->Hold(e.firstFrameTop, e.firstFrameBottom, e.frame);
     surface->transform.sizeDelta = Covering(e.videoSize, screen);
     videoPlayer->url = e.video;
   };
