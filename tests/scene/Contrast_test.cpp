@@ -19,6 +19,7 @@
 #include "shop/DealsContainer.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScreenPicture.h"
+#include "ui/AchievementToast.h"
 
 namespace plk {
 namespace {
@@ -345,6 +346,10 @@ TEST_P(ContrastTest, EveryTextAndIconStandsOutFromWhatItIsDrawnOn) {
   Save().money = 1e6;
   scene->FindWithTag(tags::kDeals)->GetComponent<DealsContainer>()->AddDeal();
   Seconds(2);
+  // The achievements that money reached drop their cards in over the top of every page for a while.
+  auto* toast = scene->FindObjectOfType<AchievementToast>();
+  ASSERT_NE(toast, nullptr);
+  for (int wait = 0; toast->Showing() && wait < 60; ++wait) Seconds(1);
   int screens = 0;
   for (const Screen& s : Screens()) {
     SCOPED_TRACE(s.name);
