@@ -17,6 +17,7 @@
 #include "platform/media/V4l2Camera.h"
 #include "platform/net/HttpLeaderboard.h"
 #include "platform/net/LocalLeaderboard.h"
+#include "platform/render/FontStack.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/SaveTransaction.h"
 #include "scene/LayoutCheck.h"
@@ -31,6 +32,8 @@ Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
   media::QuietFfmpeg();
+  // fontconfig's cache loads on a worker while the content does here.
+  _jobs.Submit([] { FontStack::Prepare(); });
   _contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
   if (_contentDir.empty()) return false;
   _content = LoadContent(error);

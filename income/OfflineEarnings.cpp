@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "game/SaveScript.h"
-#include "game/WordNotation.h"
 #include "game/Tags.h"
+#include "game/WordNotation.h"
 #include "platform/base/Clock.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Background.h"

@@ -119,6 +119,8 @@ ProgressPages& BuildProgressWindows(Ui& ui, GameObject& canvasRoot, PanelHandler
 AchievementToast& BuildAchievementToast(Ui& ui, GameObject& canvasRoot);
 // The privacy window of the first runs.
 void BuildPrivacyWindow(Ui& ui, GameObject& canvasRoot);
+// The privacy policy's reader, over the privacy window: its links open it.
+void BuildPolicyWindow(Ui& ui, GameObject& canvasRoot);
 // The first-run guide: the language window, the pop-ups, and the controls that move it on.
 tutorial& BuildTutorial(Ui& ui, GameObject& canvasRoot, VideoHandler& composer);
 

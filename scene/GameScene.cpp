@@ -178,6 +178,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildSettingsWindow(ui, canvas, panels);
   BuildTutorial(ui, canvas, composer);
   BuildPrivacyWindow(ui, canvas);
+  BuildPolicyWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
   BuildShareSheet(ui, canvas);
   BuildPromotionWindow(ui, canvas);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 #include "platform/core/Button.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/Text.h"
 #include "platform/core/WebClient.h"
 #include "shop/DealObject.h"
@@ -273,7 +275,15 @@ class Player {
   bool Decide(Scene& scene) {
     auto* save = scene.ComponentWithTag<SaveScript>(tags::kGameManager);
     if (!save) return false;
-    if (save->SalaryValue(1) > 0 && Click(scene, "Canvas/Game/Home/Salary/Withdraw")) {
+    // The greedy player withdraws when that lets it buy something; the others whenever they look.
+    const float salary = save->SalaryValue(1);
+    bool withdraw = salary > 0;
+    if (withdraw && _plan.strategy == Strategy::greedy) {
+      float cheapest = std::numeric_limits<float>::infinity();
+      for (const Offer& o : Offers(scene, *save)) cheapest = std::min(cheapest, o.price);
+      withdraw = save->money < cheapest && save->money + salary >= cheapest;
+    }
+    if (withdraw && Click(scene, "Canvas/Game/Home/Salary/Withdraw")) {
       // Spending waits for the withdrawal's money (or for its window to be closed first).
       _steps.push_back([this](Scene& s) {
         if (AnyWindowOpen(s.Root())) Press(s, "Escape");
@@ -348,33 +358,21 @@ class Player {
     return newest;
   }
 
-  // The new-video page, the stock clip, the newest category's tile in view, a description, Publish.
+  // The new-video page, the stock clip, the newest category's tile, a description, Publish.
   void PlanPublish(Scene& scene) {
     Press(scene, "3");
     _steps.push_back([this](Scene& s) { return Click(s, "Canvas/NewVideoPage/PublishClip"); });
     _steps.push_back([this](Scene& s) {
-      auto* vids = s.ComponentWithTag<VideoHandler>(tags::kVids);
       Categories(s);
       if (auto* cost = FindPath(s.Root(), "Canvas/Composer/Sheet/Cost"))
         if (auto* text = cost->GetComponent<Text>(); text && text->text.size() > 1)
           _videoPrice = std::strtof(text->text.c_str() + 1, nullptr);
       auto* save = s.ComponentWithTag<SaveScript>(tags::kGameManager);
-      if (!vids || !save || !_videoPrice || !(save->money >= *_videoPrice)) {
+      if (!save || !_videoPrice || !(save->money >= *_videoPrice)) {
         Press(s, "Escape");  // too dear after all: leave the composer
         return false;
       }
-      // The newest unlocked category whose tile is in view; the strip is not scrolled.
-      VidChoose* best = nullptr;
-      for (VidChoose* tile : s.FindObjectsOfType<VidChoose>()) {
-        if (!tile->button || tile->requiredLevel > save->level ||
-            (best && tile->requiredLevel <= best->requiredLevel))
-          continue;
-        GameObject& at = tile->button->Object();
-        if (Inside(s.HitTest(ScreenRectOf(s, at).Center()), at)) best = tile;
-      }
-      if (!best) return false;
-      _choosing = best->requiredLevel;
-      return Click(s, best->button->Object().Path());
+      return ChooseTile(s, 0);
     });
     _steps.push_back([this](Scene& s) { return Click(s, "Canvas/Composer/Sheet/Description"); });
     _steps.push_back([this](Scene& s) { return Type(s, "clip number " + std::to_string(++_published)); });
@@ -395,6 +393,47 @@ class Player {
           _videoPrice = std::strtof(text->text.c_str() + 1, nullptr);
       return true;
     });
+  }
+
+  // The tile of the newest category unlocked: tapped when in view, otherwise the strip is dragged
+  // towards it first, a frame for each drag.
+  bool ChooseTile(Scene& s, int drags) {
+    auto* save = s.ComponentWithTag<SaveScript>(tags::kGameManager);
+    if (!save) return false;
+    VidChoose* best = nullptr;
+    for (VidChoose* tile : s.FindObjectsOfType<VidChoose>())
+      if (tile->button && tile->requiredLevel <= save->level &&
+          (!best || tile->requiredLevel > best->requiredLevel))
+        best = tile;
+    if (!best) return false;
+    GameObject& at = best->button->Object();
+    const RectF tile = ScreenRectOf(s, at);
+    if (Inside(s.HitTest(tile.Center()), at)) {
+      _choosing = best->requiredLevel;
+      return Click(s, at.Path());
+    }
+    GameObject* strip = at.Parent();
+    while (strip && !strip->GetComponent<ScrollView>()) strip = strip->Parent();
+    if (!strip || drags >= 8) return false;
+    const RectF view = ScreenRectOf(s, *strip);
+    // Whole pixels, as the script's line gives them.
+    const float margin = 20;
+    const float y = std::floor(view.Center().y);
+    const float shift = view.Center().x - tile.Center().x;  // left when the tile lies to the right
+    const float fromX = std::floor(shift < 0 ? view.x + view.w - margin : view.x + margin);
+    const float toX = std::floor(std::clamp(fromX + shift, view.x + margin, view.x + view.w - margin));
+    s.PointerDown({fromX, y});
+    Record("drag " + std::to_string(static_cast<int>(fromX)) + " " + std::to_string(static_cast<int>(y)) +
+           " " + std::to_string(static_cast<int>(toX)) + " " + std::to_string(static_cast<int>(y)) + " 1");
+    // The script's drag moves and lifts on its next frame; then the tile is looked at again.
+    const Vec2 whole{toX, y};
+    _steps.insert(_steps.begin(), {[whole](Scene& next) {
+                                     next.PointerMove(whole);
+                                     next.PointerUp(whole);
+                                     return true;
+                                   },
+                                   [this, drags](Scene& next) { return ChooseTile(next, drags + 1); }});
+    return true;
   }
 
   void Record(const std::string& line) { _lines.push_back(std::to_string(_frame) + " " + line); }

@@ -19,8 +19,8 @@ enum class Strategy {
   // again later, so the offline earnings are the game's own); withdraws, publishes and buys the
   // cheapest upgrade it can pay.
   tapper,
-  // The tapper's sessions, spending everything as soon as it can: the cheapest upgrade, deal or video,
-  // and a video of each category as soon as it unlocks.
+  // The tapper's sessions, spending everything as soon as it can on the cheapest upgrade, deal or video;
+  // a video of a category newly unlocked comes before the cheapest thing whenever it can pay it.
   greedy,
 };
 std::optional<Strategy> StrategyNamed(std::string_view name);

@@ -346,10 +346,9 @@ TEST_P(ContrastTest, EveryTextAndIconStandsOutFromWhatItIsDrawnOn) {
   Save().money = 1e6;
   scene->FindWithTag(tags::kDeals)->GetComponent<DealsContainer>()->AddDeal();
   Seconds(2);
-  // The achievements that money reached drop their cards in over the top of every page for a while.
-  auto* toast = scene->FindObjectOfType<AchievementToast>();
-  ASSERT_NE(toast, nullptr);
-  for (int wait = 0; toast->Showing() && wait < 60; ++wait) Seconds(1);
+  // The money reaches achievements: their cards drop over the top bar for a while, then leave.
+  if (auto* toast = scene->FindObjectOfType<AchievementToast>())
+    for (int i = 0; i < 120 && toast->Showing(); ++i) Seconds(0.5);
   int screens = 0;
   for (const Screen& s : Screens()) {
     SCOPED_TRACE(s.name);

@@ -1,6 +1,10 @@
 #include "tools/BalanceSimulator.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "tests/support/TempDir.h"
 
@@ -112,6 +116,36 @@ TEST(BalanceSimulation, IsDeterministicAndEqualsTheGamesOwnRunOfItsScripts) {
   auto other = Simulate(otherSeed, error);
   ASSERT_TRUE(other) << error;
   EXPECT_NE(other->state["prefs"], first->state["prefs"]);
+}
+
+// The game's first session, which asks no time service anything it could not do without one, needs
+// nothing but the command line: `plinkora --headless --dt 1 --input` of its script, clips decoded, plays the
+// same game. Only the time stamps are missing from a run without the service.
+TEST(BalanceSimulation, AFirstSessionIsWhatThePlainHeadlessGamePlaysFromItsScript) {
+  TempDir dir("plk-balance-plain");
+  Plan plan = ShortPlan(dir.path.string());
+  plan.hours = 5.0 / 60;
+  plan.sessionsPerDay = 1;
+  plan.sessionMinutes = 5;
+  std::string error;
+  auto simulated = Simulate(plan, error);
+  ASSERT_TRUE(simulated) << error;
+  ASSERT_EQ(simulated->frames, 300);
+
+  const std::string dump = dir.File("plain.json");
+  std::string command = std::string("\"") + PLINKORA_BINARY + "\" --headless --seed 1 --dt 1 --frames 300" +
+                        " --content-dir \"" + PLINKORA_CONTENT_DIR + "\" --data-dir \"" +
+                        dir.File("channel") + "\" --input \"" + dir.File("session-0.txt") +
+                        "\" --dump-state \"" + dump + "\"";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(dump);
+  nlohmann::json plain = nlohmann::json::parse(in);
+
+  nlohmann::json expected = EconomyOf(simulated->state);
+  ASSERT_TRUE(expected["prefs"].contains("LAST_LOGIN"));
+  expected["prefs"].erase("LAST_LOGIN");
+  EXPECT_EQ(EconomyOf(plain), expected) << nlohmann::json::diff(expected, EconomyOf(plain)).dump();
 }
 
 }  // namespace
