@@ -64,6 +64,9 @@ class BenchCapture : public ScreenCapture {
     ++into.version;
     return true;
   }
+  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override {
+    return WritePngFile(picture, path, error);
+  }
 };
 
 // A saved channel of `videos` published videos, loaded by a fresh scene as at start-up.
