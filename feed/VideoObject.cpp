@@ -50,7 +50,10 @@ void VideoObject::Update() {
 void VideoObject::OnDestroy() {
   // A view that outlives its panel goes back to the feed clean.
   if (view && !view->Object().IsDestroyed()) Show(nullptr);
-  if (feed) feed->Forget(*this);
+  if (feed) {
+    feed->StopTicking(*this);
+    feed->Forget(*this);
+  }
 }
 
 void VideoObject::Show(PanelView* shown) {
@@ -188,7 +191,11 @@ void VideoObject::ApplyClip() {
 }
 
 void VideoObject::Start() {
-  InvokeRepeating("ClickPerSec", 0, 1, [this] { ClickPerSec(); });
+  // The feed's shared timer; a panel on its own keeps one of its own.
+  if (feed)
+    feed->StartTicking(*this);
+  else
+    InvokeRepeating("ClickPerSec", 0, 1, [this] { ClickPerSec(); });
 }
 
 void VideoObject::Click() {
