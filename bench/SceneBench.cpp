@@ -122,9 +122,10 @@ struct World {
     fs::remove_all(dir);
   }
   // Rebuilds the scene from what it saves, as the game does after a change of language.
+  // The next Step is the new scene's first frame.
   void Reload() {
     scene = ReloadGameScene(std::move(scene), settings, log, *prefs);
-    Begin();
+    ShareHere();
   }
   // The frame the share reads back: the game drawn once, as a player sees it.
   void DrawShareFrame() {
@@ -136,8 +137,11 @@ struct World {
   }
 
  private:
-  void Begin() {
+  void ShareHere() {
     if (auto* share = scene->FindObjectOfType<ShareButton>()) share->directory = (dir / "cache").string();
+  }
+  void Begin() {
+    ShareHere();
     for (int i = 0; i < 3; ++i) scene->Step(1.0 / 60);
   }
 };

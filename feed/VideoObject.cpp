@@ -141,11 +141,14 @@ void VideoObject::SetPos(int i, int arrLength) {
 }
 
 void VideoObject::LoadVideo() {
-  vids = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
-  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
+  // Both live as long as the scene: found once, not again for each of a channel's panels at every publish.
+  if (!vids) vids = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
+  if (!GameManager) GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (!GameManager || VideoNum < 0 || VideoNum >= static_cast<int>(GameManager->videos.size())) return;
   Video* record = GameManager->videos[static_cast<std::size_t>(VideoNum)];
   if (!record) return;
+  // A panel without a view that keeps its video has nothing to apply.
+  if (v == record && !view) return;
   v = record;
   ApplyClip();
 }

@@ -648,15 +648,18 @@ SaveScript::~SaveScript() {
   if (_background) _background->job->Wait();
 }
 
+void SaveScript::SaveSoon() {
+  if (!_loaded)
+    Save();  // refused, and logged once, as any save before loading
+  else if (_background)
+    _saveAgain = true;
+  else
+    StartBackgroundSave();
+}
+
 void SaveScript::AutoSave() {
   GetScene().log.Info("Save");
-  if (!_loaded) {
-    Save();  // refused, and logged once, as any save before loading
-  } else if (_background) {
-    _saveAgain = true;
-  } else {
-    StartBackgroundSave();
-  }
+  SaveSoon();
   Invoke("AutoSave", timeToNextAutoSave, [this] { AutoSave(); });
 }
 
@@ -668,8 +671,9 @@ void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, flo
     return;
   }
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
-  // Saved at once (the money it cost with it): a quit or crash now keeps the new video.
-  Save();
+  // Saved at once (the money it cost with it): taken in this frame, written on the pool after any
+  // write in flight, so a quit or crash a moment later keeps the new video and the frame does not wait.
+  SaveSoon();
   if (onVideoCreated) onVideoCreated();
 }
 
