@@ -12,6 +12,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/desktop/DesktopNotifications.h"
+#include "platform/media/Ffmpeg.h"
 #include "platform/media/V4l2Camera.h"
 #include "platform/net/HttpLeaderboard.h"
 #include "platform/net/LocalLeaderboard.h"
@@ -26,6 +27,7 @@ Game::Game(Options options) : _options(std::move(options)) {}
 Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
+  media::QuietFfmpeg();
   _contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
   if (_contentDir.empty()) return false;
   _content = LoadContent(error);
@@ -150,9 +152,15 @@ bool Game::Frame(double dt, std::string& error) {
     if (!_script->Apply(_frame, *_scene, set, error)) return false;
   }
   _scene->Step(dt);
+  // What FFmpeg's threads wrote meanwhile, in the game's log.
+  for (auto& [level, text] : media::TakeFfmpegLines()) _log.Write(level, text);
   ++_frame;
   if (_scene->ReloadRequested()) Reload();
   return true;
+}
+
+std::string Game::WindowIcon() const {
+  return files::Join(_contentDir, "../assets/icon.png");
 }
 
 std::string Game::DataDirectory() const {

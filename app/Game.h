@@ -62,6 +62,8 @@ class Game {
   // failed, or saving stayed off because the loaded save could not be used).
   bool ProgressSaved(std::string& why) const;
 
+  // The window's icon, a PNG of the content.
+  std::string WindowIcon() const;
   // The data directory this run uses.
   std::string DataDirectory() const;
   // Removes the player's saved files (and their backups) from the data directory; returns what went.

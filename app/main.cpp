@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
+#include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScreenCapture.h"
 #include "platform/render/Renderer.h"
@@ -23,9 +24,10 @@ namespace {
 
 using namespace plk;
 
-constexpr int kWindowWidth = 540;
-constexpr int kWindowHeight = 960;
 constexpr double kLongestFrame = 0.25;  // real-time frames longer than this (a stall) count as this
+// While hidden the game steps once a second; a longer gap (the machine slept) counts as this.
+constexpr int kHiddenStep = 1000;
+constexpr double kLongestHiddenStep = 2.0;
 // The exit status of a run that ended with its progress not saved, so a script can tell it from a crash.
 constexpr int kNotSaved = 3;
 
@@ -94,7 +96,10 @@ int RunWindow(Game& game) {
   std::string error;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
   Window window;
-  if (!window.Open("Plinkora", width, height, kWindowWidth, kWindowHeight, error)) return Fail(error);
+  // The window's place per display is remembered in the configuration folder (none without a home).
+  std::string config = files::DefaultConfigDirectory("plinkora");
+  std::string placeFile = config.empty() ? "" : files::Join(config, "window.json");
+  if (!window.Open("Plinkora", width, height, placeFile, game.WindowIcon(), game.log(), error)) return Fail(error);
   Renderer renderer(window.Renderer(), width, height, game.Sprites(), Renderer::FindSystemFonts());
   // Clips come at the window's size, but a run that ends in a screenshot keeps them at their own.
   renderer.KeepPicturesAtOwnSize(!o.screenshot.empty());
@@ -115,11 +120,17 @@ int RunWindow(Game& game) {
     // Sound holds where it is while nobody can see the game, and goes on from there.
     game.GetScene().services.audio->SetPaused(window.Hidden());
     if (window.Hidden()) {
-      SDL_Delay(100);  // nothing to show: sleep instead of spinning
-      last = SDL_GetPerformanceCounter();
-      --f;
+      // The economy goes on, a step a second (views, deals, comments, saving), with nothing drawn and
+      // no clip decoded; an event (the window shown again) ends the wait at once.
+      game.GetScene().hidden = true;
+      window.WaitForEvent(kHiddenStep);
+      Uint64 now = SDL_GetPerformanceCounter();
+      double real = std::min(kLongestHiddenStep, static_cast<double>(now - last) / frequency);
+      last = now;
+      if (!game.Frame(o.dtGiven ? o.dt : real, error)) return Fail(error);
       continue;
     }
+    game.GetScene().hidden = false;
     Uint64 now = SDL_GetPerformanceCounter();
     double real = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
     last = now;
@@ -136,6 +147,8 @@ int RunWindow(Game& game) {
   SDL_DelEventWatch(WatchReloadKey, &reloadKey);
 #endif
   game.Quit();
+  if (!window.RememberPlace(error)) game.log().Info("The window's place is not remembered: " + error);
+  error.clear();
   const bool progressSaved = ProgressSaved(game);
   bool saved = Screenshot(game, error);
   game.SetRenderer(nullptr);
@@ -172,11 +185,16 @@ int main(int argc, char** argv) {
     std::fputs(options->version ? VersionText() : UsageText(), stdout);
     return 0;
   }
+  // Without a home the progress would land wherever the game was started from.
+  if (options->dataDir.empty() && files::DefaultDataDirectory("plinkora").empty())
+    return Fail("no home folder to keep the progress in: set HOME (or XDG_DATA_HOME) to an absolute path, "
+                "or give --data-dir");
   if (options->deliverReminders || options->installReminders || options->removeReminders)
     return RunReminderCommand(*options);
   if (!options->headless && !HasDisplay())
     return Fail("no display found (set DISPLAY, or run with --headless)");
 
+  Window::PrepareDesktop("Plinkora", "example.plinkora.Plinkora");
   std::signal(SIGINT, RequestQuit);
   std::signal(SIGTERM, RequestQuit);
   if (SDL_Init(0) != 0 || TTF_Init() != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());

@@ -50,7 +50,7 @@ void Soundtrack::GetRandomClip() {
   a->pitch = track.pitch;
   a->loop = track.loop;
   a->Play();
-  GetScene().log.Warning("random clip");
+  GetScene().log.Info("random clip");
 }
 
 void Soundtrack::Duck(float share) {

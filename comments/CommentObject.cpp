@@ -25,6 +25,8 @@ void CommentObject::UpdateComment() {
 }
 
 void CommentObject::LikeComment() {
+  // A comment is liked once: taps on a row already on its way out pay nothing more.
+  if (clicked) return;
   Scene& scene = GetScene();
   // The salary sums every active panel, so any one of them can take the reward.
   if (GameManager)
@@ -38,11 +40,9 @@ void CommentObject::LikeComment() {
     hearth_i->color = c;
   }
   if (amount_of_likes) amount_of_likes->color = c;
-  if (!clicked) {
-    clicked = true;
-    likesUnderComment += 1;
-    if (amount_of_likes) amount_of_likes->text = WordNotation(likesUnderComment, false);
-  }
+  clicked = true;
+  likesUnderComment += 1;
+  if (amount_of_likes) amount_of_likes->text = WordNotation(likesUnderComment, false);
   if (prefabParticle) SpawnAtPointer(scene, prefabParticle);
   Invoke("Ending", kEndingDelay, [this] { ending = true; });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "comments/CommentObject.h"
 #include "comments/VideoComments.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
@@ -23,6 +24,8 @@ void CommentsHandler::Start() {
 }
 
 void CommentsHandler::Update() {
+  // The countdown follows the open video's own next batch, the time actually left.
+  if (vid && anim && anim->WindowOpen()) SetTimer();
   if (_timer > 0) {
     _timer -= static_cast<float>(GetScene().DeltaTime());
     if (CommentsTimer)
@@ -31,6 +34,32 @@ void CommentsHandler::Update() {
   } else {
     _timer = 0;
   }
+  if (anim && anim->WindowOpen()) Refresh();
+}
+
+void CommentsHandler::Refresh() {
+  const PlayerPrefs& prefs = GetScene().prefs;
+  auto* list = vid ? vid->GetComponent<VideoComments>() : nullptr;
+  if (auto* panel = vid ? vid->GetComponent<VideoObject>() : nullptr; panel && panel->v)
+    _numOfComments = panel->v->Comments;
+  std::size_t rows = 0;
+  if (list)
+    for (GameObject* row : list->comments)
+      if (auto* c = row->GetComponent<CommentObject>(); c && !c->clicked) ++rows;
+  // Only a sample of a video's comments is listed: say so, so "70 comments" never sits over 7 rows.
+  const std::string words = Localize(comment_text, prefs);
+  const std::string count = WordNotation(_numOfComments, false);
+  const auto listed = static_cast<float>(rows);
+  if (Comments_text)
+    Comments_text->text = rows > 0 && listed < std::round(_numOfComments)
+                              ? std::to_string(rows) + Localize(shownOfText, prefs) + count + words
+                          : rows > 0 ? std::to_string(rows) + words
+                                     : count + words;
+  if (emptyText) {
+    emptyText->Object().SetActive(list && list->comments.empty());
+    emptyText->text = Localize(noCommentsText, prefs);
+  }
+  if (CommentsTimer && list && list->TimeToNextBatch() < 0) CommentsTimer->text = Localize(endedText, prefs);
 }
 
 void CommentsHandler::ShowCommentsUI() {
@@ -42,14 +71,15 @@ void CommentsHandler::CloseCommentsUI() {
 }
 
 void CommentsHandler::UpdateComments(float numOfComments) {
-  if (Comments_text)
-    Comments_text->text = WordNotation(numOfComments, false) + Localize(comment_text, GetScene().prefs);
+  _numOfComments = numOfComments;
   SetTimer();
+  Refresh();
 }
 
 void CommentsHandler::SetTimer() {
   if (!vid) return;
-  if (auto* list = vid->GetComponent<VideoComments>()) _timer = list->_timer;
+  if (auto* list = vid->GetComponent<VideoComments>())
+    _timer = static_cast<float>(std::max(0.0, list->TimeToNextBatch()));
 }
 
 void ShowCommentsOf(VideoObject& panel) {

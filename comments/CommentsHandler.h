@@ -29,6 +29,12 @@ class CommentsHandler : public Component {
   SaveScript* GameManager = nullptr;
   Text* CommentsTimer = nullptr;
   LocalizedText commentsTimerText{"Comments in: ", "Komentarze za: "};
+  // The header when the list holds fewer rows than the video's count: "7 of 70 comments".
+  LocalizedText shownOfText{" of ", " z "};
+  // Shown in the list while the video has no rows, and on the countdown line once its batches ended.
+  Text* emptyText = nullptr;
+  LocalizedText noCommentsText{"No new comments yet", "Nie ma jeszcze nowych komentarzy"};
+  LocalizedText endedText{"Like these to get new ones", "Polub je, by dostać nowe"};
   // The window's own animation controller.
   Animator* anim = nullptr;
 
@@ -38,9 +44,14 @@ class CommentsHandler : public Component {
   void CloseCommentsUI();
   void UpdateComments(float numOfComments);
   void SetTimer();
+  // The header, the empty state and the countdown line for the open video, as they stand now.
+  void Refresh();
 
   // Seconds left on the countdown.
   float _timer = 0;
+
+ private:
+  float _numOfComments = 0;
 };
 
 // What a panel's comment button opens: the first comments window of the scene on that panel (its count

@@ -20,7 +20,12 @@ void VideoComments::Start() {
 
 void VideoComments::Schedule() {
   _timer = static_cast<float>(GetScene().random.Range(kShortestDelay, kLongestDelay));
+  _dueAt = GetScene().Time() + _timer;
   Invoke("CreateComments", _timer, [this] { CreateComments(); });
+}
+
+double VideoComments::TimeToNextBatch() const {
+  return _dueAt < 0 ? -1 : std::max(0.0, _dueAt - GetScene().Time());
 }
 
 void VideoComments::OnDestroy() {
@@ -33,6 +38,7 @@ void VideoComments::OnDestroy() {
 }
 
 void VideoComments::CreateComments() {
+  _dueAt = -1;
   // Rows left from the last batch end this panel's comments for good.
   if (!comments.empty()) return;
   Scene& scene = GetScene();
@@ -66,7 +72,8 @@ void VideoComments::CreateComments() {
     comments.push_back(&row);
     row.SetActive(false);
   }
-  ShowComments();
+  // The shared list shows the video the window is on; another video's batch waits in its own list.
+  if (handler && handler->vid == &Object()) ShowComments();
   Schedule();
 }
 

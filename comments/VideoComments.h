@@ -26,6 +26,8 @@ class VideoComments : public Component {
   void CreateComments();
   void ShowComments();
   void DeleteFromList(GameObject& row);
+  // Seconds until this panel's next batch; negative once its batches have ended (rows were left).
+  double TimeToNextBatch() const;
 
   // Whole seconds between batches, both ends included.
   static constexpr int kShortestDelay = 30;
@@ -40,6 +42,8 @@ class VideoComments : public Component {
 
  private:
   void Schedule();
+  // When the next batch is due, in game time; negative when none is.
+  double _dueAt = -1;
 };
 
 }  // namespace plk

@@ -2,8 +2,8 @@
 
 #include "game/SaveScript.h"
 #include "game/Tags.h"
+#include "game/WordNotation.h"
 #include "income/FlyingBonus.h"
-#include "platform/base/Format.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Text.h"
 
@@ -37,9 +37,10 @@ void BonusHandler::UpdateUI(float bonus) {
   const PlayerPrefs& prefs = GetScene().prefs;
   if (get_text) get_text->text = Localize(get_s, prefs);
   if (button_upper_text) button_upper_text->text = Localize(button_upper_s, prefs);
-  // The window shows the plain sum, not the K/M notation of the counters.
-  if (earn_text) earn_text->text = "$" + FormatGeneral(bonus);
-  if (earn_ad_text) earn_ad_text->text = "$" + FormatGeneral(bonus * kAdvertisementFactor);
+  // The same figures as the revenue and offline windows, so the five-times offer reads true.
+  const AmountAndMultiple shown = CashWithMultiple(bonus, kAdvertisementFactor);
+  if (earn_text) earn_text->text = "$" + shown.amount;
+  if (earn_ad_text) earn_ad_text->text = "$" + shown.multiple;
 }
 
 void BonusHandler::WithoutAD() {

@@ -1,5 +1,6 @@
 #include "income/FlyingBonus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/SaveScript.h"
@@ -18,8 +19,9 @@ void FlyingBonus::Start() {
   if (picture && !bonus_sprites.empty())
     picture->sprite = bonus_sprites[static_cast<std::size_t>(
         scene.random.Range(0, static_cast<int>(bonus_sprites.size()) - 1))];
+  // With the starting powers the sum rounds to nothing; a caught bonus always pays at least a dollar.
   if (auto* save = scene.ComponentWithTag<SaveScript>(tags::kGameManager))
-    bonus = RoundHalfEven((save->clickPower + save->clickPowerPerSec) * save->eCPM);
+    bonus = std::max(kLeastBonus, RoundHalfEven((save->clickPower + save->clickPowerPerSec) * save->eCPM));
 }
 
 void FlyingBonus::Update() {

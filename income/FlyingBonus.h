@@ -28,6 +28,7 @@ class FlyingBonus : public Component {
 
   // Closer than this to the destination counts as arrived.
   static constexpr float kArrival = 5;
+  static constexpr float kLeastBonus = 1;
 
   void CheckPos();
   void Click();

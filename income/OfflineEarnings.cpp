@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "game/SaveScript.h"
+#include "game/WordNotation.h"
 #include "game/Tags.h"
 #include "platform/base/Clock.h"
 #include "platform/core/Animator.h"
@@ -251,9 +252,10 @@ void OfflineEarnings::UpdateUI(float timeOffline) {
       v->Shares += t * p / GameManager->sharesMax * kSharesShare;
     }
   }
-  if (Salary_text) Salary_text->text = "$" + GameManager->Salary(1);
+  const AmountAndMultiple shown = CashWithMultiple(GameManager->SalaryValue(1), kAdvertisementFactor);
+  if (Salary_text) Salary_text->text = "$" + shown.amount;
   if (WithAD_text) WithAD_text->text = Localize(WithAD_s, prefs);
-  if (SalaryWithAD_text) SalaryWithAD_text->text = "$" + GameManager->Salary(kAdvertisementFactor);
+  if (SalaryWithAD_text) SalaryWithAD_text->text = "$" + shown.multiple;
   OpenUI();
 }
 

@@ -23,8 +23,9 @@ void RevenueHandler::UpdateUI(float amount) {
   if (revenue_text) revenue_text->text = Localize(revenue_s, prefs);
   if (get_text) get_text->text = Localize(get_s, prefs);
   if (withAD_text) withAD_text->text = Localize(withAD_s, prefs);
-  if (salary_text) salary_text->text = "$" + WordNotation(salary, true);
-  if (salaryWithAD_text) salaryWithAD_text->text = "$" + WordNotation(salary * kAdvertisementFactor, true);
+  const AmountAndMultiple shown = CashWithMultiple(salary, kAdvertisementFactor);
+  if (salary_text) salary_text->text = "$" + shown.amount;
+  if (salaryWithAD_text) salaryWithAD_text->text = "$" + shown.multiple;
   OpenUI();
 }
 

@@ -41,10 +41,14 @@ void eCPM::Handler() {
   timer = kDrainStepSeconds;
   if (ps && ps->IsPlaying()) ps->Stop();
   if (clicks > 0) return;
-  if (GameManager && GameManager->eCPM > kRateFloor) {
+  // Steps of 0.1 added and taken away in single precision drift: after a few dozen steps up the rate
+  // comes down to a hair above the floor. Only a rate a half step above the floor steps down, and the
+  // last step lands on the floor exactly.
+  if (GameManager && GameManager->eCPM > kRateFloor + kRateStep / 2) {
     toNext = RoundHalfEven(toNext / kThresholdGrowth);
     clicks = toNext;
     GameManager->eCPM -= kRateStep;
+    if (GameManager->eCPM < kRateFloor + kRateStep / 2) GameManager->eCPM = kRateFloor;
   } else {
     isCounting = false;
   }

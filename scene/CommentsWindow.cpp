@@ -96,6 +96,8 @@ void BuildCommentsWindow(Ui& base, GameObject& canvasRoot) {
   list.transform.anchorMin = {0, 1};
   list.transform.anchorMax = {1, 1};
   list.SetTag(tags::kCommentContent);
+  handler.emptyText = &ui.Label(sheet, "Empty");
+  handler.emptyText->wrap = true;
   GridLayout& grid = list.AddComponent<GridLayout>();
   grid.cellSize = ui.LookOf(list, "Comment").size;
   grid.spacing = {0, ui.LookOf(view, "Content").gap};

@@ -325,8 +325,9 @@ bool LoadCameraTexts(Content& content, std::string& error) {
 
 // The share sheet's, the promotion window's and the leaderboard's texts.
 bool LoadSocialTexts(Content& content, std::string& error) {
-  constexpr std::array<const char*, 19> kSocialTexts{
+  constexpr std::array<const char*, 23> kSocialTexts{
       "share_title",        "share_open",        "share_folder",      "share_copy",
+      "share_message",      "share_message_one", "link_failed",       "privacy_open",
       "share_copied",       "share_copy_failed", "share_open_failed", "share_failed",
       "share_close",        "promo_title",       "promo_note",        "promo_rate",
       "promo_more_games",   "promo_sibling",     "leaderboard_title", "leaderboard_loading",
@@ -337,6 +338,31 @@ bool LoadSocialTexts(Content& content, std::string& error) {
 // An address the player may open: a secure web address, or "" for none.
 bool LinkOrNone(const std::string& url) {
   return url.empty() || (url.starts_with("https://") && url.size() > 8 && UrlOpener::IsWebAddress(url));
+}
+
+// The privacy policy, a page per language shipped with the content: [English, Polish] paths inside the
+// content folder, each an existing file, kept as absolute paths for the desktop to open.
+bool LoadPolicyPages(Content& content, const json& doc, const std::string& path, std::string& error) {
+  auto entry = doc.find("privacyPolicyPages");
+  if (entry == doc.end() || !entry->is_array() || entry->size() != 2 || !(*entry)[0].is_string() ||
+      !(*entry)[1].is_string()) {
+    error = path + ": \"privacyPolicyPages\" must be a pair [English, Polish] of pages in the content folder";
+    return false;
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string page = (*entry)[i].get<std::string>();
+    std::filesystem::path relative(page);
+    bool inside = !page.empty() && relative.is_relative() &&
+                  std::none_of(relative.begin(), relative.end(), [](const auto& step) { return step == ".."; });
+    std::error_code ec;
+    std::string full = std::filesystem::absolute(files::Join(content.directory, page), ec).lexically_normal();
+    if (!inside || ec || !files::IsFile(full)) {
+      error = path + ": \"privacyPolicyPages\": \"" + page + "\" is not a page in the content folder";
+      return false;
+    }
+    content.privacyPolicyPages[i] = full;
+  }
+  return true;
 }
 
 bool LoadSettings(Content& content, std::string& error) {
@@ -357,12 +383,16 @@ bool LoadSettings(Content& content, std::string& error) {
   }
   // The player opens these in a browser, so they must be secure web addresses; "" shows no link.
   for (auto [key, url] :
-       {std::pair{"clipCreditsUrl", &content.clipCreditsUrl},
-        std::pair{"storePageUrl", &content.storePageUrl}, std::pair{"rateUsUrl", &content.rateUsUrl},
-        std::pair{"moreGamesUrl", &content.moreGamesUrl},
-        std::pair{"siblingGameUrl", &content.siblingGameUrl}})
+       {std::pair{"clipCreditsUrl", &content.clipCreditsUrl}, std::pair{"storePageUrl", &content.storePageUrl}})
     if (!ReadText(*doc, key, *url) || !LinkOrNone(*url)) {
       error = path + ": \"" + key + "\" must be an https:// address or \"\"";
+      return false;
+    }
+  // The promotion window's links may also name a page of the software centre.
+  for (auto [key, url] : {std::pair{"rateUsUrl", &content.rateUsUrl}, std::pair{"moreGamesUrl", &content.moreGamesUrl},
+                          std::pair{"siblingGameUrl", &content.siblingGameUrl}})
+    if (!ReadText(*doc, key, *url) || !(LinkOrNone(*url) || UrlOpener::IsStoreAddress(*url))) {
+      error = path + ": \"" + key + "\" must be an https:// or appstream:// address or \"\"";
       return false;
     }
   // "" keeps the leaderboard on this computer.
@@ -387,15 +417,11 @@ bool LoadSettings(Content& content, std::string& error) {
     error = path + ": \"" + key + "\" must be " + what;
     return false;
   };
-  auto policy = [](const std::string& url) {
-    return url.empty() || (LinkOrNone(url) && url.ends_with("/privacy.html"));
-  };
   auto origin = [](const std::string& url) {
     return !url.empty() && LinkOrNone(url) && url.find('/', 8) == std::string::npos &&
            url.find_first_of("?#", 8) == std::string::npos;
   };
-  return optional("privacyPolicyUrl", content.privacyPolicyUrl, policy,
-                  "an https:// address ending in /privacy.html, or \"\"") &&
+  return LoadPolicyPages(content, *doc, path, error) &&
          optional("makerPageUrl", content.makerPageUrl, LinkOrNone, "an https:// address or \"\"") &&
          optional("instagramUrl", content.instagramUrl, origin, "an https:// origin without a path") &&
          optional("youtubeUrl", content.youtubeUrl, origin, "an https:// origin without a path");

@@ -44,8 +44,9 @@ struct Content {
   std::string clipCreditsUrl;
   // Where the credits of a clip the player recorded point: the game's own store page.
   std::string storePageUrl;
-  // The privacy policy (its path "/privacy.html") and the maker's page; "" shows no link.
-  std::string privacyPolicyUrl;
+  // The privacy policy's page of each language (absolute paths of files in the content folder).
+  std::array<std::string, 2> privacyPolicyPages;
+  // The maker's page; "" shows no link.
   std::string makerPageUrl;
   // The origins of the player's own social pages.
   std::string instagramUrl = "https://www.instagram.com";

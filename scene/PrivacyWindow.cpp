@@ -11,7 +11,7 @@ void BuildPrivacyWindow(Ui& base, GameObject& canvasRoot) {
   GameObject& sheet = *w.sheet;
   PrivacyPolicyUI& privacy = w.window->AddComponent<PrivacyPolicyUI>();
   privacy.PrivacyPolicyCanvas = w.window;
-  privacy.privacyPolicyUrl = ui.content().privacyPolicyUrl;
+  privacy.privacyPolicyPage = ui.content().privacyPolicyPages;
 
   ui.Icon(sheet, "Picture", "lock");
   ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("privacy_title");
@@ -26,7 +26,6 @@ void BuildPrivacyWindow(Ui& base, GameObject& canvasRoot) {
   Text& linkText = ui.Label(link, "Text", {.bold = true});
   linkText.text = ui.Say("privacy_link");
   ui.Press(link, [&privacy] { privacy.OpenPolicy(); });
-  link.SetActive(!privacy.privacyPolicyUrl.empty());
 
   Text* accept = nullptr;
   Pill(ui, sheet, "Accept", accept, [&privacy] { privacy.Accept(); });

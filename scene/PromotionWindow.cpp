@@ -23,7 +23,12 @@ void BuildPromotionWindow(Ui& base, GameObject& canvasRoot) {
   promo.rateUs_text = rate.Object().GetComponentInChildren<Text>();
   Button& more = PillButton(ui, *window.sheet, "MoreGames", "", [&promo] { promo.OpenMoreGames(); });
   promo.facebook_text = more.Object().GetComponentInChildren<Text>();
-  PillButton(ui, *window.sheet, "Sibling", ui.Say("promo_sibling"), [&promo] { promo.OpenVorblyClicker(); });
+  Button& sibling =
+      PillButton(ui, *window.sheet, "Sibling", ui.Say("promo_sibling"), [&promo] { promo.OpenVorblyClicker(); });
+  // A link without an address is not offered.
+  rate.Object().SetActive(!promo.storePageUrl.empty());
+  more.Object().SetActive(!promo.moreGamesUrl.empty());
+  sibling.Object().SetActive(!promo.siblingGameUrl.empty());
   promo.rateUs_s = ui.content().TextPair("promo_rate");
   promo.facebook_s = ui.content().TextPair("promo_more_games");
   promo.rateUs_text->text = ui.Say("promo_rate");

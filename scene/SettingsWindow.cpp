@@ -25,7 +25,7 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   GameObject& sheet = *w.sheet;
   SettingsHandler& settings = w.window->AddComponent<SettingsHandler>();
   const Content& content = ui.content();
-  settings.privacyPolicyUrl = content.privacyPolicyUrl;
+  settings.privacyPolicyPage = content.privacyPolicyPages;
   settings.facebookUrl = content.makerPageUrl;
 
   ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("settings_title");
@@ -55,7 +55,6 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
                          settings.PrivacyPolicy();
                        }).Object();
   if (!follows) policy.transform.localPosition.x = 0;
-  policy.SetActive(!settings.privacyPolicyUrl.empty());
   GameObject& follow =
       Pill(ui, sheet, "FollowUs", settings.facebook_t, [&settings] { settings.Facebook(); }).Object();
   follow.SetActive(follows);

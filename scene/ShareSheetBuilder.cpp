@@ -45,6 +45,8 @@ ShareButton& BuildShareSheet(Ui& base, GameObject& canvasRoot) {
   // The routine lives apart from its window, like the game's other services.
   ShareButton& share = base.Holder(canvasRoot, "Share").AddComponent<ShareButton>();
   share.sheet = &sheet;
+  share.message_s = ui.content().TextPair("share_message");
+  share.messageOne_s = ui.content().TextPair("share_message_one");
   return share;
 }
 

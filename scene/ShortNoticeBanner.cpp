@@ -1,6 +1,7 @@
 #include "platform/core/Canvas.h"
 #include "platform/core/Text.h"
 #include "scene/Builders.h"
+#include "ui/LinkFeedback.h"
 #include "ui/ShortNotice.h"
 
 namespace plk::sceneui {
@@ -27,6 +28,7 @@ void BuildShortNotice(Ui& base, GameObject& canvasRoot) {
   notice.banner = &banner;
   notice.line = &line;
   banner.SetActive(false);
+  layer.AddComponent<LinkFeedback>().failed_s = ui.content().TextPair("link_failed");
 }
 
 }  // namespace plk::sceneui

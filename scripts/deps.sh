@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libavdevice-dev libx264-dev
-  fonts-noto-core fonts-dejavu-core xvfb xauth
+  fonts-noto-core fonts-dejavu-core xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream groff-base
   libglib2.0-dev dbus python3
 )

@@ -1,7 +1,11 @@
 #include "services/ShareButton.h"
 
+#include <cmath>
 #include <memory>
+#include <string_view>
 
+#include "game/SaveScript.h"
+#include "game/WordNotation.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/JobPool.h"
 #include "platform/core/Background.h"
@@ -17,6 +21,19 @@ std::string ShareButton::Folder() const {
 
 std::string ShareButton::ScreenshotPath() const {
   return files::Join(Folder(), kFileName);
+}
+
+std::string ShareButton::Message() const {
+  const Scene& scene = GetScene();
+  const SaveScript* save = scene.FindObjectOfType<SaveScript>();
+  double followers = save ? std::floor(save->followers) : 0;
+  std::string text = Localize(followers == 1 ? messageOne_s : message_s, scene.prefs);
+  auto fill = [&text](std::string_view key, const std::string& value) {
+    if (auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
+  };
+  fill("{name}", save ? save->PlayerName : "");
+  fill("{followers}", WordNotation(followers, false));
+  return text;
 }
 
 void ShareButton::ClickShareButton() {
@@ -59,7 +76,8 @@ Routine ShareButton::TakeScreenshotAndShare() {
     if (sheet) sheet->Fail(error);
     co_return;
   }
-  if (sheet) sheet->Share({kSubject, shareMassage, shareMassage, path}, std::move(picture));
+  std::string message = Message();
+  if (sheet) sheet->Share({kSubject, message, message, path}, std::move(picture));
 }
 
 }  // namespace plk

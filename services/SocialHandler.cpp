@@ -44,7 +44,6 @@ void SocialHandler::OpenMoreGames() {
 }
 
 void SocialHandler::OpenVorblyClicker() {
-  GetScene().log.Info("click vorbly");
   if (!siblingGameUrl.empty()) GetScene().services.urls->Open(siblingGameUrl);
 }
 

@@ -86,11 +86,18 @@ void Upgrade::Buy() {
   // Without the money the row is offered for a rewarded advertisement; the purchase then comes, if at
   // all, through WatchReward.
   if (!(GameManager->money >= cost)) {
+    const double now = GetScene().Time();
+    if (now < _offerTakesTapsAt) {
+      // Still the burst that ran the money out: each such tap waits the offer out again.
+      _offerTakesTapsAt = now + kOfferSettle;
+      return;
+    }
     if (offerForAd) offerForAd();
     return;
   }
   GameManager->money -= cost;
   Grant();
+  if (!(GameManager->money >= cost)) _offerTakesTapsAt = GetScene().Time() + kOfferSettle;
 }
 
 void Upgrade::WatchReward() {

@@ -78,6 +78,12 @@ class Upgrade : public Component {
   // A purchase, paid or free: the gain, the stored level, the effect and the refresh of every row.
   void Grant();
   void ShowPrice(PriceState state);
+
+  // A row whose own purchase has just turned it into the advertisement offer does not take the rest of
+  // the burst of taps: the offer starts only after the row was left alone this long, so watching an
+  // advertisement is always a deliberate tap.
+  static constexpr double kOfferSettle = 0.5;
+  double _offerTakesTapsAt = 0;
 };
 
 }  // namespace plk

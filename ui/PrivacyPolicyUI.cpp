@@ -35,7 +35,8 @@ void PrivacyPolicyUI::Accept() {
 }
 
 void PrivacyPolicyUI::OpenPolicy() {
-  if (!privacyPolicyUrl.empty()) GetScene().services.urls->Open(privacyPolicyUrl);
+  const std::string& page = Localize(privacyPolicyPage, GetScene().prefs);
+  if (!page.empty()) GetScene().services.urls->OpenLocal(page);
 }
 
 bool PrivacyPolicyUI::IsOpen() const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Localized.h"
 
 namespace plk {
 
@@ -14,8 +15,8 @@ class PrivacyPolicyUI : public Component {
  public:
   // The window's whole canvas, hidden once it has closed.
   GameObject* PrivacyPolicyCanvas = nullptr;
-  // The policy page (a secure web address from the settings file).
-  std::string privacyPolicyUrl;
+  // The policy's page of each language, a file of the content.
+  LocalizedText privacyPolicyPage;
 
   static constexpr float kHideAfterCloseSeconds = 2;
 

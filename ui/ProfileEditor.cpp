@@ -116,7 +116,9 @@ void ProfileEditor::Edit(int n) {
 
 bool ProfileEditor::CanSave() const {
   std::size_t typed = inputfield ? Utf8Length(inputfield->text) : 0;
-  return typed >= kShortest || currentToEdit == kPhoto;
+  // A handle saved empty clears it (and hides its button); short ones stay refused.
+  bool clearsHandle = typed == 0 && (currentToEdit == kInstagram || currentToEdit == kYoutube);
+  return typed >= kShortest || currentToEdit == kPhoto || clearsHandle;
 }
 
 void ProfileEditor::Update() {

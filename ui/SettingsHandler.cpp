@@ -94,7 +94,8 @@ void SettingsHandler::LanguageSwitch() {
 }
 
 void SettingsHandler::PrivacyPolicy() {
-  if (!privacyPolicyUrl.empty()) GetScene().services.urls->Open(privacyPolicyUrl);
+  const std::string& page = Localize(privacyPolicyPage, GetScene().prefs);
+  if (!page.empty()) GetScene().services.urls->OpenLocal(page);
 }
 
 void SettingsHandler::Facebook() {

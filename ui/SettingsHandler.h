@@ -36,8 +36,9 @@ class SettingsHandler : public Component {
   // The keys of the keyboard, listed in the window.
   Text* keys_text = nullptr;
   LocalizedText keys_s;
-  // Secure web addresses from the settings file; an empty one opens nothing.
-  std::string privacyPolicyUrl;
+  // The policy's page of each language, a file of the content.
+  LocalizedText privacyPolicyPage;
+  // A secure web address from the settings file; an empty one opens nothing.
   std::string facebookUrl;
 
   void OpenUI();

@@ -17,19 +17,28 @@ namespace plk::files {
 
 namespace fs = std::filesystem;
 
-std::string DefaultDataDirectory(std::string_view app) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return Join(xdg, app);
+std::string XdgBaseDirectory(const char* variable, std::string_view underHome) {
+  // A relative value is to be ignored, as if it were not set.
+  const char* xdg = std::getenv(variable);
+  if (xdg && *xdg == '/') return xdg;
   const char* home = std::getenv("HOME");
-  std::string base = (home && *home) ? Join(home, ".local/share") : std::string(".");
-  return Join(base, app);
+  if (home && *home == '/') return Join(home, underHome);
+  return "";
+}
+
+std::string DefaultDataDirectory(std::string_view app) {
+  std::string base = XdgBaseDirectory("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? base : Join(base, app);
+}
+
+std::string DefaultConfigDirectory(std::string_view app) {
+  std::string base = XdgBaseDirectory("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : Join(base, app);
 }
 
 std::string DefaultCacheDirectory(std::string_view app) {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && *xdg == '/') return Join(xdg, app);
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return Join(Join(home, ".cache"), app);
+  std::string base = XdgBaseDirectory("XDG_CACHE_HOME", ".cache");
+  if (!base.empty()) return Join(base, app);
   std::error_code ec;
   std::string temp = std::filesystem::temp_directory_path(ec).string();
   return Join(temp.empty() ? "/tmp" : temp, app);

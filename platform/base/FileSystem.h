@@ -11,8 +11,15 @@ namespace plk {
 // File helpers of the engine: whole-file reads and crash-safe whole-file writes.
 namespace files {
 
-// The per-application data directory: $XDG_DATA_HOME/<app>, else ~/.local/share/<app>.
+// A base directory of the XDG rules: `variable` when it holds an absolute path (a relative one is
+// ignored), else $HOME/<underHome> when HOME is absolute; empty when there is neither.
+std::string XdgBaseDirectory(const char* variable, std::string_view underHome);
+// The per-application data directory: $XDG_DATA_HOME/<app>, else ~/.local/share/<app>; empty without
+// a usable home.
 std::string DefaultDataDirectory(std::string_view app);
+// The per-application configuration directory: $XDG_CONFIG_HOME/<app>, else ~/.config/<app>; empty
+// without a usable home.
+std::string DefaultConfigDirectory(std::string_view app);
 // The per-application cache directory, always absolute: $XDG_CACHE_HOME/<app> when that is absolute,
 // else ~/.cache/<app>, else <app> in the system's temporary folder.
 std::string DefaultCacheDirectory(std::string_view app);

@@ -14,6 +14,20 @@ float EaseOutCubic(float t) {
 }
 }  // namespace
 
+void Animator::SetBool(std::string_view name, bool value) {
+  _bools[std::string(name)] = value;
+  if (name == windowParameter) NoteClosing();
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  _floats[std::string(name)] = value;
+  if (name == windowParameter) NoteClosing();
+}
+
+void Animator::NoteClosing() {
+  if (windowStyle != WindowStyle::None) Object().visual.inert = !WindowOpen();
+}
+
 bool Animator::GetBool(std::string_view name) const {
   auto it = _bools.find(name);
   return it != _bools.end() && it->second;
@@ -55,6 +69,7 @@ void Animator::Update() {
     Component::Update();
     return;
   }
+  NoteClosing();
   float dt = static_cast<float>(GetScene().DeltaTime());
   float step = windowSeconds > 0 ? dt / windowSeconds : 1.f;
   if (WindowOpen() != _opening) {

@@ -29,9 +29,9 @@ class Animator : public Component {
   // dimmed backdrop fades while the sheet moves. Null: the whole object moves.
   GameObject* sheet = nullptr;
 
-  void SetBool(std::string_view name, bool value) { _bools[std::string(name)] = value; }
+  void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;
-  void SetFloat(std::string_view name, float value) { _floats[std::string(name)] = value; }
+  void SetFloat(std::string_view name, float value);
   float GetFloat(std::string_view name) const;
   // Plays a state; states bound to a clip with AddClip animate, others are only recorded.
   void Play(std::string_view state);
@@ -54,6 +54,8 @@ class Animator : public Component {
     float seconds;
   };
   void ApplyWindow();
+  // A window told to close takes no more taps from that moment: its action has been chosen.
+  void NoteClosing();
   void ApplyClip(float t);
   Routine RunClip(std::uint64_t generation);
 

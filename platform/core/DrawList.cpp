@@ -23,6 +23,7 @@ struct Frame {
   int order = 0;
   bool dimmed = false;
   RectF clip;
+  bool inert = false;
 };
 
 RectF Intersection(const RectF& a, const RectF& b) {
@@ -90,7 +91,7 @@ struct Walker {
            bool raycast) {
     // Hit-testing only sees the part of an element inside its mask.
     bool inside = f.clip.w > 0 && f.clip.h > 0;
-    items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast && inside, f.clip}});
+    items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast && inside, f.clip, f.inert}});
   }
 
   // `up` is the parent's placement: each object is placed once, from its parent, on the way down.
@@ -106,6 +107,7 @@ struct Walker {
     const Visual& v = object.visual;
     frame.alpha *= v.alpha;
     if (frame.alpha <= 0.001f) return;
+    frame.inert = frame.inert || v.inert;
     const GameObject::Placement placed = object.PlacedIn(up);
     Vec3 pivot = placed.position;
     float vs = v.pressScale * v.animScale;

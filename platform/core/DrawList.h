@@ -23,6 +23,7 @@ struct DrawItem {
   bool dimmed;  // a button that is not interactable
   bool raycastTarget;
   RectF clip;  // screen area the item may draw in (the whole screen unless masked)
+  bool inert;  // inside a closing window: a tap on it stops there and reaches nothing
 };
 
 // Walks the active, enabled part of the scene in drawing order (parents before children, siblings in

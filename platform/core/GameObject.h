@@ -38,6 +38,8 @@ struct Visual {
   float animScale = 1;
   Vec2 animOffset;
   float alpha = 1;
+  // Seen but not touchable: a window on its way out swallows taps on itself and what it holds.
+  bool inert = false;
 };
 
 // One object of the scene: name, tag, active flag, a place in the hierarchy, a rectangle transform and

@@ -766,7 +766,7 @@ GameObject* Scene::HitTest(Vec2 p) {
   auto items = BuildDrawList(*this);
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     if (it->raycastTarget && it->rect.Contains(p) && it->clip.Contains(p) && it->alpha > 0.05f)
-      return it->object;
+      return it->inert ? nullptr : it->object;
   return nullptr;
 }
 

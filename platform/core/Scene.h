@@ -50,6 +50,9 @@ struct SceneOptions {
   Screen screen;
   // See Scene::realTime.
   bool realTime = false;
+  // Nobody can see the game (the window is minimised or hidden): the economy goes on, but what is only
+  // seen holds where it is (clips neither advance nor decode).
+  bool hidden = false;
   // The per-application data directory; empty keeps the player's files off disk.
   std::string dataDirectory;
   // Missing ones are filled with quiet stand-ins that the scene owns.
@@ -185,6 +188,9 @@ class Scene {
   // True in the window: time follows the clock, so nothing may wait for background work (video decoding
   // shows its last picture instead). Headless runs keep it off and stay deterministic.
   bool realTime = false;
+  // Nobody can see the game (the window is minimised or hidden): the economy goes on, but what is only
+  // seen holds where it is (clips neither advance nor decode).
+  bool hidden = false;
   // The per-application data directory, where the player's files live.
   std::string dataDirectory;
 

@@ -1,6 +1,7 @@
 #include "platform/core/UrlOpener.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace plk {
 
@@ -9,6 +10,16 @@ bool UrlOpener::IsWebAddress(std::string_view url) {
   if (!scheme) return false;
   for (unsigned char c : url)
     if (c < 0x21 || c == 0x7F) return false;  // no spaces or control characters
+  return true;
+}
+
+bool UrlOpener::IsStoreAddress(std::string_view url) {
+  constexpr std::string_view kScheme = "appstream://";
+  if (!url.starts_with(kScheme) || url.size() == kScheme.size()) return false;
+  for (unsigned char c : url.substr(kScheme.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+          c == '-'))
+      return false;
   return true;
 }
 
@@ -31,18 +42,39 @@ std::string UrlOpener::FileAddress(std::string_view path) {
 
 bool UrlOpener::OpenLocal(const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty() || path[0] != '/') return false;
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
-  if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) return false;
-  _last = FileAddress(path);
-  return Launch(_last);
+  if (path.empty() || path[0] != '/' || ec || !(fs::is_regular_file(status) || fs::is_directory(status))) {
+    ReportFailure(path);
+    return false;
+  }
+  return Hand(FileAddress(path));
 }
 
 bool UrlOpener::Open(std::string_view url) {
-  if (!IsWebAddress(url)) return false;
-  _last = std::string(url);
-  return Launch(_last);
+  if (!IsWebAddress(url) && !IsStoreAddress(url)) {
+    ReportFailure(std::string(url));
+    return false;
+  }
+  return Hand(std::string(url));
+}
+
+bool UrlOpener::Hand(std::string url) {
+  _last = std::move(url);
+  if (Launch(_last)) return true;
+  ReportFailure(_last);
+  return false;
+}
+
+void UrlOpener::ReportFailure(const std::string& url) {
+  std::lock_guard lock(_failuresMutex);
+  _failures.push_back(url);
+}
+
+std::vector<std::string> UrlOpener::TakeFailures() {
+  CollectFailures();
+  std::lock_guard lock(_failuresMutex);
+  return std::exchange(_failures, {});
 }
 
 }  // namespace plk

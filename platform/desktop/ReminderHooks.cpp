@@ -21,11 +21,7 @@ bool IsPlainPath(const std::string& path) {
 }  // namespace
 
 std::string ReminderHooks::DefaultConfigHome() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return config;
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return files::Join(home, ".config");
-  return "";
+  return files::XdgBaseDirectory("XDG_CONFIG_HOME", ".config");
 }
 
 std::string ReminderHooks::ServicePath() const {
@@ -56,15 +52,18 @@ std::string ReminderHooks::Command(const std::string& binary, const std::string&
   return command;
 }
 
-std::string ReminderHooks::ServiceText(const std::string& command) {
+// The paths are plain (Command checked them), so they stand in a shell's command line unquoted.
+std::string ReminderHooks::ServiceText(const std::string& binary, const std::string& command) const {
   return "# Written by plinkora --install-reminders; plinkora --remove-reminders removes it.\n"
          "[Unit]\n"
          "Description=Plinkora reminders that fell due\n"
          "\n"
          "[Service]\n"
          "Type=oneshot\n"
-         "ExecStart=" +
-         command + "\n";
+         "ExecStart=/bin/sh -c 'if [ -x " +
+         binary + " ]; then exec " + command + "; fi; echo \"" + binary +
+         " is gone: the Plinkora reminders remove themselves\"; systemctl --user disable " + kTimer +
+         "; rm -f " + TimerPath() + " " + ServicePath() + "; systemctl --user daemon-reload'\n";
 }
 
 std::string ReminderHooks::TimerText() {
@@ -80,15 +79,16 @@ std::string ReminderHooks::TimerText() {
          "WantedBy=timers.target\n";
 }
 
-std::string ReminderHooks::AutostartText(const std::string& command) {
+std::string ReminderHooks::AutostartText(const std::string& binary, const std::string& command) const {
   return "# Written by plinkora --install-reminders; plinkora --remove-reminders removes it.\n"
          "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Plinkora reminders\n"
          "Comment=Shows the Plinkora reminders that fell due while you were away\n"
-         "Exec=" +
-         command +
-         "\n"
+         "Exec=/bin/sh -c \"if [ -x " +
+         binary + " ]; then exec " + command + "; fi; echo '" + binary +
+         " is gone: the Plinkora reminders remove themselves' >&2; rm -f " + AutostartPath() +
+         "\"\n"
          "Icon=example.plinkora.Plinkora\n"
          "Terminal=false\n"
          "NoDisplay=true\n";
@@ -111,7 +111,7 @@ void ReminderHooks::RemoveFile(const std::string& path, std::vector<std::string>
 
 bool ReminderHooks::InstallTimer(const std::string& command, std::vector<std::string>& done,
                                  std::string& error) {
-  if (!WriteFile(ServicePath(), ServiceText(command), done, error) ||
+  if (!WriteFile(ServicePath(), ServiceText(_binary, command), done, error) ||
       !WriteFile(TimerPath(), TimerText(), done, error))
     return false;
   if (!_manager->Reload(error) || !_manager->EnableUnit(kTimer, error) || !_manager->StartUnit(kTimer, error))
@@ -128,6 +128,7 @@ bool ReminderHooks::Install(const std::string& binary, const std::string& dataDi
   }
   std::string command = Command(binary, dataDirectory, error);
   if (command.empty()) return false;
+  _binary = binary;
   if (_manager && _manager->Reachable()) {
     std::string why;
     if (InstallTimer(command, done, why)) {
@@ -142,7 +143,7 @@ bool ReminderHooks::Install(const std::string& binary, const std::string& dataDi
     RemoveFile(ServicePath(), done);
     _manager->Reload(ignored);
   }
-  return WriteFile(AutostartPath(), AutostartText(command), done, error);
+  return WriteFile(AutostartPath(), AutostartText(_binary, command), done, error);
 }
 
 bool ReminderHooks::Remove(std::vector<std::string>& done, std::string& error) {

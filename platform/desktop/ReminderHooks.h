@@ -21,8 +21,8 @@ class UserServiceManager {
 // What wakes the game to deliver reminders while it is closed: a user timer that runs
 // `plinkora --deliver-reminders` every quarter of an hour when a service manager is reachable,
 // otherwise a log-in (autostart) entry that runs it once per log-in. Installed and removed only when
-// the player asks. The commands name the binary by absolute path, without a shell, and carry no text
-// of the player's.
+// the player asks. The commands name the binary by absolute path and carry no text of the player's;
+// a hook whose binary is gone (the game was removed) removes itself, with one line in the log.
 class ReminderHooks {
  public:
   // `configHome` is $XDG_CONFIG_HOME or ~/.config; `manager` may be null (none reachable).
@@ -44,9 +44,11 @@ class ReminderHooks {
   std::string TimerLinkPath() const;
   std::string AutostartPath() const;
 
-  static std::string ServiceText(const std::string& command);
+  // The hooks' files. `binary` is the one `command` runs: while it exists the hook runs the command,
+  // once it is gone the hook disables and removes its own files and says so in one line.
+  std::string ServiceText(const std::string& binary, const std::string& command) const;
   static std::string TimerText();
-  static std::string AutostartText(const std::string& command);
+  std::string AutostartText(const std::string& binary, const std::string& command) const;
   // The command line the hooks run; empty with `error` for a path a unit or desktop entry cannot carry
   // verbatim (not absolute, or with anything but letters, digits and / . _ + - @).
   static std::string Command(const std::string& binary, const std::string& dataDirectory, std::string& error);
@@ -56,6 +58,8 @@ class ReminderHooks {
   static constexpr const char* kAutostart = "plinkora-reminders.desktop";
 
  private:
+  // The binary of the hooks being installed.
+  std::string _binary;
   bool WriteFile(const std::string& path, const std::string& text, std::vector<std::string>& done,
                  std::string& error);
   void RemoveFile(const std::string& path, std::vector<std::string>& done);

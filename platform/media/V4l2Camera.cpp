@@ -32,7 +32,10 @@ bool RegisterDevices(std::string& error) {
     void (*registerAll)() = nullptr;
     library.Bind(registerAll, "avdevice_register_all");
     if (registerAll) registerAll();
-    if (!library.Failure().empty()) failure = "cannot load the camera input (" + library.Failure() + ")";
+    // The package recommends the library rather than needs it: say which package brings it.
+    if (!library.Failure().empty())
+      failure = "the camera needs the package libavdevice" + std::to_string(LIBAVDEVICE_VERSION_MAJOR) +
+                ", which is not installed (" + library.Failure() + ")";
   });
   error = failure;
   return failure.empty();

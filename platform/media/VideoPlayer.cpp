@@ -142,7 +142,8 @@ void VideoPlayer::Start() {
 }
 
 void VideoPlayer::Update() {
-  if (!_decoder) return;
+  // Unseen, the clip holds: its worker fills the few frames ahead and then waits.
+  if (!_decoder || GetScene().hidden) return;
   if (!_prepared)
     ShowFirstFrame();
   else if (_playing)

@@ -4,8 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+#include "platform/base/FileSystem.h"
+#include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 
 namespace plk {
@@ -45,6 +53,12 @@ const char* KeyName(SDL_Keycode key) {
       return nullptr;
   }
 }
+// A display's name with its place on the desktop, so a display that changed counts as another.
+std::string DisplayKey(int display, const SDL_Rect& bounds) {
+  const char* name = SDL_GetDisplayName(display);
+  return std::string(name ? name : "display") + " " + std::to_string(bounds.w) + "x" + std::to_string(bounds.h) +
+         "+" + std::to_string(bounds.x) + "+" + std::to_string(bounds.y);
+}
 }  // namespace
 
 Window::~Window() {
@@ -52,8 +66,20 @@ Window::~Window() {
   if (_window) SDL_DestroyWindow(_window);
 }
 
-bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight, int windowWidth,
-                  int windowHeight, std::string& error) {
+void Window::PrepareDesktop(const char* appName, const char* desktopId) {
+  // An idle game must not keep the screen awake: SDL would inhibit the screen saver by default.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The name the desktop shows for our sound stream and anything else SDL names.
+  SDL_SetHint(SDL_HINT_APP_NAME, appName);
+  SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, appName);
+  // The window's class ties it to the desktop entry: on Wayland the entry's id, on X11 the
+  // StartupWMClass of the entry (the executable's name). A value the user set is kept.
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId, 0);
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "plinkora", 0);
+}
+
+bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight, const std::string& placeFile,
+                  const std::string& icon, Log& log, std::string& error) {
   _logicalWidth = logicalWidth;
   _logicalHeight = logicalHeight;
   // With no graphics device OpenGL would run on the processor (Mesa's llvmpipe): more of a core, a
@@ -67,11 +93,38 @@ bool Window::Open(const std::string& title, int logicalWidth, int logicalHeight,
   // The software renderer shows its frames through the window system's own buffer; otherwise SDL would
   // set up OpenGL for that (Mesa loaded, a hundred milliseconds and more at start) and draw through it.
   if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                             windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Every display, with the area its panels leave free.
+  std::vector<WindowPlacement::Display> displays;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect bounds{};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = bounds;
+    displays.push_back({DisplayKey(i, bounds),
+                        {bounds.x, bounds.y, bounds.w, bounds.h},
+                        {usable.x, usable.y, usable.w, usable.h}});
+  }
+  _placeFile = placeFile;
+  if (!_placeFile.empty()) _placement.Load(_placeFile, log);
+  int display = 0;
+  WindowPlacement::Place place = _placement.Choose(displays, logicalWidth, logicalHeight, display);
+  _windowed = place.rect;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow(title.c_str(), place.rect.x, place.rect.y, place.rect.w, place.rect.h, flags);
   if (!_window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
+  }
+  SDL_SetWindowMinimumSize(_window, WindowPlacement::kSmallest * logicalWidth / logicalHeight,
+                           WindowPlacement::kSmallest);
+  if (!icon.empty()) {
+    if (SDL_Surface* picture = IMG_Load(icon.c_str())) {
+      SDL_SetWindowIcon(_window, picture);
+      SDL_FreeSurface(picture);
+    } else {
+      log.Info(std::string("No window icon: ") + IMG_GetError());
+    }
   }
   _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!_renderer)
@@ -104,7 +157,30 @@ bool Window::ToLogical(int x, int y, float& lx, float& ly) const {
 
 void Window::ToggleFullscreen() {
   bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) TrackWindowedRect();
   SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::TrackWindowedRect() {
+  Uint32 flags = SDL_GetWindowFlags(_window);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  WindowPlacement::Rect r;
+  SDL_GetWindowPosition(_window, &r.x, &r.y);
+  SDL_GetWindowSize(_window, &r.w, &r.h);
+  if (r.w > 0 && r.h > 0) _windowed = r;
+}
+
+bool Window::RememberPlace(std::string& error) {
+  if (!_window || _placeFile.empty()) return true;
+  TrackWindowedRect();
+  int display = SDL_GetWindowDisplayIndex(_window);
+  SDL_Rect bounds{};
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return true;
+  std::string key = DisplayKey(display, bounds);
+  bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  _placement.Remember(key, {_windowed, full});
+  std::string folder = std::filesystem::path(_placeFile).parent_path().string();
+  return files::MakeDirectories(folder, error) && _placement.Save(_placeFile, error);
 }
 
 void Window::Paste(Scene& scene) {
@@ -131,6 +207,8 @@ bool Window::PumpEvents(Scene& scene) {
           _damaged = true;
         }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _damaged = true;
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          TrackWindowedRect();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && ToLogical(e.button.x, e.button.y, x, y)) {

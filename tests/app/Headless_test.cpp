@@ -335,6 +335,21 @@ TEST_F(Headless, WindowWithoutADisplaySaysSoInOneLine) {
   EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1);
 }
 
+// Without a usable home the game would write its progress into whatever folder it was started from.
+TEST_F(Headless, NoUsableHomeRefusesToStartInOneLine) {
+  for (const char* env : {"env -u HOME -u XDG_DATA_HOME", "env HOME=relative XDG_DATA_HOME=also/relative"}) {
+    SCOPED_TRACE(env);
+    EXPECT_EQ(Run("--headless --frames 1", std::string("cd ") + dir.string() + " && " + env), 1);
+    EXPECT_NE(stderrText.find("no home folder"), std::string::npos) << stderrText;
+    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+    EXPECT_FALSE(fs::exists(dir / "plinkora")) << "nothing written where it was started";
+    EXPECT_FALSE(fs::exists(dir / "also"));
+  }
+  // --data-dir names a place without any home.
+  EXPECT_EQ(Run("--headless --frames 1 --data-dir " + Path("data"), "env -u HOME -u XDG_DATA_HOME"), 0)
+      << stderrText;
+}
+
 TEST_F(Headless, BrokenContentStopsStartUpNamingTheFile) {
   fs::create_directories(dir / "content");
   for (const char* name : {"texts.json", "theme.json"})

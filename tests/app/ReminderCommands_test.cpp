@@ -123,7 +123,7 @@ TEST_F(ReminderCommands, InstallAndRemoveWithoutSystemd) {
   std::string entry = temp.File("config") + "/autostart/plinkora-reminders.desktop";
   std::string text = Read(entry);
   std::string binary = fs::canonical(PLINKORA_BINARY).string();
-  EXPECT_NE(text.find("\nExec=" + binary + " --deliver-reminders --data-dir " + data + "\n"),
+  EXPECT_NE(text.find("; then exec " + binary + " --deliver-reminders --data-dir " + data + "; fi;"),
             std::string::npos)
       << text;
   EXPECT_FALSE(fs::exists(temp.File("config") + "/systemd"));

@@ -41,7 +41,7 @@ TEST_F(CommentObjectTest, ALikedRowKeepsItsSizeBrieflyThenShrinksAwayOnTheTwelft
   EXPECT_EQ(List().comments.size(), rows - 1);
 }
 
-TEST_F(CommentObjectTest, EveryLikePaysButTheCountRisesOnce) {
+TEST_F(CommentObjectTest, ARowIsLikedOnceAndTapsDuringItsShrinkPayNothingMore) {
   Save().followers = 0;
   Batch();
   CommentObject& row = Row(0);
@@ -54,7 +54,7 @@ TEST_F(CommentObjectTest, EveryLikePaysButTheCountRisesOnce) {
   row.LikeComment();
   Frames(1);
   row.LikeComment();
-  EXPECT_FLOAT_EQ(Panel().v->ViewsUnWithdrawed - before, 3 * 3 * 20 * 2);
+  EXPECT_FLOAT_EQ(Panel().v->ViewsUnWithdrawed - before, 3 * 20 * 2);
   EXPECT_EQ(row.likesUnderComment, 1);
   EXPECT_EQ(row.amount_of_likes->text, "1");
   EXPECT_EQ(row.hearth_i->sprite, row.hearth_s);

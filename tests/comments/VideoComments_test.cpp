@@ -44,9 +44,10 @@ TEST_F(VideoCommentsTest, BatchSizesFollowTheVideosComments) {
   }
 }
 
-TEST_F(VideoCommentsTest, ABatchFillsItsRowsFromThePoolsAndOwnsTheSharedList) {
+TEST_F(VideoCommentsTest, ABatchFillsItsRowsFromThePoolsAndShowsInTheWindowOnItsVideo) {
   Save().followers = 40;
   Panel().v->Comments = 50;
+  ShowCommentsOf(Panel());
   List().CreateComments();
   ASSERT_FALSE(List().comments.empty());
   auto& handler = Handler();

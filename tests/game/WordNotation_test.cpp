@@ -57,5 +57,32 @@ TEST(WordNotation, SinglePrecisionValuesWidenedToDouble) {
   EXPECT_EQ(WordNotation(12345.678f, false), "12.3K");
 }
 
+TEST(CashWithMultiple, TheMultipleReadsAsTheAmountShownTimesTheFactor) {
+  struct Pair {
+    const char* name;
+    double amount, factor;
+    const char* amountShown;
+    const char* multipleShown;
+  };
+  // Rounded apart, 0.45 read "0.5" beside "1.8"; 30.0349 would read "30.03" beside "120.14".
+  const Pair cases[] = {
+      {"below a dollar", 0.45, 4, "0.45", "1.80"},
+      {"tens", 30.04, 4, "30.04", "120.16"},
+      {"worked out from the rounded figure", 30.0349, 4, "30.03", "120.12"},
+      {"nothing", 0, 4, "0.00", "0.00"},
+      {"a whole bonus", 8, 5, "8.00", "40.00"},
+      {"thousands", 12345.6, 4, "12.35K", "49.40K"},
+      {"the multiple reaches the next suffix", 9000, 4, "9000.00", "36.00K"},
+      {"millions", 2.5e6, 5, "2.50M", "12.50M"},
+      {"not a number", std::nan(""), 4, "NaN", "NaN"},
+  };
+  for (const Pair& c : cases) {
+    SCOPED_TRACE(c.name);
+    AmountAndMultiple shown = CashWithMultiple(c.amount, c.factor);
+    EXPECT_EQ(shown.amount, c.amountShown);
+    EXPECT_EQ(shown.multiple, c.multipleShown);
+  }
+}
+
 }  // namespace
 }  // namespace plk

@@ -85,7 +85,7 @@ TEST_F(BonusHandlerTest, FirstIconAndEveryGapWithin50To299WholeSeconds) {
   EXPECT_LT(sameHeights, 5);
 }
 
-TEST_F(BonusHandlerTest, OfferIsPowerTimesRateRoundedHalfToEvenInPlainDigits) {
+TEST_F(BonusHandlerTest, OfferIsPowerTimesRateRoundedHalfToEvenAndAtLeastADollar) {
   struct Case {
     const char* name;
     float clickPower, perSec, rate;
@@ -94,9 +94,10 @@ TEST_F(BonusHandlerTest, OfferIsPowerTimesRateRoundedHalfToEvenInPlainDigits) {
     const char* fiveTimes;
   };
   const Case cases[] = {
-      {"half rounds down to even", 1, 0, 0.5f, 0, "$0", "$0"},
-      {"half rounds up to even", 10, 5, 0.5f, 8, "$8", "$40"},
-      {"no K/M notation", 1234567, 0, 1, 1234567, "$1234567", "$6172835"},
+      {"the starting powers round to nothing: a dollar", 1, 0, 0.5f, 1, "$1.00", "$5.00"},
+      {"one and a half rounds to two", 3, 0, 0.5f, 2, "$2.00", "$10.00"},
+      {"half rounds up to even", 10, 5, 0.5f, 8, "$8.00", "$40.00"},
+      {"millions in the notation", 1234567, 0, 1, 1234567, "$1.23M", "$6.15M"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

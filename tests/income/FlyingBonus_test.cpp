@@ -50,7 +50,7 @@ TEST_F(FlyingBonusTest, SumIsFixedWhenTheIconSetsOff) {
   Seconds(0.5);
   EXPECT_EQ(icon.bonus, 8);
   icon.Click();
-  EXPECT_EQ(Handler().earn_text->text, "$8");
+  EXPECT_EQ(Handler().earn_text->text, "$8.00");
 }
 
 TEST_F(FlyingBonusTest, FlightMovesStraightByAtMostSpeedTimesFrameAndNeverPast) {
@@ -169,11 +169,11 @@ TEST_F(FlyingBonusTest, TwoIconsAreBothTappableAndTheLaterTapIsOffered) {
   TapOn(first);
   EXPECT_TRUE(WindowOpen());
   EXPECT_FALSE(Alive(first));
-  EXPECT_EQ(Handler().earn_text->text, "$8");
+  EXPECT_EQ(Handler().earn_text->text, "$8.00");
   Seconds(0.5);
   TapOn(second);
   EXPECT_TRUE(Alive(second)) << "the open window covers the icons";
-  EXPECT_EQ(Handler().earn_text->text, "$8");
+  EXPECT_EQ(Handler().earn_text->text, "$8.00");
   Click("BonusTake");
   EXPECT_FLOAT_EQ(Save().money, 8);
   Seconds(0.5);
@@ -181,8 +181,8 @@ TEST_F(FlyingBonusTest, TwoIconsAreBothTappableAndTheLaterTapIsOffered) {
   TapOn(second);
   EXPECT_TRUE(WindowOpen());
   EXPECT_FALSE(Alive(second));
-  EXPECT_EQ(Handler().earn_text->text, "$12");
-  EXPECT_EQ(Handler().earn_ad_text->text, "$60");
+  EXPECT_EQ(Handler().earn_text->text, "$12.00");
+  EXPECT_EQ(Handler().earn_ad_text->text, "$60.00");
 }
 
 TEST_F(FlyingBonusTest, ARealTapOnTheScheduledIconOpensTheWindowAndTakePays) {

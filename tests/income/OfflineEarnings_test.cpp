@@ -255,9 +255,9 @@ TEST_F(OfflineTest, AnHourAwayAtTenPerSecondPaysTheNewestVideo) {
   EXPECT_EQ(log.Count("getting real datetime..."), 1);
 
   Frames(1);
-  EXPECT_EQ(offline->Salary_text->text, Save().salaryText->text);
-  EXPECT_EQ(offline->Salary_text->text, "$1.8");
-  EXPECT_EQ(offline->SalaryWithAD_text->text, "$7.2");
+  EXPECT_EQ(Save().salaryText->text, "$1.8") << "the salary line keeps the notation of the counters";
+  EXPECT_EQ(offline->Salary_text->text, "$1.80");
+  EXPECT_EQ(offline->SalaryWithAD_text->text, "$7.20");
   EXPECT_FLOAT_EQ(Save().SalaryValue(4), 4 * Save().SalaryValue(1));
 }
 
@@ -639,9 +639,9 @@ TEST(OfflineEarningsRun, AHeadlessStartWithATimeServiceShowsTheHourAway) {
   const auto& texts = state["texts"];
   EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Title"], "Offline earnings");
   EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Since"], "Away since 12/23/2026 9:14:05 AM");
-  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Amount"], "$1.8");
-  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/AmountWithAd"], "$7.2");
-  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Amount"], texts["Canvas/Game/Home/Salary/Amount"]);
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/Amount"], "$1.80");
+  EXPECT_EQ(texts["Canvas/OfflineWindow/Sheet/AmountWithAd"], "$7.20");
+  EXPECT_EQ(texts["Canvas/Game/Home/Salary/Amount"], "$1.8");
   const auto& video = state["videos"][0];
   const auto& save = state["SaveScript"];
   auto f = [](const nlohmann::json& v) { return v.get<float>(); };

@@ -86,8 +86,8 @@ TEST_F(SalaryTest, WindowOffersThePlainAndTheFourfoldAmount) {
   EXPECT_FLOAT_EQ(Panel().v->ViewsUnWithdrawed, 0);
   Frames(1);
   EXPECT_EQ(Save().salaryText->text, "$0.0");
-  EXPECT_EQ(Revenue().salary_text->text, "$5.0");
-  EXPECT_EQ(Revenue().salaryWithAD_text->text, "$20.0");
+  EXPECT_EQ(Revenue().salary_text->text, "$5.00");
+  EXPECT_EQ(Revenue().salaryWithAD_text->text, "$20.00");
   EXPECT_EQ(Revenue().revenue_text->text, Revenue().revenue_s[0]);
   Revenue().BackAndTakeWithoutAD();
   EXPECT_FLOAT_EQ(Save().money, 15);

@@ -69,24 +69,19 @@ TEST_F(ECpmTest, EmptyBarStepsTheRateDownAndRefills) {
   EXPECT_FLOAT_EQ(Bar(), 0);
 }
 
-TEST_F(ECpmTest, DecayAfterManyStepsEndsWhereSinglePrecisionSays) {
-  struct Case {
-    int steps;
-    float minRate, maxRate;
-  };
-  // Adding and subtracting 0.1 in single precision does not always come back to 0.5 exactly.
-  const Case cases[] = {
-      {1, 0.5f, 0.5f}, {14, 0.5f, 0.5f}, {15, 0.49999991f, 0.49999991f}, {36, 0.39f, 0.41f}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.steps);
+TEST_F(ECpmTest, DecayAfterManyStepsEndsAtTheFloorExactly) {
+  // Adding and subtracting 0.1 in single precision does not come back to 0.5 by itself: after 15 steps
+  // up it ends a hair below, after 36 a hair above, which once cost a further step down to 0.4.
+  for (int steps : {1, 14, 15, 36, 37}) {
+    SCOPED_TRACE(steps);
     SetUp();
-    for (int step = 0; step < c.steps; ++step) {
+    for (int step = 0; step < steps; ++step) {
       float before = Save().eCPM;
       while (Save().eCPM == before) Meter().Click();
     }
     while (Meter().isCounting) Frames(1, 0.25);
-    EXPECT_GE(Save().eCPM, c.minRate);
-    EXPECT_LE(Save().eCPM, c.maxRate);
+    EXPECT_EQ(Save().eCPM, 0.5f);
+    EXPECT_EQ(Meter().toNext, 20) << "as many thresholds down as up";
   }
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "feed/VideoObject.h"
+#include "game/SaveScript.h"
 #include "platform/core/Animator.h"
 #include "platform/core/CaptureRecorder.h"
 #include "platform/core/RawImage.h"
@@ -25,8 +26,8 @@
 namespace plk {
 namespace {
 
-// What a share says, as message and title.
-constexpr const char* kMessage = "Twoj older na rowerku. Pozdrawiam";
+// What a share says, as message and title, for the channel the fixture sets up.
+constexpr const char* kMessage = "My channel ala_ma_kota has 12.3K followers on Plinkora. Come and watch my clips!";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,6 +42,8 @@ class ShareTest : public GameFixture {
     GameFixture::SetUp();
     scene->services.capture = &capture;
     Share().directory = (cache.path / "plinkora").string();
+    Save().PlayerName = "ala_ma_kota";
+    Save().followers = 12345;
   }
   ShareButton& Share() { return *scene->FindObjectOfType<ShareButton>(); }
   ShareSheet& Sheet() { return *scene->FindObjectOfType<ShareSheet>(); }
@@ -111,6 +114,36 @@ TEST_F(ShareTest, TheSheetOpensThePictureAndItsFolderAndCopiesTheMessage) {
   std::filesystem::remove(Picture());
   Click("OpenImage");
   EXPECT_EQ(Sheet().status_text->text, content->TextPair("share_open_failed")[0]);
+}
+
+// The message names the channel and its followers, in the player's language, with one follower apart.
+TEST_F(ShareTest, TheMessageNamesTheChannelAndItsFollowersInBothLanguages) {
+  struct Case {
+    int language;
+    float followers;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 0, "My channel ala_ma_kota has 0 followers on Plinkora. Come and watch my clips!"},
+      {0, 1, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
+      {0, 1.6f, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
+      {0, 2500000, "My channel ala_ma_kota has 2.5M followers on Plinkora. Come and watch my clips!"},
+      {1, 12345, "Mój kanał ala_ma_kota ma już 12.3K obserwujących w Plinkorze. Zajrzyj i obejrzyj moje klipy!"},
+      {1, 1, "Mój kanał ala_ma_kota ma pierwszego obserwującego w Plinkorze. Zajrzyj i bądź drugi!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    scene->prefs.SetInt("language", c.language);
+    Save().followers = c.followers;
+    EXPECT_EQ(Share().Message(), c.message);
+  }
+  // What the sheet gets and the clipboard copies is that message.
+  scene->prefs.SetInt("language", 1);
+  Click("S");
+  Seconds(0.5);
+  EXPECT_EQ(Sheet().Request().text, cases[5].message);
+  Click("CopyText");
+  EXPECT_EQ(services.clipboard.texts, std::vector<std::string>{cases[5].message});
 }
 
 // A screenshot that cannot be written opens the sheet with the reason and nothing to act on.

@@ -76,7 +76,10 @@ class PromotionTest : public GameFixture {
   SocialHandler& Promo() { return *scene->FindObjectOfType<SocialHandler>(); }
 };
 
+// Shipped, "Rate us" opens the game's page in the software centre and the two links without an address
+// are not offered; configured, each opens its own.
 TEST_F(PromotionTest, ItsButtonsOpenTheStoreLinksAndClosingRemovesIt) {
+  EXPECT_EQ(content->rateUsUrl, "appstream://example.plinkora.Plinkora") << "the metainfo's id";
   EXPECT_GE(Promo().Delay(), 60);
   Frames(static_cast<int>(Promo().Delay()) - 3, 1.0);
   EXPECT_FALSE(Promo().anim->GetBool("isOpened"));
@@ -85,12 +88,9 @@ TEST_F(PromotionTest, ItsButtonsOpenTheStoreLinksAndClosingRemovesIt) {
   EXPECT_FALSE(Promo().isTicking);
   Seconds(0.5);
   Click("RateUs");
-  Click("MoreGames");
-  Click("Sibling");
-  EXPECT_EQ(services.urls.opened,
-            (std::vector<std::string>{content->rateUsUrl, content->moreGamesUrl, content->siblingGameUrl}));
-  for (const std::string& url : services.urls.opened) EXPECT_TRUE(url.starts_with("https://")) << url;
-  EXPECT_EQ(log.Count("click vorbly"), 1);
+  EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow/Sheet/MoreGames")->ActiveSelf(), content->moreGamesUrl != "");
+  EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow/Sheet/Sibling")->ActiveSelf(), content->siblingGameUrl != "");
+  EXPECT_EQ(services.urls.opened, std::vector<std::string>{content->rateUsUrl});
 
   Promo().CloseUI();
   Frames(30);
@@ -98,6 +98,28 @@ TEST_F(PromotionTest, ItsButtonsOpenTheStoreLinksAndClosingRemovesIt) {
   Frames(40);
   EXPECT_EQ(scene->FindObjectOfType<SocialHandler>(), nullptr);
   EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow"), nullptr);
+}
+
+class ConfiguredPromotionTest : public PromotionTest {
+ protected:
+  void SetUp() override {
+    adjustContent = [](Content& c) {
+      c.rateUsUrl = "";
+      c.moreGamesUrl = "appstream://example.games.Other";
+      c.siblingGameUrl = "https://games.example.org/sibling";
+    };
+    PromotionTest::SetUp();
+  }
+};
+
+TEST_F(ConfiguredPromotionTest, EachButtonOpensItsAddressAndOneWithoutIsHidden) {
+  Frames(static_cast<int>(Promo().Delay()) + 1, 1.0);
+  Seconds(0.5);
+  EXPECT_FALSE(scene->Root().Find("Canvas/PromotionWindow/Sheet/RateUs")->ActiveSelf());
+  Click("MoreGames");
+  Click("Sibling");
+  EXPECT_EQ(services.urls.opened,
+            (std::vector<std::string>{"appstream://example.games.Other", "https://games.example.org/sibling"}));
 }
 
 }  // namespace

@@ -98,6 +98,26 @@ TEST_F(UpgradeTest, TooDearRowAsksForAnAdvertisementAndChangesNothingUntilOneIsW
   EXPECT_EQ(row.level, 0);
 }
 
+TEST_F(UpgradeTest, ARowTheBurstRanOutOfMoneyOffersTheAdvertisementOnlyToALaterDeliberateTap) {
+  Upgrade& row = RowAt(1000);
+  Save().money = 1000;
+  Frames(1);
+  row.Buy();
+  ASSERT_EQ(row.level, 1);
+  ASSERT_EQ(CostLabel(row), "$3500 or WATCH AD");
+  // The burst goes on at ten taps a second for two seconds: none of them starts an advertisement.
+  for (int tap = 0; tap < 20; ++tap) {
+    row.Buy();
+    Seconds(0.1);
+  }
+  EXPECT_TRUE(services.ads.ads.empty()) << "no advertisement during the burst";
+  Seconds(0.6);
+  row.Buy();
+  EXPECT_EQ(services.ads.ads.size(), 1u) << "a tap after a pause takes the offer";
+  EXPECT_EQ(row.level, 1);
+  EXPECT_EQ(Save().money, 0);
+}
+
 TEST_F(UpgradeTest, LockedRowCannotBeBoughtOrGiven) {
   Upgrade& row = Row(2);
   ASSERT_GT(row.requiredLevel, Save().level);

@@ -19,9 +19,10 @@ class CommentsFixture : public GameFixture {
     for (GameObject* row : List().comments) scene->DestroyImmediate(*row);
     List().comments.clear();
   }
-  // A batch of at least one row, now.
+  // A batch of at least one row, now, in the window open on the panel.
   void Batch() {
     Panel().v->Comments = 50;
+    ShowCommentsOf(Panel());
     List().CreateComments();
     Frames(1);
   }

@@ -40,6 +40,7 @@ void GameFixture::SetUp() {
   content = Content::Load(PLINKORA_CONTENT_DIR, error);
   ASSERT_TRUE(content) << error;
   content->timeApiUrl.clear();  // tests never reach the network; the time-service tests bring a server
+  if (adjustContent) adjustContent(*content);
   if (!playClips)
     for (VideoToChoose& category : content->categories) category.video.clear();
   if (saveFiles) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +39,8 @@ class GameFixture : public ::testing::Test {
   bool playClips = false;
   // The videos go to files of a fresh data directory (so that a reload finds them), not only to memory.
   bool saveFiles = false;
+  // Changes the shipped content before the scene is built (a suite about a setting).
+  std::function<void(Content&)> adjustContent;
   // Does what the game does when the scene asks for a reload: saves as at quitting, ends the scene,
   // builds a new one from the saved state and runs its first frame.
   void Reload();

@@ -61,12 +61,15 @@ TEST_F(PrivacyTest, AnAcceptedPolicyNeverOpensAgain) {
   EXPECT_EQ(Window(), nullptr);
 }
 
-TEST_F(PrivacyTest, ItsLinkOpensThePolicyPageThroughTheOpener) {
-  ASSERT_FALSE(content->privacyPolicyUrl.empty());
-  EXPECT_TRUE(content->privacyPolicyUrl.starts_with("https://"));
-  EXPECT_TRUE(content->privacyPolicyUrl.ends_with("/privacy.html"));
+// The link opens the shipped page of the player's language as a local file, which works offline.
+TEST_F(PrivacyTest, ItsLinkOpensTheShippedPageOfThePlayersLanguage) {
   Click("Canvas/PrivacyWindow/Sheet/Policy");
-  EXPECT_EQ(services.urls.opened, std::vector<std::string>{content->privacyPolicyUrl});
+  prefs.SetInt("language", 1);
+  Click("Canvas/PrivacyWindow/Sheet/Policy");
+  const std::string content = PLINKORA_CONTENT_DIR;
+  EXPECT_EQ(services.urls.opened,
+            (std::vector<std::string>{UrlOpener::FileAddress(content + "/privacy/en.html"),
+                                      UrlOpener::FileAddress(content + "/privacy/pl.html")}));
   EXPECT_EQ(prefs.GetInt("PrivacyPolicy", 0), 0) << "reading is not accepting";
 }
 

@@ -135,6 +135,11 @@ TEST_F(ProfileEditorTest, FiveCharactersAreTheFewestATextFieldSaves) {
       {"Instagram", "ab.cd", true, &SaveScript::PlayerInstagram},
       {"YouTube", "abcd", false, &SaveScript::PlayerYoutube},
       {"YouTube", "abcdef", true, &SaveScript::PlayerYoutube},
+      // An empty name or bio stays refused; an empty handle clears it.
+      {"Name", "", false, &SaveScript::PlayerName},
+      {"Bio", "", false, &SaveScript::PlayerBio},
+      {"Instagram", "", true, &SaveScript::PlayerInstagram},
+      {"YouTube", "", true, &SaveScript::PlayerYoutube},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << " \"" << c.typed << "\"");
@@ -152,6 +157,9 @@ TEST_F(ProfileEditorTest, FiveCharactersAreTheFewestATextFieldSaves) {
     Click("Canvas/EditProfileWindow/Sheet/Done");
     Seconds(0.4);
   }
+  auto [stays, instagram, youtube] = Editor().SocialsTransforms;
+  EXPECT_FALSE(instagram->ActiveSelf()) << "a cleared handle has no button";
+  EXPECT_FALSE(youtube->ActiveSelf());
 }
 
 TEST_F(ProfileEditorTest, ReturnSavesEscapeCancelsAndCancelKeepsTheOldValue) {

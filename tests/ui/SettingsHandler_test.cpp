@@ -93,10 +93,11 @@ TEST_F(SettingsTest, ASecondTapBeforeTheReloadDoesNotSwitchBack) {
   EXPECT_EQ(prefs.GetInt("language", 0), 1);
 }
 
-TEST_F(SettingsTest, ThePolicyLinkOpensTheConfiguredAddressAndFollowUsNeedsOne) {
+TEST_F(SettingsTest, ThePolicyLinkOpensTheShippedPageAndFollowUsNeedsOne) {
   OpenSettings();
   Click("Canvas/SettingsWindow/Sheet/PrivacyPolicy");
-  EXPECT_EQ(services.urls.opened, std::vector<std::string>{content->privacyPolicyUrl});
+  EXPECT_EQ(services.urls.opened,
+            std::vector<std::string>{UrlOpener::FileAddress(std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
   EXPECT_TRUE(content->makerPageUrl.empty());
   GameObject* follow = Settings().facebook_t->Object().Parent();
   EXPECT_FALSE(follow->ActiveSelf()) << "no address, no button";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/JobPool.h"
+#include "platform/core/Animator.h"
 #include "platform/core/Background.h"
 #include "platform/core/Button.h"
 #include "platform/core/Image.h"
@@ -936,6 +937,62 @@ TEST_F(SceneInput, AButtonThatHidesItsWindowIsFullSizeWhenShownAgain) {
   window.SetActive(true);
   Steps(5, 0.1);
   EXPECT_EQ(close.Object().visual.pressScale, 1);
+}
+
+// The bonus window's fault: its Take paid again for every tap during the closing animation.
+TEST_F(SceneInput, AClosingWindowTakesNoTapsAndPassesNoneThrough) {
+  ButtonBox("Feed", {0, 0, 1080, 1920});
+  GameObject& window = Box("Window", {0, 0, 1080, 1920});
+  Animator& animator = window.AddComponent<Animator>();
+  animator.windowStyle = Animator::WindowStyle::ScaleIn;
+  animator.windowSeconds = 0.3f;
+  int paid = 0;
+  Button& take = ButtonBox("Take", {300, 800, 400, 200}, &window);
+  take.AddListener([&] {
+    ++paid;
+    animator.SetBool("isOpened", false);
+  });
+  auto open = [&] {
+    animator.SetBool("isOpened", true);
+    Steps(20, 0.05);
+    clicks.clear();
+    paid = 0;
+  };
+
+  struct Case {
+    const char* name;
+    std::vector<int> tapsPerFrame;  // taps on Take in each of consecutive frames
+    Vec2 laterTap;                  // one more tap during the closing, elsewhere on the window
+  };
+  const Case cases[] = {
+      {"one tap", {1}, {500, 900}},
+      {"taps on three frames in a row", {1, 1, 1}, {500, 900}},
+      {"a double click in one frame", {2}, {500, 900}},
+      {"a tap on the backdrop while it closes", {1}, {100, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    for (int taps : c.tapsPerFrame) {
+      for (int i = 0; i < taps; ++i) scene.Tap({500, 900});
+      scene.Step(1.0 / 60);
+    }
+    scene.Tap(c.laterTap);
+    scene.Step(1.0 / 60);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(clicks, (Journal{"Take"})) << "nothing below the closing window was tapped";
+  }
+
+  open();
+  scene.Tap({500, 900});
+  Steps(20, 0.05);
+  scene.Tap({500, 900});
+  scene.Step(0.05);
+  EXPECT_EQ(clicks, (Journal{"Take", "Feed"})) << "once closed, taps reach what lies below";
+  open();
+  scene.Tap({500, 900});
+  scene.Step(0.05);
+  EXPECT_EQ(paid, 1) << "opened again, the window takes taps";
 }
 
 using ScenePost = SceneFixture;

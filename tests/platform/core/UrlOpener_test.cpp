@@ -23,6 +23,10 @@ TEST(UrlOpener, OnlyWebAddressesAreHandedOn) {
       {"file:///etc/passwd", false},      {"javascript:alert(1)", false},
       {"https://example.org/a b", false}, {"https://example.org/\n--help", false},
       {"HTTPS://example.org/", false},    {"", false},
+      {"appstream://example.plinkora.Plinkora", true},
+      {"appstream://", false},
+      {"appstream://a/../../etc", false},
+      {"appstream://a b", false},
   };
   UrlRecorder urls;
   std::vector<std::string> expected;
@@ -33,6 +37,12 @@ TEST(UrlOpener, OnlyWebAddressesAreHandedOn) {
   }
   EXPECT_EQ(urls.opened, expected);
   EXPECT_EQ(urls.LastOpened(), expected.back());
+  // What was refused is kept, once, for the game to say so.
+  std::vector<std::string> refused;
+  for (const Case& c : cases)
+    if (!c.opens) refused.push_back(c.url);
+  EXPECT_EQ(urls.TakeFailures(), refused);
+  EXPECT_TRUE(urls.TakeFailures().empty());
 }
 
 TEST(UrlOpener, FileAddressesEncodeEveryByteThatCouldChangeWhatTheyName) {

@@ -57,6 +57,7 @@ class ReminderHooksInConfig : public ::testing::Test {
 
   TempDir config{"plk-config"};
   const std::string binary = "/usr/games/plinkora";
+  const std::string units = config.path.string() + "/systemd/user/";
   const std::string service =
       "# Written by plinkora --install-reminders; plinkora --remove-reminders removes it.\n"
       "[Unit]\n"
@@ -64,7 +65,11 @@ class ReminderHooksInConfig : public ::testing::Test {
       "\n"
       "[Service]\n"
       "Type=oneshot\n"
-      "ExecStart=/usr/games/plinkora --deliver-reminders\n";
+      "ExecStart=/bin/sh -c 'if [ -x /usr/games/plinkora ]; then exec /usr/games/plinkora --deliver-reminders; fi; "
+      "echo \"/usr/games/plinkora is gone: the Plinkora reminders remove themselves\"; "
+      "systemctl --user disable plinkora-reminders.timer; rm -f " +
+      units + "plinkora-reminders.timer " + units +
+      "plinkora-reminders.service; systemctl --user daemon-reload'\n";
   const std::string timer =
       "# Written by plinkora --install-reminders; plinkora --remove-reminders removes it.\n"
       "[Unit]\n"
@@ -82,7 +87,10 @@ class ReminderHooksInConfig : public ::testing::Test {
       "Type=Application\n"
       "Name=Plinkora reminders\n"
       "Comment=Shows the Plinkora reminders that fell due while you were away\n"
-      "Exec=/usr/games/plinkora --deliver-reminders\n"
+      "Exec=/bin/sh -c \"if [ -x /usr/games/plinkora ]; then exec /usr/games/plinkora --deliver-reminders; fi; "
+      "echo '/usr/games/plinkora is gone: the Plinkora reminders remove themselves' >&2; rm -f " +
+      config.path.string() +
+      "/autostart/plinkora-reminders.desktop\"\n"
       "Icon=example.plinkora.Plinkora\n"
       "Terminal=false\n"
       "NoDisplay=true\n";
@@ -215,6 +223,78 @@ TEST_F(ReminderHooksInConfig, TheUserManagerIsToldOverTheBus) {
                                       "StopUnit plinkora-reminders.timer replace",
                                       "DisableUnitFiles ['plinkora-reminders.timer'] false", "Reload"}));
   EXPECT_TRUE(Files().empty());
+}
+
+// After the game was removed, each hook's command removes the hook's files and says so in one line; while
+// the game is there it runs the game. The commands run here as the service manager and the desktop
+// would run them, with a stand-in systemctl that only records what it was asked.
+TEST_F(ReminderHooksInConfig, AHookWhoseBinaryIsGoneRemovesItselfWithOneLine) {
+  TempDir bin("plk-bin");
+  std::ofstream(bin.File("systemctl")) << "#!/bin/sh\necho \"$@\" >> \"$0.calls\"\n";
+  fs::permissions(bin.File("systemctl"), fs::perms::owner_all);
+  const std::string game = bin.File("plinkora");
+  std::ofstream(game) << "#!/bin/sh\necho delivered \"$@\"\n";
+  fs::permissions(game, fs::perms::owner_all);
+
+  // The command of a unit's ExecStart (single-quoted) or a desktop entry's Exec (double-quoted).
+  auto commandOf = [](const std::string& text, const std::string& key, char quote) {
+    auto from = text.find(key + "/bin/sh -c " + quote);
+    EXPECT_NE(from, std::string::npos) << text;
+    from += key.size() + 12;
+    return text.substr(from, text.find(quote, from) - from);
+  };
+  auto run = [&](const std::string& command, std::string& output) {
+    std::string shell = "PATH=" + bin.path.string() + ":/usr/bin:/bin /bin/sh -c \"" + command + "\" 2>&1";
+    FILE* pipe = ::popen(shell.c_str(), "r");
+    output.clear();
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    ::pclose(pipe);
+  };
+  struct Case {
+    bool managed;
+    const char* key;
+    char quote;
+  };
+  for (const Case& c : {Case{true, "ExecStart=", '\''}, Case{false, "Exec=", '"'}}) {
+    SCOPED_TRACE(c.key);
+    FakeManager manager;
+    manager.reachable = c.managed;
+    ReminderHooks hooks(config.path.string(), &manager);
+    std::vector<std::string> done;
+    std::string error;
+    ASSERT_TRUE(hooks.Install(game, "", done, error)) << error;
+    std::string hook = c.managed ? hooks.ServicePath() : hooks.AutostartPath();
+    std::string command = commandOf(Read(hook), c.key, c.quote);
+    // The commands hold no double quote of their own in the entry, only in the unit's echo.
+    if (!c.managed) EXPECT_EQ(command.find('"'), std::string::npos);
+    std::string output;
+    auto escaped = [](std::string text) {
+      std::string out;
+      for (char ch : text) {
+        if (ch == '"') out += '\\';
+        out += ch;
+      }
+      return out;
+    };
+    run(escaped(command), output);
+    EXPECT_EQ(output, "delivered --deliver-reminders\n") << "the game there: it delivers";
+    EXPECT_TRUE(fs::exists(hook));
+
+    fs::rename(game, game + ".removed");
+    run(escaped(command), output);
+    EXPECT_EQ(output, game + " is gone: the Plinkora reminders remove themselves\n");
+    EXPECT_FALSE(fs::exists(hook));
+    EXPECT_FALSE(fs::exists(hooks.TimerPath()));
+    if (c.managed) {
+      std::ifstream calls(bin.File("systemctl.calls"));
+      std::string all((std::istreambuf_iterator<char>(calls)), {});
+      EXPECT_EQ(all, "--user disable plinkora-reminders.timer\n--user daemon-reload\n");
+    }
+    fs::rename(game + ".removed", game);
+    std::vector<std::string> removed;
+    hooks.Remove(removed, error);
+  }
 }
 
 }  // namespace

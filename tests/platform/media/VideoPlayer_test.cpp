@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "tests/support/TempDir.h"
+#include "platform/media/Ffmpeg.h"
 #include "platform/media/HalfSize.h"
 
 namespace plk {
@@ -741,6 +743,31 @@ TEST_F(VideoPlayerBadFileTest, SwitchingAPlayerOffDoesNotWaitForItsWorker) {
   EXPECT_FALSE(releasedByTimeout) << "the switch waited for the worker";
   EXPECT_EQ(VideoPlayer::OpenDecoders(), 0) << "closed once the file gave way";
   EXPECT_TRUE(stage.log.Lines().empty()) << "a player switched off says nothing of its file";
+}
+
+// FFmpeg's own complaints about a cut clip reach the game's log as lines, never the console.
+TEST(VideoPlayerTest, FfmpegsOwnOutputGoesToTheLogNotTheConsole) {
+  TempDir dir("plk-ffmpeg-log");
+  std::ifstream in(Clip("tiny.mp4"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // The header without its index: the demuxer says so through av_log.
+  std::ofstream(dir.File("cut.mp4"), std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+  media::TakeFfmpegLines();
+  Stage stage;
+  ::testing::internal::CaptureStderr();
+  VideoPlayer& player = stage.Add(dir.File("cut.mp4"));
+  stage.Run(1);
+  player.WaitForFirstFrame(10);
+  stage.Run(1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  auto lines = media::TakeFfmpegLines();
+  ASSERT_FALSE(lines.empty());
+  for (const auto& [level, text] : lines) {
+    EXPECT_TRUE(text.starts_with("ffmpeg: ")) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "whole lines, one each";
+    EXPECT_EQ(level, Log::Level::Info) << text;
+  }
+  EXPECT_TRUE(media::TakeFfmpegLines().empty()) << "each line is taken once";
 }
 
 }  // namespace
