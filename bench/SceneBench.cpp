@@ -319,6 +319,8 @@ struct Minute {
   std::string worstCause;
   // The worst frame counted to each action, and to the kinds of frame between them.
   std::map<std::string, double> worstCpuOf;
+  // The language reload in all: its frame and the two after it.
+  double reloadCpu = 0;
 };
 
 // The channel of `videos` played for the minute, every frame timed on its own in this thread's CPU
@@ -384,6 +386,7 @@ Minute PlayMinute(World& world) {
     sumCpu += cpu;
     std::string cause = causeOf(f);
     if (cause.empty()) cause = saved ? "auto-save" : f % 30 == 0 ? "tap" : ticked ? "tick" : "frame";
+    if (cause == "language reload") m.reloadCpu += cpu;
     double& worstOfCause = m.worstCpuOf[cause];
     worstOfCause = std::max(worstOfCause, cpu);
     if (cpu > m.worstCpu) {
@@ -400,7 +403,8 @@ Minute PlayMinute(World& world) {
 
 // The player's minute against the frame budgets: the worst frame within 1 ms at 1,000 videos and 2 ms at
 // 10,000, the mean within 0.1 ms. The `_budget` counters are the figure over its budget (1 or less meets
-// it); `<action>_ms` is the worst frame counted to each action; the same minute on a channel of one
+// it); `<action>_ms` is the worst frame counted to each action, `reload_in_all` the reload's frames
+// together against one frame at 60 a second; the same minute on a channel of one
 // video is the floor of this run, for the machine's noise. The label names the worst frame's cause.
 // Three runs; their min and median follow.
 void BM_ScriptedMinute(benchmark::State& state) {
@@ -426,6 +430,8 @@ void BM_ScriptedMinute(benchmark::State& state) {
   state.counters["mean_wall_ms"] = played.meanWall * 1e3;
   state.counters["worst_cpu_budget"] = played.worstCpu / worstBudget;
   state.counters["mean_cpu_budget"] = played.meanCpu / meanBudget;
+  state.counters["reload_in_all_ms"] = played.reloadCpu * 1e3;
+  state.counters["reload_in_all_budget"] = played.reloadCpu / 16e-3;
   state.counters["floor_worst_cpu_ms"] = floor.worstCpu * 1e3;
   state.counters["floor_mean_cpu_ms"] = floor.meanCpu * 1e3;
   for (const auto& [cause, cpu] : played.worstCpuOf) {

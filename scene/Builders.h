@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "scene/SceneUi.h"
 
 namespace plk {
@@ -23,8 +25,17 @@ class tutorial;
 // The pages, bars and windows of the game scene, a file each; `BuildGameScene` puts them together.
 namespace plk::sceneui {
 
+// What the panels of one feed share: the places across of the view's columns, the heart's colours, the
+// rising text. Filled by the first panel built.
+struct PanelCommon {
+  bool made = false;
+  Shaped<float> columnX, viewsX, userX, descriptionX, creditsX;
+  std::array<Color, 2> c{};
+  Prefab floatingText;
+};
+
 // One video panel under the feed's column (tag "VideoPrefab"): the clip and the icons and texts over it.
-GameObject& BuildVideoPanel(Ui& ui, GameObject& column);
+GameObject& BuildVideoPanel(Ui& ui, GameObject& column, PanelCommon& common);
 GameObject& BuildPanelView(Ui& ui, GameObject& parent);
 
 // The home page: the feed, the invitation to publish while the channel is empty, the salary line.
