@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "scene/SceneUi.h"
 
@@ -32,6 +33,7 @@ struct PanelCommon {
   Shaped<float> columnX, viewsX, userX, descriptionX, creditsX;
   std::array<Color, 2> c{};
   Prefab floatingText;
+  std::shared_ptr<const Prefab> commentHearts;
 };
 
 // One video panel under the feed's column (tag "VideoPrefab"): the clip and the icons and texts over it.
@@ -102,7 +104,9 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
 // The comments window (tag "CommentsHandler") with its header, countdown and the shared list of rows.
 void BuildCommentsWindow(Ui& ui, GameObject& canvasRoot);
 // A copy of this is one comment row (tag "comment") with its like button.
-Prefab CommentRowPrefab(Ui& ui);
+Prefab CommentRowPrefab(Ui& ui, std::shared_ptr<const Prefab> hearts = nullptr);
+// The hearts a liked row bursts into; the panels of a feed share one.
+std::shared_ptr<const Prefab> CommentHeartsPrefab(Ui& ui);
 
 // The share sheet and the routine that takes the screenshot for it.
 ShareButton& BuildShareSheet(Ui& ui, GameObject& canvasRoot);

@@ -59,8 +59,6 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column, PanelCommon& common) {
   GameObject& panel = ui.Stretched(column, "VideoPanel" + std::to_string(index));
   panel.SetTag(tags::kVideoPrefab);
   VideoObject& video = panel.AddComponent<VideoObject>();
-  // Each panel numbers its own comment rows.
-  panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui);
   // What every panel shares is worked out for the first one only.
   if (!common.made) {
     // Where the columns of the view stand across; the panel moves them in for tall screens.
@@ -72,8 +70,11 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column, PanelCommon& common) {
     common.creditsX = Across(view.ShapesAt("Cr"));
     common.c = {ui.C("coral"), ui.C("heartOff")};
     common.floatingText = FloatingTextPrefab(ui);
+    common.commentHearts = CommentHeartsPrefab(ui);
     common.made = true;
   }
+  // Each panel numbers its own comment rows.
+  panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui, common.commentHearts);
   video.columnX = common.columnX;
   video.viewsX = common.viewsX;
   video.userX = common.userX;
