@@ -94,7 +94,7 @@ void SpotPlayer::ShowCountdown() {
 }
 
 void SpotPlayer::Animate() {
-  if (!animation || !animation->ActiveSelf()) return;
+  if (!animation || !animation->ActiveSelf() || GetScene().reducedMotion) return;
   // Discs circling the centre, each at its own pace, breathing in size.
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     if (!shapes[i]) continue;

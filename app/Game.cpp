@@ -11,6 +11,7 @@
 #include "game/SaveScript.h"
 #include "platform/base/FileSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/desktop/DesktopMotion.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/media/Ffmpeg.h"
 #include "platform/media/V4l2Camera.h"
@@ -23,6 +24,8 @@
 namespace plk {
 
 Game::Game(Options options) : _options(std::move(options)) {}
+
+Game::Game(Options options, World world) : _options(std::move(options)), _world(world) {}
 
 Game::~Game() = default;
 
@@ -76,14 +79,15 @@ bool Game::Start(std::string& error) {
     Services real;
     real.capture = &_offscreen;
     real.games = _games.get();
-    real.web = &_web;
-    real.clock = &_clock;
+    real.web = _world.web ? _world.web : &_web;
+    real.clock = _world.clock ? _world.clock : static_cast<Clock*>(&_clock);
     real.text = &_fontMeasure;
     real.jobs = &_jobs;
     _settings.services = _standIns.Fill(real);
   } else {
     // The window follows the clock and reaches the world; sound is optional.
     _settings.realTime = true;
+    _settings.desktopReducesMotion = DesktopPrefersReducedMotion();
     if (!_audio.Open(error)) _log.Info("Sound off: " + error);
     error.clear();
     _settings.services = {&_audio, &_capture, &_urls, &_web, &_clock};
@@ -129,6 +133,8 @@ std::unique_ptr<Content> Game::LoadContent(std::string& error) const {
     content->timeApiUrl = *_options.timeApi;
   else if (_options.headless)
     content->timeApiUrl.clear();
+  if (!_world.pictures)
+    for (VideoToChoose& category : content->categories) category.video.clear();
   return std::make_unique<Content>(std::move(*content));
 }
 

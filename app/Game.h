@@ -28,16 +28,27 @@
 
 namespace plk {
 
+class Clock;
 class DesktopNotifications;
 class Renderer;
 class Scene;
+class WebClient;
 
 // One run of the game as the command line asked for it: content, the player's store, the outside
 // services, the scene and the scripted input, stepped frame by frame by the headless loop or the window
 // loop. The scene may be replaced between two frames (a reload), so callers ask for it each frame.
 class Game {
  public:
+  // What a tool that plays the game in a time of its own puts in the world's place (headless runs
+  // only): the time service and the computer's clock, which offline earnings read, and whether the
+  // clips are decoded (the economy never looks at a picture).
+  struct World {
+    WebClient* web = nullptr;
+    Clock* clock = nullptr;
+    bool pictures = true;
+  };
   explicit Game(Options options);
+  Game(Options options, World world);
   ~Game();
 
   // Loads content and progress and builds the scene; false with a message that names the problem.
@@ -76,6 +87,7 @@ class Game {
 
  private:
   Options _options;
+  World _world;
   // The content, checked, with the time service the command line asks for; null with `error`.
   std::unique_ptr<Content> LoadContent(std::string& error) const;
 

@@ -47,9 +47,30 @@ std::string_view After(std::string_view line, int n) {
 
 // The names the window gives the keys the game answers to, and the wheel's two directions.
 bool KnownKey(std::string_view name) {
-  static constexpr std::string_view kKeys[] = {
-      "Backspace", "Return",  "Enter",     "Escape", "Up", "Down", "PageUp", "PageDown",
-      "Space",     "WheelUp", "WheelDown", "1",      "2",  "3",    "4",      "5"};
+  static constexpr std::string_view kKeys[] = {"Backspace",
+                                               "Return",
+                                               "Enter",
+                                               "Escape",
+                                               "Up",
+                                               "Down",
+                                               "PageUp",
+                                               "PageDown",
+                                               "Space",
+                                               "WheelUp",
+                                               "WheelDown",
+                                               "1",
+                                               "2",
+                                               "3",
+                                               "4",
+                                               "5",
+                                               "Tab",
+                                               "ShiftTab",
+                                               "Left",
+                                               "Right",
+                                               "PadA",
+                                               "PadStart",
+                                               "PadLeftShoulder",
+                                               "PadRightShoulder"};
   for (std::string_view key : kKeys)
     if (key == name) return true;
   return false;
@@ -116,12 +137,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       e.kind = Event::Kind::Text;
       e.text = std::string(After(line, 2));
       if (e.text.empty() || !Utf8Valid(e.text)) return fail("text needs UTF-8 text");
-    } else if (kind == "key") {
+    } else if (kind == "key" || kind == "release") {
       if (words.size() != 3 || !KnownKey(words[2]))
-        return fail(
-            "key needs one of Backspace, Return, Enter, Escape, Up, Down, PageUp, PageDown, Space, "
-            "WheelUp, WheelDown, 1 to 5");
-      e.kind = Event::Kind::Key;
+        return fail(std::string(kind) +
+                    " needs one of Backspace, Return, Enter, Escape, Up, Down, Left, Right, PageUp, "
+                    "PageDown, Space, Tab, ShiftTab, WheelUp, WheelDown, 1 to 5, PadA, PadStart, "
+                    "PadLeftShoulder, PadRightShoulder");
+      e.kind = kind == "key" ? Event::Kind::Key : Event::Kind::Release;
       e.text = std::string(words[2]);
     } else if (kind == "reload") {
       if (words.size() != 2) return fail("reload takes nothing more");
@@ -188,6 +210,9 @@ bool InputScript::Apply(long frame, Scene& scene, const Setter& set, std::string
         break;
       case Event::Kind::Key:
         scene.Key(e.text);
+        break;
+      case Event::Kind::Release:
+        scene.KeyUp(e.text);
         break;
       case Event::Kind::Set:
         if (!set || !set(e.text, e.number)) return fail("cannot set \"" + e.text + "\"");

@@ -501,3 +501,39 @@ void BM_LoadCheckedContent(benchmark::State& state) {
 BENCHMARK(BM_LoadCheckedContent)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A key press with no window open on a channel of `videos`: its frame against the frame just before it
+// (the floor, measured in the same run). Escape at the feed leaves nothing to do, so what the key adds
+// is what handing it out costs.
+void BM_KeyPress(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)), true, false);
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> floor;
+  std::vector<double> key;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    world.scene->Step(1.0 / 60);
+    const auto t1 = Clock::now();
+    world.scene->Key("Escape");
+    world.scene->Step(1.0 / 60);
+    const auto t2 = Clock::now();
+    floor.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    key.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " videos");
+  state.counters["floor_min_us"] = *std::min_element(floor.begin(), floor.end());
+  state.counters["floor_median_us"] = Median(floor);
+  state.counters["key_min_us"] = *std::min_element(key.begin(), key.end());
+  state.counters["key_median_us"] = Median(key);
+  state.counters["key_over_floor"] = Median(key) / Median(floor);
+}
+BENCHMARK(BM_KeyPress)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

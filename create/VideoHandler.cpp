@@ -11,6 +11,7 @@
 #include "platform/base/Utf8.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Button.h"
+#include "platform/core/GridLayout.h"
 #include "platform/core/Image.h"
 #include "platform/core/InputField.h"
 #include "platform/core/ParticleSystem.h"
@@ -26,19 +27,23 @@ constexpr float kPricePerVideo = 500;
 }  // namespace
 
 void VideoHandler::Start() {
-  FitStrip();
   publishPS = GetScene().ComponentWithTag<ParticleSystem>(tags::kNotesParticles);
   GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   SetLanguage();
   SpawnOnStart();
+  FitStrip();
   Cost();
 }
 
 void VideoHandler::FitStrip() {
   if (!Content) return;
-  // Anchored to the left edge, reaching -yMin beyond the right edge of its parent.
+  // Anchored to both edges of the strip and wider by what the tiles need beyond it, so the scroll
+  // ends where the last tile does whatever the number of categories.
   Content->transform.localPosition.x = 0;
-  Content->transform.sizeDelta.x = -yMin;
+  const auto* grid = Content->GetComponent<GridLayout>();
+  const GameObject* strip = Content->Parent();
+  if (!grid || !strip) return;
+  Content->transform.sizeDelta.x = std::max(0.f, grid->PreferredWidth() - strip->RectSize().x);
 }
 
 void VideoHandler::SetLanguage() {

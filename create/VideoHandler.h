@@ -55,7 +55,6 @@ class VideoHandler : public Component {
   PanelHandler* panels = nullptr;
   std::vector<VideoToChoose> vids;
   GameObject* Content = nullptr;
-  float yMin = -2150;
   Prefab ChooseVidPrefab;
   Button* PublishButton = nullptr;
   std::int32_t choosed_type = 1000000;

@@ -143,6 +143,10 @@ void WebCam::SwitchState() {
 
 void WebCam::countdown(float s) {
   if (!countdownText || !mainCanvas) return;
+  // The digit going out leaves as the next comes in, so two never stand on each other; the last one
+  // stays its whole time.
+  for (const auto& child : mainCanvas->Children())
+    if (child->name == "Countdown" && !child->IsDestroyed()) GetScene().Destroy(*child);
   GameObject& number = GetScene().Instantiate(countdownText, mainCanvas, {});
   if (auto* text = number.GetComponent<Text>()) text->text = Rounded(delayInSec - s);
   GetScene().Destroy(number, kCountdownNumberSeconds);

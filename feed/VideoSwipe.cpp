@@ -216,6 +216,18 @@ void VideoSwipe::OnEndDrag(const PointerEvent& e) {
 }
 
 Routine VideoSwipe::SmoothMove(Vec3 startpos, Vec3 endpos, float seconds) {
+  if (GetScene().reducedMotion) {
+    // No glide: the column is at its row at once and the video there fades in briefly.
+    Object().transform.localPosition = endpos;
+    Visual& visual = Object().visual;
+    for (float f = kStillFadeFrom; f < 1;
+         f += static_cast<float>(GetScene().DeltaTime()) / kStillFadeSeconds) {
+      visual.alpha = f;
+      co_await NextFrame();
+    }
+    visual.alpha = 1;
+    co_return;
+  }
   float t = 0;
   do {
     t += static_cast<float>(GetScene().DeltaTime()) / seconds;

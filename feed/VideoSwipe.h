@@ -44,6 +44,9 @@ class VideoSwipe : public Component {
   void SetPanels();
   void DeleteAllPanels();
   Routine SmoothMove(Vec3 startpos, Vec3 endpos, float seconds);
+  // With reduced motion the move is a jump and a short fade from this opacity.
+  static constexpr float kStillFadeFrom = 0.4f;
+  static constexpr float kStillFadeSeconds = 0.15f;
   // Drops a view that went with its panel.
   void Forget(PanelView& view);
   // Drops a panel that went: until the panels are placed again, a swipe looks at all of them.

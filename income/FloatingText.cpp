@@ -34,6 +34,8 @@ void FloatingText::Update() {
   _age += static_cast<float>(GetScene().DeltaTime());
   float t = DestroyTime > 0 ? std::min(1.f, _age / DestroyTime) : 1.f;
   float eased = 1 - (1 - t) * (1 - t);
+  // With reduced motion it stays where it appeared and only fades.
+  if (GetScene().reducedMotion) eased = 0;
   Object().visual.animOffset = {_drift * eased, rise * eased};
   Object().visual.alpha = t < 0.5f ? 1.f : 1 - (t - 0.5f) * 2;
 }

@@ -29,7 +29,8 @@ void FlyingBonus::Update() {
   if (GetScene().FindWithTag(tags::kAdSpot)) return;
   CheckPos();
   _age += static_cast<float>(GetScene().DeltaTime());
-  if (bobPeriod > 0) Object().visual.animOffset = {0, bobHeight * std::sin(_age * 6.2831853f / bobPeriod)};
+  if (bobPeriod > 0 && !GetScene().reducedMotion)
+    Object().visual.animOffset = {0, bobHeight * std::sin(_age * 6.2831853f / bobPeriod)};
 }
 
 void FlyingBonus::CheckPos() {

@@ -24,6 +24,10 @@ SpotPlayer& BuildSpotWindow(Ui& base, GameObject& canvasRoot) {
   Ui ui = base.For("AdScreen", layer);
   layer.AddComponent<Canvas>().sortingOrder = kSpotLayer;
   SpotPlayer& player = layer.AddComponent<SpotPlayer>();
+  // Above everything while it plays; Escape closes it as its close control does.
+  Modal& modal = layer.AddComponent<Modal>();
+  modal.isOpen = [&player] { return player.IsPlaying(); };
+  modal.close = [&player] { player.Close(); };
   GameObject& window = ui.Stretched(layer, "Spot");
   // Takes every tap, so nothing under the spot can be pressed while it plays.
   ui.Fill(window, ui.C("ink")).raycastTarget = true;

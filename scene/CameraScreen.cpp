@@ -105,8 +105,7 @@ WebCam& BuildCameraScreen(Ui& base, GameObject& canvasRoot, VideoHandler& compos
   GameObject& record = RoundControl(ui, bottom, "Record", Color{0, 0, 0, 0});
   ui.Fill(ui.Node(record, "Rim"));
   GameObject& face = ui.Node(record, "Face");
-  Image& faceImage = ui.Fill(face);
-  faceImage.fillMethod = Image::Fill::Vertical;
+  ui.Fill(face);
   RecordButton& button = face.AddComponent<RecordButton>();
   button.countdown = &progress;
   button.webCam = &camera;

@@ -86,6 +86,7 @@ void BuildCommentsWindow(Ui& base, GameObject& canvasRoot) {
   GameObject& close = ui.Node(sheet, "Close");
   ui.Fill(close);
   ui.Press(close, [&handler] { handler.CloseCommentsUI(); });
+  window.AddComponent<Modal>().close = [&handler] { handler.CloseCommentsUI(); };
   ui.Icon(close, "Icon", "close");
   ui.Fill(ui.Node(sheet, "Line"));
 

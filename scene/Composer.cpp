@@ -167,6 +167,7 @@ VideoHandler& BuildComposer(Ui& base, GameObject& canvasRoot) {
   anim.windowStyle = Animator::WindowStyle::SlideUp;
   anim.sheet = &sheet;
   composer.anim = &anim;
+  window.AddComponent<Modal>().close = [&composer] { composer.VideoOut(); };
 
   composer.title_text = &ui.Label(sheet, "Title", {.bold = true});
   composer.top_vid = &ui.Fill(ui.Node(sheet, "TopLine"));

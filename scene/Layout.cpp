@@ -77,6 +77,8 @@ std::string ReadKey(const std::string& key, const json& value,
     return number(look.outline, 0, 1000, Look::kOutline);
   } else if (key == "gap") {
     return number(look.gap, 0, 10000, Look::kGap);
+  } else if (key == "textGrowth") {
+    return number(look.textGrowth, 1, 3, Look::kTextGrowth);
   } else if (key == "alpha") {
     return number(look.alpha, 0, 1, Look::kAlpha);
   } else if (key == "colour") {

@@ -23,6 +23,8 @@ struct Look {
   float outline = 0;
   // Between the rows of a list.
   float gap = 0;
+  // The most a text grows with the player's text size, where the box it sits in cannot grow (a bar).
+  float textGrowth = 3;
   // A colour of the theme by name, "" for none; `alpha` scales its opacity.
   std::string colour;
   float alpha = 1;
@@ -40,7 +42,8 @@ struct Look {
     kOutline = 64,
     kColour = 128,
     kAlpha = 256,
-    kGap = 512
+    kGap = 512,
+    kTextGrowth = 1024
   };
   bool Has(Key key) const { return (given & key) != 0; }
 };

@@ -62,6 +62,8 @@ NavigationBar BuildNavigationBar(Ui& hudUi, GameObject& bottomPanel, PanelHandle
     if (i == kUpgradesButton || i == kDealsButton) {
       GameObject& dot = ui.Node(button, "Dot");
       ui.Fill(dot);
+      // Marked, so the badge reads as news without seeing its colour.
+      ui.Label(dot, "Mark", {.bold = true}).text = "!";
       // The upgrades dot starts shown so its partners find it by its tag; the upgrades page hides it
       // before its first refresh.
       dot.SetActive(i == kUpgradesButton);

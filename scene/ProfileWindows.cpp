@@ -60,6 +60,8 @@ ProfileEditor& BuildProfileWindows(Ui& base, GameObject& canvasRoot, PanelHandle
   Ui& ui = editorWindow.ui;
   editorWindow.window->SetTag(tags::kProfileEditor);
   ProfileEditor& editor = editorWindow.window->AddComponent<ProfileEditor>();
+  // Leaving by key keeps the field as it was.
+  editorWindow.modal->close = [&editor] { editor.Cancel(); };
   GameObject& sheet = *editorWindow.sheet;
   editor.EditProfile = {
       Field(content, "profile_name_title", static_cast<int>(SaveScript::kNameLimit), "profile_name_hint"),
@@ -122,6 +124,7 @@ ProfileEditor& BuildProfileWindows(Ui& base, GameObject& canvasRoot, PanelHandle
   rows.HitArea(close);
   rows.Icon(close, "Icon", "close");
   rows.Press(close, [&editor] { editor.EditOut(); });
+  overview.modal->close = [&editor] { editor.EditOut(); };
   FieldRow(rows, list, "Photo", you.Changephoto_title, nullptr, [&editor] { editor.Edit(4); });
   FieldRow(rows, list, "Name", you.Username_title, &you.Username_desc, [&editor] { editor.Edit(0); });
   FieldRow(rows, list, "Bio", you.Bio_title, &you.Bio_desc, [&editor] { editor.Edit(1); });

@@ -1,11 +1,13 @@
 #include "scene/SceneFactory.h"
 
 #include "scene/GameScene.h"
+#include "ui/DisplayPrefs.h"
 
 namespace plk {
 
 std::unique_ptr<Scene> MakeGameScene(const SceneSettings& settings, Log& log, PlayerPrefs& prefs) {
   auto scene = std::make_unique<Scene>(log, prefs, static_cast<const SceneOptions&>(settings));
+  scene->reducedMotion = display::ReducedMotion(prefs, settings.desktopReducesMotion);
   BuildGameScene(*scene, *settings.content);
   scene->Begin();
   return scene;

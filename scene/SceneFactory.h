@@ -12,6 +12,8 @@ struct Content;
 // the scene.
 struct SceneSettings : SceneOptions {
   const Content* content = nullptr;
+  // The desktop asks for less motion: the default until the player chooses in the settings.
+  bool desktopReducesMotion = false;
 };
 
 // The game scene, fully set up, built and begun: the next Step is its first frame, in which the saved

@@ -3,10 +3,12 @@
 #include "audio/SoundsManager.h"
 #include "game/Tags.h"
 #include "income/DestroyAfterTime.h"
+#include "platform/base/Luminance.h"
 #include "platform/core/GridLayout.h"
 #include "platform/core/InputField.h"
 #include "platform/core/RectMask.h"
 #include "platform/core/ScrollView.h"
+#include "ui/DisplayPrefs.h"
 #include "ui/FieldFocus.h"
 
 namespace plk::sceneui {
@@ -143,7 +145,8 @@ RewardWindow BuildRewardWindow(Ui& base, GameObject& parent, const RewardLook& l
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
 
-  RewardWindow parts{&window, &sheet, &animator};
+  Modal& modal = window.AddComponent<Modal>();
+  RewardWindow parts{&window, &sheet, &animator, &modal};
   parts.title = &ui.Label(sheet, "Title", {.bold = true});
   parts.note = &ui.Label(sheet, look.noteName);
   Image& picture = ui.Icon(sheet, "Picture", look.picture);
@@ -163,6 +166,7 @@ RewardWindow BuildRewardWindow(Ui& base, GameObject& parent, const RewardLook& l
   parts.withAd = &withAd.AddComponent<Button>();
   ui.AddControlSound(withAd, *parts.withAd);
   parts.withAdCaption = &ui.Label(withAd, "Text", {.bold = true});
+  modal.close = [take = parts.take] { take->Click(); };
   return parts;
 }
 
@@ -181,7 +185,8 @@ SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& na
   animator.windowStyle = Animator::WindowStyle::ScaleIn;
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
-  SheetWindow parts{&window, &sheet, &animator};
+  Modal& modal = window.AddComponent<Modal>();
+  SheetWindow parts{&window, &sheet, &animator, &modal};
   parts.title = &ui.Label(sheet, "Title", {.bold = true});
   parts.title->shrinkToFit = true;
   GameObject& close = ui.Node(sheet, "Close");
@@ -189,7 +194,18 @@ SheetWindow BuildSheetWindow(Ui& base, GameObject& parent, const std::string& na
   ui.Icon(close, "Icon", "close");
   parts.close = &close.AddComponent<Button>();
   ui.AddControlSound(close, *parts.close);
+  modal.close = [button = parts.close] { button->Click(); };
   return parts;
+}
+
+float Ui::TextScale() const {
+  return display::TextScale(_scene.prefs);
+}
+
+std::string Ui::CaptionColourOn(const Look& look, float fontSize) const {
+  if (look.colour.empty() || look.outline > 0) return "white";
+  const Color fill = C(look.colour);
+  return ContrastRatio(C("white"), fill) >= RequiredContrast(fontSize) ? "white" : "ink";
 }
 
 Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const std::string& caption,
@@ -201,9 +217,11 @@ Button& PillButton(Ui& ui, GameObject& parent, const std::string& name, const st
   GameObject& o = ui.Node(parent, name, look);
   ui.Fill(o, ui.Colour(look), look.size.y / 2);
   Button& button = ui.Press(o, std::move(onClick));
-  Text& text =
-      ui.Label(o, "Text", {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
-               {.bold = true});
+  Text& text = ui.Label(o, "Text",
+                        {.size = look.size - kCaptionInset,
+                         .fontSize = kCaptionSize,
+                         .colour = ui.CaptionColourOn(look, kCaptionSize)},
+                        {.bold = true});
   text.text = caption;
   text.shrinkToFit = true;
   return button;

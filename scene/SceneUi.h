@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "platform/core/Canvas.h"
 #include "platform/core/Image.h"
 #include "platform/core/Localized.h"
+#include "platform/core/Modal.h"
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
@@ -153,15 +155,22 @@ class Ui {
                  : style.align == Text::Align::Start ? kLeft
                  : style.align == Text::Align::End   ? kRight
                                                      : kCenter;
-    Text& text =
-        Node(parent, std::move(name), look.position, look.size, pivot, look.anchor).AddComponent<Text>();
-    text.fontSize = look.fontSize;
+    // The player's text size grows the text, and its box's height where a line would no longer fit.
+    const float scale = std::min(TextScale(), look.textGrowth);
+    const float height = std::max(look.size.y, look.fontSize * scale * kLineHeight);
+    Text& text = Node(parent, std::move(name), look.position, {look.size.x, height}, pivot, look.anchor)
+                     .AddComponent<Text>();
+    text.fontSize = look.fontSize * scale;
     text.bold = style.bold;
     if (!look.colour.empty()) text.color = Colour(look);
     text.horizontal = style.align;
     text.shadow = style.shadow;
     return text;
   }
+  // The player's text size as a factor (1, 1.25, 1.5).
+  float TextScale() const;
+  // A line's height for its font size, where a growing text's box must make room.
+  static constexpr float kLineHeight = 1.3f;
   Button& Press(GameObject& o, std::function<void()> onClick) {
     if (auto* image = o.GetComponent<Image>()) image->raycastTarget = true;
     Button& button = o.AddComponent<Button>();
@@ -182,6 +191,9 @@ class Ui {
   Prefab Template(Prefab made);
   std::string Say(std::string_view key) const { return Localize(_content.TextPair(key), _scene.prefs); }
   Color C(std::string_view key) const { return _content.Colour(key); }
+  // The theme colour a caption of `fontSize` takes on the fill of `look`: white wherever it reads (on the
+  // dark fills, on coral, on an outlined pill), ink on the light fills (sky, mint, gold).
+  std::string CaptionColourOn(const Look& look, float fontSize) const;
   // The entry's colour with its alpha.
   Color Colour(const Look& look) const {
     Color colour = C(look.colour);
@@ -286,6 +298,8 @@ struct RewardWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
   Animator* animator = nullptr;
+  // Escape takes the plain amount, as the take button does.
+  Modal* modal = nullptr;
   Text* title = nullptr;
   Text* note = nullptr;
   Text* amount = nullptr;
@@ -310,6 +324,8 @@ struct SheetWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
   Animator* animator = nullptr;
+  // Escape presses the close control.
+  Modal* modal = nullptr;
   Text* title = nullptr;
   // Its caller binds what closing does.
   Button* close = nullptr;

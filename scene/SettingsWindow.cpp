@@ -33,11 +33,20 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   ui.HitArea(close);
   ui.Icon(close, "Icon", "close");
   ui.Press(close, [&settings] { settings.CloseUI(); });
+  w.modal->close = [&settings] { settings.CloseUI(); };
 
   Row(ui, sheet, "Language", settings.language_text, settings.language_t,
       [&settings] { settings.LanguageSwitch(); });
   Row(ui, sheet, "Music", settings.music_text, settings.music_t, [&settings] { settings.MusicSwitch(); });
   Row(ui, sheet, "Sound", settings.sounds_text, settings.sounds_t, [&settings] { settings.SoundSwitch(); });
+  Row(ui, sheet, "TextSize", settings.textSize_text, settings.textSize_t,
+      [&settings] { settings.TextSizeSwitch(); });
+  Row(ui, sheet, "ReducedMotion", settings.motion_text, settings.motion_t,
+      [&settings] { settings.MotionSwitch(); });
+  Row(ui, sheet, "HoldToTap", settings.hold_text, settings.hold_t, [&settings] { settings.HoldSwitch(); });
+  settings.textSizee = content.TextPair("settings_text_size");
+  settings.motionn = content.TextPair("settings_reduced_motion");
+  settings.holdd = content.TextPair("settings_hold");
   settings.languagee = content.TextPair("settings_language");
   settings.musicc = content.TextPair("settings_music");
   settings.soundss = content.TextPair("settings_sound");

@@ -18,6 +18,8 @@ struct ShellWindow {
   GameObject* window = nullptr;
   GameObject* sheet = nullptr;
   Animator* animator = nullptr;
+  // Its caller binds what Escape does (nothing for a window that waits for its answer).
+  Modal* modal = nullptr;
   // Made for the window's layout file.
   Ui ui;
 };
@@ -38,7 +40,7 @@ inline ShellWindow BuildShellWindow(Ui& base, GameObject& parent, const std::str
   animator.windowParameter = std::move(parameter);
   animator.windowSeconds = 0.3f;
   animator.sheet = &sheet;
-  return {&window, &sheet, &animator, ui};
+  return {&window, &sheet, &animator, &window.AddComponent<Modal>(), ui};
 }
 
 // A pill button with a caption, in the colour and outline of its entry (coral for the main action,
@@ -53,7 +55,9 @@ inline Button& Pill(Ui& ui, GameObject& parent, std::string name, Text*& caption
   ui.Fill(node, ui.Colour(look), look.size.y / 2).outlineWidth = look.outline;
   Button& button = ui.Press(node, std::move(onClick));
   caption = &ui.Label(node, "Text",
-                      {.size = look.size - kCaptionInset, .fontSize = kCaptionSize, .colour = "white"},
+                      {.size = look.size - kCaptionInset,
+                       .fontSize = kCaptionSize,
+                       .colour = ui.CaptionColourOn(look, kCaptionSize)},
                       {.bold = true});
   caption->shrinkToFit = true;
   return button;

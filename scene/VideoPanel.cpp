@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "comments/VideoComments.h"
+#include "feed/HoldToTap.h"
 #include "feed/ClipPlaceholder.h"
 #include "feed/PanelView.h"
 #include "feed/VideoObject.h"
@@ -112,6 +113,7 @@ GameObject& BuildPanelView(Ui& base, GameObject& parent) {
   });
   tap.pressFeedback = false;
   video.clip = &tap;
+  clip.AddComponent<HoldToTap>().tap = &tap;
   GameObject& surface = ui.Node(clip, "Video");
   RawImage& raw = surface.AddComponent<RawImage>();
   raw.raycastTarget = false;

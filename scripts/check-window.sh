@@ -31,7 +31,8 @@ for size in "${sizes[@]}"; do
   display=":$(cat "$work/display")"
   home="$work/home-$size"
   mkdir -p "$home"
-  DISPLAY=$display SDL_AUDIODRIVER=dummy HOME=$home XDG_CONFIG_HOME=$home/config "$binary" \
+  # The window on this X screen, whatever video driver the caller chose for headless runs.
+  DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=$home XDG_CONFIG_HOME=$home/config "$binary" \
     --data-dir "$home/data" --frames 100000 >"$work/out" 2>&1 &
   game=$!
   id=""

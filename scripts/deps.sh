@@ -12,6 +12,7 @@ packages=(
   fonts-noto-core fonts-dejavu-core xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream groff-base
   libglib2.0-dev dbus python3
+  python3-matplotlib
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -9,9 +10,11 @@ namespace plk {
 class PanelHandler;
 class VideoSwipe;
 
-// The keyboard and the mouse wheel on a desktop: arrows, Page Up / Page Down and the wheel move the
-// feed one video as a swipe does, Space taps the video in view, Escape closes the top-most window (or
-// leaves the new-video page), and 1 to 5 press the bottom bar's buttons.
+// The keyboard, the mouse wheel and a game pad on a desktop, while no window is open (an open window
+// takes the keys itself, see Modal): Up / Down, Page Up / Page Down and the wheel move the feed one
+// video as a swipe does, Space or the pad's A taps the video in view (held, with "hold to tap" on, it
+// taps steadily), Escape leaves the camera screen, 1 to 5 press the bottom bar's buttons, the pad's
+// shoulders step to the page beside and its Start opens the settings.
 class KeyboardControls : public Component {
  public:
   // Found by their tags when the scene starts.
@@ -26,17 +29,23 @@ class KeyboardControls : public Component {
   void PickPage(int n);
 
   void Start() override;
+  // The page left (-1) or right (+1) of the one shown, as the bottom bar orders them.
+  void StepPage(int direction);
+  void OpenSettings();
+
   bool HandlesKey() const override { return true; }
   void OnKey(std::string_view key) override;
+  void OnKeyUp(std::string_view key) override;
 
  private:
   // True while the feed is what the player sees: home, no new-video page, no window.
   bool FeedInView() const;
-  bool AwaitsAnswer() const;
-  bool CloseTopWindow();
+  void StartHold(std::string_view key);
 
   // A wheel sends many notches per flick; one move per glide reads as one swipe.
   double _wheelUntil = -1;
+  // The key that taps while it is held ("hold to tap"), or empty.
+  std::string _holding;
 };
 
 }  // namespace plk

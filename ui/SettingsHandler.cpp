@@ -1,9 +1,11 @@
 #include "ui/SettingsHandler.h"
 
+#include "feed/HoldToTap.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/core/UrlOpener.h"
+#include "ui/DisplayPrefs.h"
 
 namespace plk {
 
@@ -19,8 +21,10 @@ void Fill(Text* label, const LocalizedText& pair, const PlayerPrefs& prefs) {
 void SettingsHandler::Start() {
   CheckMusic();
   CheckSound();
+  CheckHold();
   CheckPrivacyFacebook();
   CheckLanguage();
+  CheckDisplay();
   UpdateUI();
 }
 
@@ -58,11 +62,36 @@ void SettingsHandler::CheckLanguage() {
   Fill(language_t, prefs.GetInt("language", 0) != 0 ? language_polish : language_english, prefs);
 }
 
+void SettingsHandler::CheckDisplay() {
+  const Scene& scene = GetScene();
+  if (textSize_t) textSize_t->text = std::to_string(display::TextSizePercent(scene.prefs)) + " %";
+  Fill(motion_t, scene.reducedMotion ? on : off, scene.prefs);
+}
+
+void SettingsHandler::TextSizeSwitch() {
+  Scene& scene = GetScene();
+  if (scene.ReloadRequested()) return;
+  const int next = display::NextTextSize(display::TextSizePercent(scene.prefs));
+  scene.prefs.SetInt(display::kTextSizeKey, next);
+  if (textSize_t) textSize_t->text = std::to_string(next) + " %";
+  scene.RequestReload();
+}
+
+void SettingsHandler::MotionSwitch() {
+  Scene& scene = GetScene();
+  scene.reducedMotion = !scene.reducedMotion;
+  scene.prefs.SetInt(display::kReducedMotionKey, scene.reducedMotion ? 1 : 0);
+  CheckDisplay();
+}
+
 void SettingsHandler::UpdateUI() {
   const PlayerPrefs& prefs = GetScene().prefs;
   Fill(language_text, languagee, prefs);
   Fill(music_text, musicc, prefs);
   Fill(sounds_text, soundss, prefs);
+  Fill(textSize_text, textSizee, prefs);
+  Fill(motion_text, motionn, prefs);
+  Fill(hold_text, holdd, prefs);
   Fill(privacyPolicy_text, privacyPolicyy, prefs);
   Fill(keys_text, keys_s, prefs);
 }
@@ -80,6 +109,17 @@ void SettingsHandler::MusicSwitch() {
 
 void SettingsHandler::SoundSwitch() {
   Toggle("Sound", sounds_t);
+}
+
+void SettingsHandler::HoldSwitch() {
+  PlayerPrefs& prefs = GetScene().prefs;
+  prefs.SetInt(HoldToTap::kPreference, HoldToTap::On(prefs) ? 0 : 1);
+  CheckHold();
+}
+
+void SettingsHandler::CheckHold() {
+  const PlayerPrefs& prefs = GetScene().prefs;
+  Fill(hold_t, HoldToTap::On(prefs) ? on : off, prefs);
 }
 
 void SettingsHandler::LanguageSwitch() {

@@ -12,7 +12,9 @@ class Scene;
 class Text;
 
 // One short line over every page and window that says why a control cannot act right now ("Not enough
-// money"). A new line replaces the one showing and starts its time afresh.
+// money"). A new line replaces the one showing and starts its time afresh. Where its place would cover a
+// control of the open window, it stands just below that window's sheet instead (above it when the
+// screen has no room below).
 class ShortNotice : public Component {
  public:
   GameObject* banner = nullptr;
@@ -25,7 +27,10 @@ class ShortNotice : public Component {
   void Update() override;
 
  private:
+  void Place();
   double _hideAt = 0;
+  bool _placed = false;
+  float _defaultY = 0;
 };
 
 // Shows `text` on the scene's notice, if it has one.

@@ -71,7 +71,9 @@ void Animator::Update() {
   }
   NoteClosing();
   float dt = static_cast<float>(GetScene().DeltaTime());
-  float step = windowSeconds > 0 ? dt / windowSeconds : 1.f;
+  // With reduced motion a window only fades, and in half the time.
+  const float seconds = GetScene().reducedMotion ? windowSeconds * kStillWindowShare : windowSeconds;
+  float step = seconds > 0 ? dt / seconds : 1.f;
   if (WindowOpen() != _opening) {
     // Turning back part way: go on from the openness shown now, along the other direction's curve.
     _opening = WindowOpen();
@@ -102,6 +104,14 @@ Routine Animator::RunClip(std::uint64_t generation) {
 
 void Animator::ApplyClip(float t) {
   Visual& visual = Object().visual;
+  // With reduced motion a pop or a shake still answers, as a brief dip of opacity in place (a window's
+  // opacity is its own to set).
+  if (GetScene().reducedMotion && _clip.clip != Clip::Flash) {
+    visual.animScale = 1;
+    visual.animOffset.x = 0;
+    if (windowStyle == WindowStyle::None) visual.alpha = 0.6f + 0.4f * EaseOutCubic(t);
+    return;
+  }
   switch (_clip.clip) {
     case Clip::Pop:
       visual.animScale = popScale + (1 - popScale) * EaseOutCubic(t);
@@ -122,9 +132,11 @@ void Animator::ApplyWindow() {
   Visual& moving = sheet ? sheet->visual : Object().visual;
   if (sheet == nullptr && windowStyle == WindowStyle::SlideUp)
     Object().visual.alpha = std::min(1.f, _openness * 4);
-  moving.animScale = windowStyle == WindowStyle::ScaleIn ? 0.9f + 0.1f * _openness : 1.f;
+  const bool still = GetScene().reducedMotion;
+  if (still && sheet == nullptr) Object().visual.alpha = _openness;
+  moving.animScale = windowStyle == WindowStyle::ScaleIn && !still ? 0.9f + 0.1f * _openness : 1.f;
   moving.animOffset = {
-      0, windowStyle == WindowStyle::SlideUp ? -(1 - _openness) * GetScene().screen.height : 0.f};
+      0, windowStyle == WindowStyle::SlideUp && !still ? -(1 - _openness) * GetScene().screen.height : 0.f};
 }
 
 }  // namespace plk

@@ -24,6 +24,8 @@ class Animator : public Component {
   WindowStyle windowStyle = WindowStyle::None;
   std::string windowParameter = "isOpened";
   float windowSeconds = 0.3f;
+  // The share of windowSeconds a window takes to fade when the scene reduces motion.
+  static constexpr float kStillWindowShare = 0.5f;
   float popScale = 1.3f;
   // The part of a window that slides or scales (its sheet); the animator's own object only fades, so a
   // dimmed backdrop fades while the sheet moves. Null: the whole object moves.

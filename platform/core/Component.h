@@ -74,9 +74,11 @@ class Component {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
-  // Keys pressed while no text field is being edited ("Up", "Space", "1", "WheelDown", ...).
+  // Keys pressed while no text field is being edited ("Up", "Space", "1", "WheelDown", ...), and let
+  // go. The answer of HandlesKey must not change: the scene notes the component once, when it is added.
   virtual bool HandlesKey() const { return false; }
   virtual void OnKey(std::string_view) {}
+  virtual void OnKeyUp(std::string_view) {}
 
   GameObject& Object() const { return *_object; }
   Scene& GetScene() const;

@@ -25,12 +25,28 @@ void GridLayout::Arrange() {
   }
 }
 
-float GridLayout::PreferredHeight() const {
+namespace {
+int ActiveChildren(const GameObject& object) {
   int count = 0;
-  for (const auto& child : Object().Children())
+  for (const auto& child : object.Children())
     if (child->ActiveSelf()) ++count;
+  return count;
+}
+}  // namespace
+
+float GridLayout::PreferredHeight() const {
+  int count = ActiveChildren(Object());
   int rows = (count + std::max(1, columns) - 1) / std::max(1, columns);
   return rows == 0 ? 0 : 2 * padding + rows * cellSize.y + (rows - 1) * spacing.y;
+}
+
+}  // namespace plk
+
+namespace plk {
+
+float GridLayout::PreferredWidth() const {
+  int cols = std::min(ActiveChildren(Object()), std::max(1, columns));
+  return cols == 0 ? 0 : 2 * padding + cols * cellSize.x + (cols - 1) * spacing.x;
 }
 
 }  // namespace plk

@@ -17,6 +17,8 @@ class GridLayout : public Component {
   void Arrange();
   // The height the grid needs for its active children.
   float PreferredHeight() const;
+  // The width the grid needs for its active children (the widest row).
+  float PreferredWidth() const;
 };
 
 }  // namespace plk

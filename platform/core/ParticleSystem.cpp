@@ -27,6 +27,7 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (GetScene().reducedMotion) return;
   Vec3 origin = Object().WorldPosition();
   for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
     float angle = _random.Range(angleMin, angleMax) * 3.14159265f / 180.f;

@@ -11,8 +11,11 @@
 #include <limits>
 #include <typeinfo>
 
+#include "platform/core/Button.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/InputField.h"
+#include "platform/core/Modal.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/StandInServices.h"
 
 namespace plk {
@@ -161,6 +164,7 @@ void Scene::Registered(Component& component) {
   _pendingAwake.push_back(&component);
   for (TypeList* list : ListsOf(component)) list->items.push_back({component._order, &component});
   _byClass[typeid(component)].items.push_back({component._order, &component});
+  if (component.HandlesKey()) _keyListeners.push_back(&component);
   if (_begun && _building == 0) AwakePending();
 }
 
@@ -318,6 +322,8 @@ void Scene::UnregisterSubtree(GameObject& object) {
     // Lists that may still hold it skip it from now on and drop it before its memory goes.
     raw->_gone = true;
     _components[raw->_slot] = nullptr;
+    if (raw->HandlesKey()) std::erase(_keyListeners, raw);
+    if (raw == _focusedControl) _focusedControl = nullptr;
     ++_componentHoles;
     if (raw->_updateSlot != Component::kNoSlot) _updating[raw->_updateSlot] = nullptr;
     std::vector<TypeList*> lists = ListsOf(*raw);
@@ -774,6 +780,9 @@ void Scene::TypeText(std::string utf8) {
 void Scene::Key(std::string name) {
   _input.push_back({InputEvent::Kind::Key, {}, std::move(name)});
 }
+void Scene::KeyUp(std::string name) {
+  _input.push_back({InputEvent::Kind::KeyUp, {}, std::move(name)});
+}
 
 GameObject* Scene::HitTest(Vec2 p) {
   auto items = BuildDrawList(*this);
@@ -818,6 +827,8 @@ bool Drags(const Component& c) {
 void Scene::HandleInput(const InputEvent& e) {
   switch (e.kind) {
     case InputEvent::Kind::Down: {
+      // A player back on the pointer: the keyboard's focus ring goes.
+      _focusedControl = nullptr;
       _pointer = e.position;
       _pressPosition = e.position;
       _dragging = false;
@@ -862,13 +873,13 @@ void Scene::HandleInput(const InputEvent& e) {
     case InputEvent::Kind::Text:
       if (_focused) _focused->Insert(e.text);
       break;
+    case InputEvent::Kind::KeyUp:
+      for (std::size_t i = 0; i < _keyListeners.size(); ++i)
+        if (Component* c = _keyListeners[i]; c->enabled && c->Object().ActiveInHierarchy()) c->OnKeyUp(e.text);
+      break;
     case InputEvent::Kind::Key:
       if (!_focused) {
-        // By index: a handler may build objects (a window, an effect).
-        for (std::size_t i = 0; i < _components.size(); ++i) {
-          Component* c = _components[i];
-          if (c && c->enabled && c->HandlesKey() && c->Object().ActiveInHierarchy()) c->OnKey(e.text);
-        }
+        HandleKey(e.text);
         break;
       }
       if (e.text == "Backspace")
@@ -878,6 +889,138 @@ void Scene::HandleInput(const InputEvent& e) {
       else if (e.text == "Escape")
         _focused->Cancel();
       break;
+  }
+}
+
+Modal* Scene::TopModal() const {
+  Modal* top = nullptr;
+  int topLayer = 0;
+  ForEachObjectOfType<Modal>([&](Modal& modal) {
+    if (!modal.IsOpen()) return;
+    // In creation order, so among windows of one layer the later made (drawn later) wins.
+    if (int layer = modal.Layer(); !top || layer >= topLayer) {
+      top = &modal;
+      topLayer = layer;
+    }
+  });
+  return top;
+}
+
+Modal* Scene::WindowOf(const GameObject& object) const {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (auto* modal = o->GetComponent<Modal>()) return modal;
+  return nullptr;
+}
+
+bool Scene::InScope(const GameObject& object, const GameObject* scope) const {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (o == scope) return true;
+  return false;
+}
+
+std::vector<Button*> Scene::FocusableControls(GameObject& scope) {
+  struct Candidate {
+    Button* button;
+    RectF rect;
+  };
+  std::vector<Candidate> found;
+  const auto items = BuildDrawList(*this);
+  const RectF whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  for (const DrawItem& item : items) {
+    if (!item.raycastTarget || item.alpha <= 0.05f) continue;
+    auto* button = item.object->GetComponent<Button>();
+    if (!button || !button->enabled || !InScope(*item.object, &scope)) continue;
+    if (std::any_of(found.begin(), found.end(), [&](const Candidate& c) { return c.button == button; }))
+      continue;
+    const Vec2 centre = item.rect.Center();
+    if (!whole.Contains(centre) || !item.clip.Contains(centre)) continue;
+    // In reach only when a tap at its centre would land on it, not on something drawn above.
+    GameObject* hit = nullptr;
+    for (auto it = items.rbegin(); it != items.rend() && !hit; ++it)
+      if (it->raycastTarget && it->rect.Contains(centre) && it->clip.Contains(centre) && it->alpha > 0.05f)
+        hit = it->object;
+    if (NearestHandler(hit, Clicks) != item.object) continue;
+    found.push_back({button, item.rect});
+  }
+  // Rows top to bottom (controls whose centres lie within a few pixels share a row), then left to right.
+  constexpr float kRowSlack = 8;
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    const float ay = a.rect.Center().y;
+    const float by = b.rect.Center().y;
+    if (std::abs(ay - by) > kRowSlack) return ay < by;
+    return a.rect.Center().x < b.rect.Center().x;
+  });
+  std::vector<Button*> out;
+  out.reserve(found.size());
+  for (const Candidate& c : found) out.push_back(c.button);
+  return out;
+}
+
+void Scene::MoveFocus(int direction) {
+  Modal* top = TopModal();
+  auto controls = FocusableControls(top ? top->Object() : *_root);
+  if (controls.empty()) {
+    _focusedControl = nullptr;
+    return;
+  }
+  auto at = std::find(controls.begin(), controls.end(), _focusedControl);
+  const auto n = static_cast<std::ptrdiff_t>(controls.size());
+  std::ptrdiff_t index = at == controls.end() ? (direction > 0 ? 0 : n - 1)
+                                              : ((at - controls.begin()) + (direction > 0 ? 1 : -1) + n) % n;
+  _focusedControl = controls[static_cast<std::size_t>(index)];
+}
+
+bool Scene::ScrollUnderPointer(int notches) {
+  // One notch moves a list about a row.
+  constexpr float kNotch = 160;
+  GameObject* hit = HitTest(_pointer);
+  for (GameObject* o = hit; o; o = o->Parent())
+    if (auto* list = o->GetComponent<ScrollView>(); list && list->enabled && list->content) {
+      // At its end the list still keeps the wheel: nothing behind it moves by surprise.
+      list->ScrollBy(static_cast<float>(notches) * kNotch);
+      return true;
+    }
+  return false;
+}
+
+void Scene::HandleKey(const std::string& key) {
+  Modal* top = TopModal();
+  GameObject* scope = top ? &top->Object() : _root.get();
+  if (key == "Tab" || key == "ShiftTab" || key == "Left" || key == "Right") {
+    MoveFocus(key == "Tab" || key == "Right" ? +1 : -1);
+    return;
+  }
+  if (key == "Return" || key == "Enter" || key == "PadA") {
+    if (_focusedControl && _focusedControl->enabled && _focusedControl->Object().ActiveInHierarchy() &&
+        InScope(_focusedControl->Object(), scope)) {
+      _focusedControl->Click();
+      return;
+    }
+  }
+  if (key == "WheelUp" || key == "WheelDown") {
+    // The wheel drags the list under the pointer as a finger would: down shows what follows.
+    if (ScrollUnderPointer(key == "WheelDown" ? +1 : -1) || top) return;
+  }
+  if (top) {
+    if (key == "Escape") {
+      if (top->close) top->close();
+      return;
+    }
+    if (key == "Up" || key == "Down" || key == "PageUp" || key == "PageDown") {
+      // The window's own list, when it has one, moves as its wheel would.
+      const float step = (key == "Down" ? 1.f : key == "Up" ? -1.f : key == "PageDown" ? 4.f : -4.f) * 160;
+      for (ScrollView* list : FindObjectsOfType<ScrollView>())
+        if (!list->horizontal && InScope(list->Object(), scope)) {
+          list->ScrollBy(step);
+          break;
+        }
+    }
+  }
+  // By index: a handler may build objects (a window, an effect). A window's own listeners alone hear
+  // it while the window is open.
+  for (std::size_t i = 0; i < _keyListeners.size(); ++i) {
+    Component* c = _keyListeners[i];
+    if (c->enabled && c->Object().ActiveInHierarchy() && WindowOf(c->Object()) == top) c->OnKey(key);
   }
 }
 

@@ -22,7 +22,10 @@
 
 namespace plk {
 
+class Button;
 class InputField;
+class Modal;
+class ScrollView;
 
 // The logical screen: its size in pixels and the part of it that is safe from notches and bars.
 struct Screen {
@@ -154,8 +157,27 @@ class Scene {
   void PointerUp(Vec2 p);
   void Tap(Vec2 p);
   void TypeText(std::string utf8);
+  // A key pressed: a text field being edited takes it; otherwise the top-most open window (see Modal)
+  // takes it alone, or, with no window open, each component that handles keys. Tab and Shift+Tab
+  // ("ShiftTab"), Left and Right move the focus between the controls in reach, Return and a pad's A
+  // ("PadA") press the focused one; the wheel ("WheelUp", "WheelDown") scrolls the list under the pointer.
+  // A component inside a window hears keys only while that window is the top-most open one.
   void Key(std::string name);
+  // A key let go; every component that handles keys hears it, window or not (a hold ends anywhere).
+  void KeyUp(std::string name);
   Vec2 PointerPosition() const { return _pointer; }
+  // The pointer is down and has not moved as far as a swipe.
+  bool PressHeldStill() const { return _pressed != nullptr && !_moved; }
+  // The control Return presses, moved by Tab; null when none (a press of the pointer clears it).
+  Button* FocusedControl() const { return _focusedControl; }
+  void FocusControl(Button* button) { _focusedControl = button; }
+  // Moves the focus to the next (+1) or previous (-1) control the pointer could reach now, in reading
+  // order (rows top to bottom, left to right), wrapping round.
+  void MoveFocus(int direction);
+  // The top-most open window, or null.
+  Modal* TopModal() const;
+  // Components listening for keys (for checks).
+  std::size_t KeyListeners() const { return _keyListeners.size(); }
   InputField* FocusedInput() const { return _focused; }
   void Focus(InputField* field) { _focused = field; }
   // The topmost object under a screen point that takes pointer input, or nullptr.
@@ -188,6 +210,9 @@ class Scene {
   // True in the window: time follows the clock, so nothing may wait for background work (video decoding
   // shows its last picture instead). Headless runs keep it off and stay deterministic.
   bool realTime = false;
+  // Motion that only decorates is left out (particles, shakes, pops, drifts, bobbing) and windows and
+  // glides fade briefly instead of moving; what the motion told stays told another way.
+  bool reducedMotion = false;
   // Nobody can see the game (the window is minimised or hidden): the economy goes on, but what is only
   // seen holds where it is (clips neither advance nor decode).
   bool hidden = false;
@@ -223,7 +248,7 @@ class Scene {
     double due;
   };
   struct InputEvent {
-    enum class Kind { Down, Move, Up, Text, Key } kind;
+    enum class Kind { Down, Move, Up, Text, Key, KeyUp } kind;
     Vec2 position;
     std::string text;
   };
@@ -258,6 +283,14 @@ class Scene {
   void Unregister(GameObject& object);
   void UnregisterSubtree(GameObject& object);
   void HandleInput(const InputEvent& event);
+  void HandleKey(const std::string& key);
+  // The controls a tap could reach under `scope`, in reading order.
+  std::vector<Button*> FocusableControls(GameObject& scope);
+  bool InScope(const GameObject& object, const GameObject* scope) const;
+  // The nearest window holding the object, or null.
+  Modal* WindowOf(const GameObject& object) const;
+  // Scrolls the list under the pointer by wheel notches; false when none is there or it cannot move.
+  bool ScrollUnderPointer(int notches);
   void RunTimers();
   void ResumeRoutines(bool endOfFrame);
   bool Resume(RunningRoutine& routine);
@@ -345,6 +378,9 @@ class Scene {
   bool _dragging = false;
   bool _moved = false;  // the press went further than a tap allows
   InputField* _focused = nullptr;
+  Button* _focusedControl = nullptr;
+  // Components that handle keys, in creation order: a key costs what they are, not every component.
+  std::vector<Component*> _keyListeners;
 };
 
 }  // namespace plk

@@ -15,8 +15,12 @@ class ScrollView : public Component {
   bool HandlesDrag() const override { return true; }
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
+  // Moves the content `amount` pixels on towards its end (back towards its start when negative),
+  // within the same ends as a drag; false when it was already there.
+  bool ScrollBy(float amount);
 
  private:
+  void MoveTo(float offset);
   float _start = 0;
 };
 

@@ -216,6 +216,16 @@ void Painter::DrawShape(RectF rect, float radius, float width, float reach, Colo
   CopyPixels(shape, {left, top, columns, rows});
 }
 
+void Painter::FillPolygon(std::span<const Vec2> points, Color color) {
+  if (points.size() < 3 || color.a == 0) return;
+  for (Vec2 p : points)
+    if (!Finite(p)) return;
+  const int first = AddVertex(points[0], color);
+  for (std::size_t i = 1; i < points.size(); ++i) AddVertex(points[i], color);
+  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) AddTriangle(first, first + i, first + i + 1);
+  Flush();
+}
+
 void Painter::FillCircle(Vec2 center, float radius, Color color) {
   AppendCircle(center, radius, color);
   Flush();

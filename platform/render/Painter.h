@@ -32,6 +32,8 @@ class Painter {
   void FillRoundedRect(RectF rect, float radius, Color color);
   void StrokeRoundedRect(RectF rect, float radius, float width, Color color);
   void FillCircle(Vec2 center, float radius, Color color);
+  // A convex polygon, its points in order, without anti-aliased edges (a pattern's pieces).
+  void FillPolygon(std::span<const Vec2> points, Color color);
   void VerticalGradient(RectF rect, Color top, Color bottom);
   // Whole pixels that something opaque drawn later in the frame covers: fills and pixel-for-pixel copies
   // leave them out until the hole is cleared (nullptr).

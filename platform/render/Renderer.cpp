@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Utf8.h"
+#include "platform/core/Button.h"
 #include "platform/core/Image.h"
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/RawImage.h"
@@ -23,6 +25,14 @@ namespace {
 constexpr std::int64_t kEvictAfterFrames = 120;
 constexpr float kShadowOffset = 3;
 constexpr std::uint8_t kShadowAlpha = 128;
+// A shadowed text also carries a thin dark outline, so it holds its contrast on a clip of any brightness
+// (the soft shadow alone disappears on a dark clip and hardly helps on a white one).
+constexpr float kOutlineWidth = 2;
+// The stripes over a control that cannot act: their spacing and width, in logical pixels, and opacity.
+constexpr float kHatchGap = 18;
+constexpr float kHatchWidth = 5;
+constexpr std::uint8_t kHatchAlpha = 40;
+constexpr std::uint8_t kOutlineAlpha = 200;
 constexpr float kDimmedAlpha = 0.45f;
 constexpr int kMinTextPixels = 6;
 // The largest sprite drawn, in pixels along its longer side: about twice the tallest screen.
@@ -245,6 +255,7 @@ std::uint64_t Renderer::Signature(const Scene& scene, const std::vector<DrawItem
   h.Add(height);
   h.Add(view.scale);
   h.Add(scene.camera.backgroundColor);
+  h.Add(static_cast<const void*>(scene.FocusedControl()));
   h.Add(items.size());
   for (const DrawItem& item : items) {
     h.Add(item.kind);
@@ -376,7 +387,27 @@ void Renderer::DrawFrame(Scene& scene, std::vector<DrawItem> items, View view, i
   }
   _painter.SetHole(nullptr);
   _item = nullptr;
+  DrawFocusRing(scene, items, view);
   SDL_RenderSetClipRect(_sdl, nullptr);
+}
+
+void Renderer::DrawFocusRing(const Scene& scene, const std::vector<DrawItem>& items, View view) {
+  const Button* focused = scene.FocusedControl();
+  if (!focused) return;
+  auto it = std::find_if(items.begin(), items.end(),
+                         [&](const DrawItem& item) { return item.object == &focused->Object(); });
+  if (it == items.end()) return;
+  // Two strokes, dark outside and bright inside, so the ring shows on light and dark alike.
+  constexpr float kGap = 10;
+  constexpr float kWidth = 6;
+  const float gap = kGap * view.scale;
+  const float width = kWidth * view.scale;
+  SDL_RenderSetClipRect(_sdl, nullptr);
+  const RectF inner = Inflated(it->rect, gap);
+  const float radius = std::min(inner.w, inner.h) / 2 < 24 * view.scale ? std::min(inner.w, inner.h) / 2
+                                                                         : 24 * view.scale;
+  _painter.StrokeRoundedRect(Inflated(inner, width), radius + width, width, Color{20, 16, 40, 255});
+  _painter.StrokeRoundedRect(inner, radius, width, Color{255, 214, 64, 255});
 }
 
 void Renderer::SetHoleFor(RectF bounds) {
@@ -572,6 +603,46 @@ void Renderer::DrawImage(const DrawItem& item) {
   } else {
     _painter.FillRect(rect, color);
   }
+  // A control that cannot act is striped as well as dimmed, so it shows without telling colours apart.
+  if (const Button* button = item.dimmed ? item.object->GetComponent<Button>() : nullptr;
+      button && button->enabled && !button->interactable && !image.gradientBottom && image.outlineWidth <= 0)
+    DrawHatch(rect, radius, item.scale, item.alpha);
+}
+
+void Renderer::DrawHatch(RectF rect, float radius, float scale, float alpha) {
+  // Inside the straight part of the rounded shape, where every height is filled.
+  const bool wide = rect.w >= rect.h;
+  RectF inner = wide ? RectF{rect.x + radius, rect.y, rect.w - 2 * radius, rect.h}
+                     : RectF{rect.x, rect.y + radius, rect.w, rect.h - 2 * radius};
+  if (inner.w <= 1 || inner.h <= 1) return;
+  const float gap = kHatchGap * scale;
+  const float width = kHatchWidth * scale;
+  const Color colour = Color{255, 255, 255, kHatchAlpha}.WithAlpha(alpha);
+  const float x0 = inner.x;
+  const float x1 = inner.x + inner.w;
+  const float top = inner.y;
+  const float h = inner.h;
+  // Bands at 45 degrees, each clipped to the inner rectangle's sides.
+  for (float c = x0 - h; c < x1; c += gap) {
+    const Vec2 band[4] = {{c, top}, {c + width, top}, {c + width + h, top + h}, {c + h, top + h}};
+    std::vector<Vec2> piece(band, band + 4);
+    for (int side = 0; side < 2 && !piece.empty(); ++side) {
+      auto inside = [&](Vec2 p) { return side == 0 ? p.x >= x0 : p.x <= x1; };
+      const float edge = side == 0 ? x0 : x1;
+      std::vector<Vec2> kept;
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        Vec2 a = piece[i];
+        Vec2 b = piece[(i + 1) % piece.size()];
+        if (inside(a)) kept.push_back(a);
+        if (inside(a) != inside(b)) {
+          const float t = (edge - a.x) / (b.x - a.x);
+          kept.push_back({edge, a.y + t * (b.y - a.y)});
+        }
+      }
+      piece = std::move(kept);
+    }
+    _painter.FillPolygon(piece, colour);
+  }
 }
 
 namespace {
@@ -720,7 +791,10 @@ void Renderer::DrawText(const DrawItem& item) {
   SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry.width),
                 static_cast<float>(entry.height)};
   const float shadowOffset = label.shadow ? kShadowOffset * item.scale : 0.f;
-  if (Covered({dst.x, dst.y, dst.w + shadowOffset + 1, dst.h + shadowOffset + 1})) return;
+  const float reach = label.shadow ? std::round(kOutlineWidth * item.scale) + 1 : 0.f;
+  if (Covered({dst.x - reach, dst.y - reach, dst.w + shadowOffset + 2 * reach + 1,
+               dst.h + shadowOffset + 2 * reach + 1}))
+    return;
   if (label.shadow) {
     SDL_FRect shadow = dst;
     shadow.x += shadowOffset;
@@ -728,6 +802,13 @@ void Renderer::DrawText(const DrawItem& item) {
     SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
     SDL_SetTextureAlphaMod(entry.texture, Scaled(kShadowAlpha, alpha * label.color.a / 255.f));
     SDL_RenderCopyF(_sdl, entry.texture, nullptr, &shadow);
+    const float w = std::max(1.f, std::round(kOutlineWidth * item.scale));
+    SDL_SetTextureAlphaMod(entry.texture, Scaled(kOutlineAlpha, alpha * label.color.a / 255.f));
+    for (Vec2 d : {Vec2{-w, 0}, Vec2{w, 0}, Vec2{0, -w}, Vec2{0, w}, Vec2{-w, -w}, Vec2{w, w}, Vec2{-w, w},
+                   Vec2{w, -w}}) {
+      SDL_FRect ring{dst.x + d.x, dst.y + d.y, dst.w, dst.h};
+      SDL_RenderCopyF(_sdl, entry.texture, nullptr, &ring);
+    }
   }
   SDL_SetTextureColorMod(entry.texture, label.color.r, label.color.g, label.color.b);
   SDL_SetTextureAlphaMod(entry.texture, Scaled(label.color.a, alpha));

@@ -144,10 +144,14 @@ class Renderer {
   // drawn after it; counts it as hidden if so.
   bool Covered(RectF bounds);
   // Gives the painter the opaque area drawn after the current element that overlaps most of `bounds`.
+  // The keyboard's and the pad's focus: a ring around the control that Return or A presses.
+  void DrawFocusRing(const Scene& scene, const std::vector<DrawItem>& items, View view);
   void SetHoleFor(RectF bounds);
   // The rectangle a raw image's picture is drawn into.
   static RectF RawImageRect(const DrawItem& item);
   void DrawImage(const DrawItem& item);
+  // Diagonal stripes over the straight part of a rounded fill (a control that cannot act).
+  void DrawHatch(RectF rect, float radius, float scale, float alpha);
   void DrawText(const DrawItem& item);
   void DrawRawImage(const DrawItem& item);
   void DrawParticles(Scene& scene, const DrawItem& item);

@@ -28,6 +28,10 @@ const char* KeyName(SDL_Keycode key) {
       return "Up";
     case SDLK_DOWN:
       return "Down";
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_RIGHT:
+      return "Right";
     case SDLK_PAGEUP:
       return "PageUp";
     case SDLK_PAGEDOWN:
@@ -193,6 +197,7 @@ void Window::Paste(Scene& scene) {
 bool Window::PumpEvents(Scene& scene) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (_gamepad.Handle(e, scene)) continue;
     float x = 0;
     float y = 0;
     switch (e.type) {
@@ -225,8 +230,15 @@ bool Window::PumpEvents(Scene& scene) {
           scene.PointerUp({x, y});
         }
         break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_SPACE) scene.KeyUp("Space");
+        break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11)
+        // A held Space is "hold to tap" (the game's steady rate), never the keyboard's own repeat.
+        if (e.key.repeat != 0 && e.key.keysym.sym == SDLK_SPACE) break;
+        if (e.key.keysym.sym == SDLK_TAB)
+          scene.Key((e.key.keysym.mod & KMOD_SHIFT) != 0 ? "ShiftTab" : "Tab");
+        else if (e.key.keysym.sym == SDLK_F11)
           ToggleFullscreen();
         else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) != 0)
           Paste(scene);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/render/Gamepad.h"
 #include "platform/render/WindowPlacement.h"
 
 namespace plk {
@@ -61,6 +62,7 @@ class Window {
   std::string _placeFile;
   WindowPlacement _placement;
   WindowPlacement::Rect _windowed;
+  Gamepad _gamepad;
 };
 
 }  // namespace plk

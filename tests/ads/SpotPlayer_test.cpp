@@ -16,9 +16,11 @@
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Button.h"
+#include "platform/core/FlashMeter.h"
 #include "platform/core/Text.h"
 #include "shop/DealsContainer.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace plk {
 namespace {
@@ -156,6 +158,25 @@ TEST_F(SpotTest, KeysReachNothingUnderASpotAndEscapeClosesItEarly) {
   EXPECT_TRUE(RevenueOpen()) << "Escape closed the spot, not the window under it";
   EXPECT_FLOAT_EQ(Save().money, 0) << "closed early: no reward, and no plain amount taken";
   EXPECT_TRUE(flows->moreRevenueBtn->interactable);
+}
+
+// The drawn animation of a spot without a clip, as the screen shows it from start to reward, flashes no
+// more than three times in any second.
+TEST_F(SpotTest, TheDrawnAnimationDoesNotFlash) {
+  ScreenPicture screen;
+  std::string error;
+  ASSERT_TRUE(screen.Open(scene->screen.width, scene->screen.height, error)) << error;
+  OfferRevenue();
+  Seconds(kLoad + 0.1);
+  ASSERT_TRUE(player->IsPlaying());
+  FlashMeter meter(8);
+  constexpr double kStep = 1.0 / 30;
+  for (double t = 0; t < kSpot; t += kStep) {
+    meter.Add(screen.Take(*scene), t);
+    Frames(1, kStep);
+  }
+  EXPECT_GT(meter.Frames(), 100);
+  EXPECT_LE(meter.MostFlashesInASecond(), 3) << "around " << meter.WorstSecond() << " s";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/InputScript.h"
 #include "create/VidChoose.h"
 #include "game/SaveScript.h"
 #include "platform/core/Button.h"
@@ -226,6 +227,77 @@ TEST_F(ComposerOnDiskTest, PublishingStoresTheVideoAndThePaidPriceTogether) {
   // The store holds what the last save wrote (a kill now saves nothing more): the price is in it.
   EXPECT_FLOAT_EQ(prefs.GetFloat("money"), 700) << "the price of the second video is saved too";
   EXPECT_EQ(prefs.GetInt("videos"), 2);
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+// A player at the highest level drags the category strip as far as it goes and taps the last tile:
+// the strip's end follows the number of tiles, so the last category is in reach and in full view.
+TEST_F(ComposerTest, TheStripScrollsToItsLastTileWhichCanBeChosen) {
+  Save().level = 99;
+  Open();
+  Frames(30);
+  GameObject& strip = *scene->Root().Find("Canvas/Composer/Sheet/Strip");
+  const RectF view = ScreenRectOf(*scene, strip);
+  std::vector<VidChoose*> tiles;
+  for (const auto& child : Composer().Content->Children())
+    if (auto* tile = child->GetComponent<VidChoose>()) tiles.push_back(tile);
+  ASSERT_GE(tiles.size(), 15u);
+  // Drags of the width of the strip, leftwards, more than enough to reach the end.
+  std::string script;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const long at = static_cast<long>(i) * 12;
+    script += std::to_string(at) + " drag " + std::to_string(view.x + view.w - 20) + " " +
+              std::to_string(view.Center().y) + " " + std::to_string(view.x + 20) + " " +
+              std::to_string(view.Center().y) + " 10\n";
+  }
+  std::string error;
+  auto parsed = InputScript::Parse(script, error);
+  ASSERT_TRUE(parsed) << error;
+  for (long f = 0; f <= parsed->LastFrame() + 5; ++f) {
+    ASSERT_TRUE(parsed->Apply(f, *scene, {}, error)) << error;
+    scene->Step(kFrame);
+  }
+  VidChoose& last = *tiles.back();
+  const RectF shown = ScreenRectOf(*scene, last.Object());
+  EXPECT_LE(shown.x + shown.w, view.x + view.w + 1) << "the last tile is not cut off";
+  EXPECT_GE(shown.x, view.x) << "it is wholly in view";
+  const RectF first = ScreenRectOf(*scene, tiles.front()->Object());
+  EXPECT_LT(first.x + first.w, view.x) << "and the strip went past the first ones";
+  scene->Tap(shown.Center());
+  Frames(2);
+  EXPECT_EQ(Composer().choosed_type, last.type);
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+// Publish refused: the line that says why stands clear of the window's two buttons.
+TEST_F(ComposerTest, TheNoticeOfARefusedPublishCoversNeitherButton) {
+  Open();
+  Frames(30);
+  GameObject& cancel = *scene->Root().Find("Canvas/Composer/Sheet/Cancel");
+  GameObject& publish = *scene->Root().Find("Canvas/Composer/Sheet/Publish");
+  scene->Tap(ScreenRectOf(*scene, publish).Center());
+  Frames(2);
+  auto* notice = scene->FindObjectOfType<ShortNotice>();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(notice->Showing()) << "no category chosen: the tap is refused with a reason";
+  const RectF line = ScreenRectOf(*scene, *notice->banner);
+  for (GameObject* button : {&cancel, &publish}) {
+    SCOPED_TRACE(button->name);
+    const RectF b = ScreenRectOf(*scene, *button);
+    const bool apart = line.y + line.h < b.y || b.y + b.h < line.y || line.x + line.w < b.x || b.x + b.w < line.x;
+    EXPECT_TRUE(apart);
+  }
+  EXPECT_LE(line.y + line.h, static_cast<float>(scene->screen.height)) << "on screen";
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(WebCamTest, ThreeDelayPressesReturnToZeroWhichStartsAtOnce) {
   EXPECT_TRUE(Numbers().empty());
 }
 
-TEST_F(WebCamTest, AFiveSecondDelayShowsFiveToOneEachForOnePointTwoFiveSeconds) {
+TEST_F(WebCamTest, AFiveSecondDelayShowsFiveToOneEachUntilTheNextAndTheLastForOnePointTwoFiveSeconds) {
   Open();
   Click("Delay");
   Click("Delay");
@@ -103,7 +103,9 @@ TEST_F(WebCamTest, AFiveSecondDelayShowsFiveToOneEachForOnePointTwoFiveSeconds) 
   std::map<std::string, int> alive;
   std::vector<std::string> order;
   int startedAt = -1;
+  std::size_t mostAtOnce = 0;
   for (int frame = 0; frame < 8 * 60; ++frame) {
+    mostAtOnce = std::max(mostAtOnce, Numbers().size());
     for (GameObject* n : Numbers()) {
       const std::string& text = n->GetComponent<Text>()->text;
       if (!alive.count(text)) order.push_back(text);
@@ -115,7 +117,9 @@ TEST_F(WebCamTest, AFiveSecondDelayShowsFiveToOneEachForOnePointTwoFiveSeconds) 
   EXPECT_EQ(order, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
   EXPECT_NEAR(startedAt / 60.0, 5, 0.1) << "the recording starts after the delay";
   EXPECT_TRUE(Numbers().empty());
-  for (auto& [text, count] : alive) EXPECT_NEAR(count / 60.0, 1.25, 2.0 / 60) << text;
+  EXPECT_EQ(mostAtOnce, 1u) << "the outgoing digit never overlaps the incoming one";
+  for (auto& [text, count] : alive)
+    EXPECT_NEAR(count / 60.0, text == "1" ? 1.25 : 1.0, 3.0 / 60) << text;  // a frame or two of rounding
 }
 
 TEST_F(WebCamTest, APauseAtFourSecondsKeepsTheRingAndStopsAfterSixMore) {

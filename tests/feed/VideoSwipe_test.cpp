@@ -249,6 +249,18 @@ TEST_F(VideoSwipeTest, GlideEndsExactlyOnItsTarget) {
   EXPECT_EQ(ColumnY(), 1920) << "it stays";
 }
 
+TEST_F(VideoSwipeTest, WithReducedMotionTheColumnJumpsAndTheVideoFadesIn) {
+  Publish(2);
+  scene->reducedMotion = true;
+  Swipe(-600);
+  EXPECT_EQ(ColumnY(), 1920) << "at its row in the frame the finger lifted";
+  const Visual& column = Feed().Object().visual;
+  EXPECT_LT(column.alpha, 1);
+  Seconds(VideoSwipe::kStillFadeSeconds + 0.05);
+  EXPECT_EQ(column.alpha, 1);
+  EXPECT_EQ(ColumnY(), 1920);
+}
+
 TEST_F(VideoSwipeTest, ALongFrameJumpsToTheTargetInOneStep) {
   Publish(2);
   scene->PointerDown({540, 1000});

@@ -81,5 +81,17 @@ TEST_F(TransientTest, DestroyAfterTimeTestsBeforeItCounts) {
   }
 }
 
+TEST_F(TransientTest, WithReducedMotionFloatingTextStaysWhereItAppearsAndFades) {
+  scene->reducedMotion = true;
+  TapVideo();
+  GameObject& text = *scene->FindWithTag("Particles")->Children()[0];
+  Seconds(0.7);
+  EXPECT_EQ(text.visual.animOffset.x, 0);
+  EXPECT_EQ(text.visual.animOffset.y, 0);
+  EXPECT_LT(text.visual.alpha, 1) << "it still fades";
+  EXPECT_GT(text.visual.alpha, 0);
+  EXPECT_NE(text.GetComponent<Text>()->text, "") << "and still says what the tap gave";
+}
+
 }  // namespace
 }  // namespace plk

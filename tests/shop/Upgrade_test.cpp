@@ -54,14 +54,16 @@ TEST_F(UpgradeTest, CostLabelAndButtonFollowTheRowState) {
     std::int32_t playerLevel;
     const char* label;
     bool interactable;
+    // Besides its colour a state shows in its words and, locked, in the lock on the badge.
+    bool lock;
   };
   const Case cases[] = {
-      {0, 1000, 1, "$1000", true},
-      {0, 999.5f, 1, "$1000 or WATCH AD", true},
-      {1, 999.5f, 1, "$1000 or WATCH AD", true},
-      {1, 5000, 1, "$1000", true},
-      {0, 5000, 0, "Unlocks at level 1", false},
-      {1, 5000, 0, "Od poziomu 1", false},
+      {0, 1000, 1, "$1000", true, false},
+      {0, 999.5f, 1, "$1000 or WATCH AD", true, false},
+      {1, 999.5f, 1, "$1000 or WATCH AD", true, false},
+      {1, 5000, 1, "$1000", true, false},
+      {0, 5000, 0, "Unlocks at level 1", false, true},
+      {1, 5000, 0, "Od poziomu 1", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "language " << c.language << " money " << c.money);
@@ -72,6 +74,8 @@ TEST_F(UpgradeTest, CostLabelAndButtonFollowTheRowState) {
     row.CheckAfford();
     EXPECT_EQ(CostLabel(row), c.label);
     EXPECT_EQ(row.b[0]->interactable, c.interactable);
+    ASSERT_NE(row.lockIcon, nullptr);
+    EXPECT_EQ(row.lockIcon->ActiveSelf(), c.lock);
   }
 }
 

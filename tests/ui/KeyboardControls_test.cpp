@@ -18,6 +18,16 @@
 #include "services/ShareSheet.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
+#include "ui/ProfileEditor.h"
+#include "ui/SettingsHandler.h"
+#include "services/SocialHandler.h"
+#include "comments/CommentsHandler.h"
+#include "platform/core/Modal.h"
+#include "feed/HoldToTap.h"
+#include "platform/core/Button.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/ScrollView.h"
+#include "platform/core/Text.h"
 
 namespace plk {
 namespace {
@@ -94,8 +104,8 @@ TEST_F(KeyboardControlsTest, SpaceTapsTheVideoInViewOnly) {
   EXPECT_FLOAT_EQ(othersAfter, others);
 }
 
-// While the share sheet or the leaderboard covers the feed, Space taps nothing and Escape closes it.
-TEST_F(KeyboardControlsTest, TheShareSheetAndTheLeaderboardHoldTheFeedAndEscapeClosesThem) {
+// While any window covers the feed, Space taps nothing, Down moves nothing, and Escape closes it.
+TEST_F(KeyboardControlsTest, EveryWindowHoldsTheFeedAndEscapeClosesIt) {
   struct Case {
     const char* name;
     std::function<Animator*()> open;
@@ -113,6 +123,32 @@ TEST_F(KeyboardControlsTest, TheShareSheetAndTheLeaderboardHoldTheFeedAndEscapeC
          board->Show("followers", {});
          return board->anim;
        }},
+      {"comments sheet",
+       [this] {
+         ShowCommentsOf(*InView());
+         return scene->FindObjectOfType<CommentsHandler>()->anim;
+       }},
+      {"settings",
+       [this] {
+         auto* settings = scene->FindObjectOfType<SettingsHandler>();
+         settings->OpenUI();
+         return settings->GetComponent<Animator>();
+       }},
+      {"promotion",
+       [this] {
+         // Hidden until it offers itself.
+         GameObject* window = scene->Root().Find("Canvas/PromotionWindow");
+         window->SetActive(true);
+         auto* promo = window->GetComponent<SocialHandler>();
+         promo->OpenUI();
+         return promo->anim;
+       }},
+      {"profile overview",
+       [this] {
+         auto* editor = scene->ComponentWithTag<ProfileEditor>(tags::kProfileEditor);
+         editor->EditIn();
+         return editor->EditProfile_a;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,10 +158,14 @@ TEST_F(KeyboardControlsTest, TheShareSheetAndTheLeaderboardHoldTheFeedAndEscapeC
     ASSERT_NE(shown, nullptr);
     Save().clickPower = 7;
     const float before = shown->v->Views;
-    Play("0 key Space\n");
+    const int video = Feed().currentVideo;
+    ASSERT_TRUE(window->WindowOpen());
+    Play("0 key Space\n1 key Down\n2 key PadA\n");
     EXPECT_FLOAT_EQ(shown->v->Views, before) << "the tap waits while the window is open";
+    EXPECT_EQ(Feed().currentVideo, video) << "the feed stays under the window";
+    EXPECT_EQ(InView(), shown);
     Play("0 key Escape\n");
-    EXPECT_FALSE(window->GetBool("isOpened"));
+    EXPECT_FALSE(window->WindowOpen());
     Play("0 key Space\n");
     EXPECT_FLOAT_EQ(shown->v->Views, before + 7) << "one tap of 7";
   }
@@ -178,6 +218,109 @@ TEST_F(KeyboardControlsTest, EscapeOnARewardWindowPaysThePlainAmountAndTheFeedWa
   Play("0 key Escape\n");
   EXPECT_FALSE(revenue.GetComponent<Animator>()->GetBool("isOpened"));
   EXPECT_FLOAT_EQ(Save().money, money + 40);
+}
+
+// Held on the video with "hold to tap" on, the pointer, Space and the pad's A tap about 7 times a
+// second; with it off a hold is one tap, and a swipe taps nothing.
+TEST_F(KeyboardControlsTest, HoldToTapTapsSteadilyWhileHeldAndOnlyWithTheOptionOn) {
+  struct Case {
+    const char* name;
+    bool option;
+    const char* script;  // holds for 60 frames (one second) unless it swipes
+    float lowest, highest;
+  };
+  const Case cases[] = {
+      {"Space held, option on", true, "0 key Space\n60 release Space\n", 6, 8},
+      {"A held, option on", true, "0 key PadA\n60 release PadA\n", 6, 8},
+      {"pointer held, option on", true, "0 drag 540 900 540 900 60\n", 6, 8},
+      {"Space held, option off", false, "0 key Space\n60 release Space\n", 1, 1},
+      {"pointer held, option off", false, "0 drag 540 900 540 900 60\n", 1, 1},
+      {"a swipe, option on", true, "0 drag 540 1200 540 600 60\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->prefs.SetInt(HoldToTap::kPreference, c.option ? 1 : 0);
+    VideoObject* shown = InView();
+    ASSERT_NE(shown, nullptr);
+    Save().clickPower = 1;
+    const float before = shown->v->Views;
+    Play(c.script, 30);
+    const float taps = shown->v->Views - before;
+    EXPECT_GE(taps, c.lowest);
+    EXPECT_LE(taps, c.highest);
+    // Back to the same video for the next case.
+    while (Feed().currentVideo > 1) Play("0 key Up\n");
+  }
+}
+
+TEST_F(KeyboardControlsTest, HeldTappingHeatsTheRateAsQuickTappingDoes) {
+  const float cold = Save().eCPM;
+  scene->prefs.SetInt(HoldToTap::kPreference, 1);
+  // Three seconds of held tapping: 21 taps, past the 20 of a full bar.
+  Play("0 key Space\n180 release Space\n", 0);
+  EXPECT_GT(Save().eCPM, cold);
+}
+
+TEST_F(KeyboardControlsTest, ThePadsStartOpensTheSettingsItsShouldersStepThePagesAndBClosesAWindow) {
+  Play("0 key PadRightShoulder\n");
+  EXPECT_EQ(Panels().p, PanelHandler::panel::upgrades);
+  Play("0 key PadRightShoulder\n");
+  EXPECT_EQ(Panels().p, PanelHandler::panel::inbox) << "past the new-video button, which is no page";
+  Play("0 key PadRightShoulder\n1 key PadRightShoulder\n40 key PadRightShoulder\n");
+  EXPECT_EQ(Panels().p, PanelHandler::panel::you) << "stays at the last page";
+  Play("0 key PadLeftShoulder\n");
+  EXPECT_EQ(Panels().p, PanelHandler::panel::inbox);
+  auto* settings = scene->FindObjectOfType<SettingsHandler>();
+  Play("0 key PadStart\n");
+  EXPECT_TRUE(settings->IsOpen());
+  Play("0 key PadLeftShoulder\n");
+  EXPECT_EQ(Panels().p, PanelHandler::panel::inbox) << "the open window takes the pad";
+  Play("0 key Escape\n");  // B
+  EXPECT_FALSE(settings->IsOpen());
+}
+
+// The settings by keyboard alone: Tab reaches every control of the window and no other, Return
+// presses the focused one.
+TEST_F(KeyboardControlsTest, TabWalksTheSettingsWindowAndReturnSwitchesHoldToTap) {
+  auto* settings = scene->FindObjectOfType<SettingsHandler>();
+  settings->OpenUI();
+  Play("", 30);
+  GameObject& window = settings->Object();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 12 && std::find(seen.begin(), seen.end(), "HoldToTap") == seen.end(); ++i) {
+    Play("0 key Tab\n", 0);
+    ASSERT_NE(scene->FocusedControl(), nullptr);
+    const GameObject* o = &scene->FocusedControl()->Object();
+    while (o && o != &window) o = o->Parent();
+    EXPECT_EQ(o, &window) << scene->FocusedControl()->Object().Path() << " lies outside the window";
+    seen.push_back(scene->FocusedControl()->Object().name);
+  }
+  ASSERT_EQ(seen.back(), "HoldToTap");
+  for (const char* control : {"Close", "Language", "Music", "Sound"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), control), seen.end()) << control << " before it";
+  EXPECT_EQ(scene->prefs.GetInt(HoldToTap::kPreference, 0), 0);
+  Play("0 key Return\n", 0);
+  EXPECT_EQ(scene->prefs.GetInt(HoldToTap::kPreference, 0), 1);
+  EXPECT_EQ(settings->hold_t->text, Localize(settings->on, scene->prefs));
+}
+
+// The wheel over the upgrades list scrolls it, as a drag does, and leaves the feed alone.
+TEST_F(KeyboardControlsTest, TheWheelScrollsTheUpgradesList) {
+  Play("0 key 2\n");
+  ScrollView* list = nullptr;
+  for (ScrollView* v : scene->FindObjectsOfType<ScrollView>())
+    if (!v->horizontal && v->Object().ActiveInHierarchy() && v->content &&
+        v->content->RectSize().y > v->Object().RectSize().y)
+      list = v;
+  ASSERT_NE(list, nullptr) << "the upgrades list is longer than its view";
+  const RectF area = ScreenRectOf(*scene, list->Object());
+  scene->PointerMove(area.Center());
+  const float before = list->content->transform.localPosition.y;
+  Play("0 key WheelDown\n1 key WheelDown\n");
+  EXPECT_GT(list->content->transform.localPosition.y, before);
+  Play("0 key WheelUp\n1 key WheelUp\n2 key WheelUp\n");
+  EXPECT_FLOAT_EQ(list->content->transform.localPosition.y, before);
+  EXPECT_EQ(Feed().currentVideo, 1);
 }
 
 }  // namespace

@@ -112,5 +112,44 @@ TEST_F(SettingsTest, EscapeClosesTheSettings) {
   EXPECT_FALSE(Settings().IsOpen());
 }
 
+TEST_F(SettingsTest, TextSizeStepsThroughItsSizesRebuildingTheSceneAtEach) {
+  auto titleSize = [&] {
+    return scene->Root().Find("Canvas/SettingsWindow/Sheet/Title")->GetComponent<Text>()->fontSize;
+  };
+  const float base = titleSize();
+  for (int percent : {125, 150, 100}) {
+    SCOPED_TRACE(percent);
+    OpenSettings();
+    Click("Canvas/SettingsWindow/Sheet/TextSize");
+    EXPECT_EQ(prefs.GetInt("TextSize", 0), percent);
+    EXPECT_EQ(Settings().textSize_t->text, std::to_string(percent) + " %");
+    ASSERT_TRUE(scene->ReloadRequested());
+    Reload();
+    EXPECT_FLOAT_EQ(titleSize(), base * static_cast<float>(percent) / 100.f);
+    EXPECT_EQ(Settings().textSize_t->text, std::to_string(percent) + " %") << "read back from the save";
+  }
+}
+
+class DesktopWithoutMotion : public SettingsTest {
+ protected:
+  DesktopWithoutMotion() { settings.desktopReducesMotion = true; }
+};
+
+TEST_F(DesktopWithoutMotion, TheDesktopsChoiceHoldsUntilThePlayerMakesOne) {
+  EXPECT_TRUE(scene->reducedMotion) << "no choice saved yet: the desktop's";
+  OpenSettings();
+  EXPECT_EQ(Settings().motion_t->text, "On");
+  Click("Canvas/SettingsWindow/Sheet/ReducedMotion");
+  EXPECT_FALSE(scene->reducedMotion) << "at once, without a reload";
+  EXPECT_EQ(Settings().motion_t->text, "Off");
+  EXPECT_EQ(prefs.GetInt("ReducedMotion", -1), 0);
+  EXPECT_FALSE(scene->ReloadRequested());
+  Reload();
+  EXPECT_FALSE(scene->reducedMotion) << "the player's choice outranks the desktop's";
+  Settings().MotionSwitch();
+  EXPECT_TRUE(scene->reducedMotion);
+  EXPECT_EQ(prefs.GetInt("ReducedMotion", -1), 1);
+}
+
 }  // namespace
 }  // namespace plk

@@ -217,5 +217,49 @@ TEST_F(AnimatorTest, APopCutShortByHidingIsNotLeftEnlarged) {
   EXPECT_EQ(icon.visual.animScale, 1);
 }
 
+// With reduced motion a window neither slides nor scales: it fades, in half its time, and ends exactly
+// as it would have.
+TEST_F(AnimatorWindow, WithReducedMotionWindowsOnlyFadeAndInHalfTheTime) {
+  scene.reducedMotion = true;
+  constexpr Look kOpen{1, 0, 1};
+  constexpr Look kClosed{0, 0, 1};
+  for (const WindowCase& c : kWindows) {
+    SCOPED_TRACE(c.name);
+    Animator& animator = Window(c, false);
+    animator.SetBool("isOpened", true);
+    Steps(2);
+    Look part = Seen(animator);
+    EXPECT_GT(animator.Openness(), 0);
+    EXPECT_LT(animator.Openness(), 1);
+    EXPECT_EQ(part.offsetY, 0) << "no slide";
+    EXPECT_EQ(part.scale, 1) << "no scaling";
+    EXPECT_EQ(part.alpha, animator.Openness()) << "a fade";
+    Steps(3);
+    ExpectLook(Seen(animator), kOpen);
+    animator.SetBool("isOpened", false);
+    Steps(5);
+    ExpectLook(Seen(animator), kClosed);
+    scene.DestroyImmediate(animator.Object());
+  }
+}
+
+TEST_F(AnimatorTest, WithReducedMotionAPopOrShakeDipsInPlace) {
+  scene.reducedMotion = true;
+  for (auto clip : {Animator::Clip::Pop, Animator::Clip::Shake}) {
+    SCOPED_TRACE(static_cast<int>(clip));
+    Animator& animator = Make("Icon", [&](Animator& a) { a.AddClip("It", clip, 0.3f); });
+    GameObject& icon = animator.Object();
+    scene.Step(kFrame);
+    animator.Play("It");
+    scene.Step(kFrame);
+    EXPECT_EQ(icon.visual.animScale, 1);
+    EXPECT_EQ(icon.visual.animOffset.x, 0);
+    EXPECT_LT(icon.visual.alpha, 1) << "still answers the tap";
+    Steps(12);
+    EXPECT_EQ(icon.visual.alpha, 1);
+    scene.DestroyImmediate(icon);
+  }
+}
+
 }  // namespace
 }  // namespace plk

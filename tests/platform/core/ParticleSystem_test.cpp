@@ -127,5 +127,24 @@ TEST_F(ParticleSystemTest, EffectsAreRepeatableButTwoEffectsDiffer) {
   EXPECT_NE(a1, b1);
 }
 
+TEST_F(ParticleSystemTest, WithReducedMotionNothingIsEmitted) {
+  scene.reducedMotion = true;
+  ParticleSystem& burst = Effect(scene);
+  ParticleSystem& stream = Effect(scene);
+  stream.burst = 0;
+  stream.ratePerSecond = 50;
+  stream.loop = true;
+  scene.Step(kFrame);
+  burst.Play();
+  stream.Play();
+  Steps(scene, 4);
+  EXPECT_TRUE(burst.Particles().empty());
+  EXPECT_TRUE(stream.Particles().empty());
+  scene.reducedMotion = false;
+  burst.Play();
+  scene.Step(kFrame);
+  EXPECT_FALSE(burst.Particles().empty()) << "the same effect, with motion";
+}
+
 }  // namespace
 }  // namespace plk

@@ -267,7 +267,9 @@ TEST_F(ReminderHooksInConfig, AHookWhoseBinaryIsGoneRemovesItselfWithOneLine) {
     std::string hook = c.managed ? hooks.ServicePath() : hooks.AutostartPath();
     std::string command = commandOf(Read(hook), c.key, c.quote);
     // The commands hold no double quote of their own in the entry, only in the unit's echo.
-    if (!c.managed) EXPECT_EQ(command.find('"'), std::string::npos);
+    if (!c.managed) {
+      EXPECT_EQ(command.find('"'), std::string::npos);
+    }
     std::string output;
     auto escaped = [](std::string text) {
       std::string out;

@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <limits>
+#include <set>
 
+#include "platform/core/Button.h"
 #include "platform/core/Image.h"
 #include "platform/core/RawImage.h"
 #include "platform/core/RectMask.h"
@@ -575,6 +577,42 @@ TEST_F(RendererTest, AFrameIsDrawnAgainOnlyWhenSomethingOnItChanged) {
   EXPECT_TRUE(renderer.DrawIfChanged(scene)) << "settling";
   EXPECT_EQ(renderer.SpriteRasterisations(), ladder + 1);
   EXPECT_FALSE(renderer.DrawIfChanged(scene));
+}
+
+// A button that cannot act is striped across its fill as well as dimmed; one that can is one colour,
+// and so is one switched off.
+TEST_F(RendererTest, AControlThatCannotActIsStriped) {
+  GameObject& o = scene.CreateObject("Pill");
+  o.transform.sizeDelta = {180, 80};
+  Image& fill = o.AddComponent<Image>();
+  fill.color = Color::Rgb(0x2E2645);
+  fill.cornerRadius = 20;
+  Button& button = o.AddComponent<Button>();
+  Renderer renderer(target.Renderer(), 200, 100, sprites, fonts);
+  std::string error;
+  // How many colours a row across the straight middle of the fill shows.
+  auto shades = [&] {
+    renderer.Draw(scene);
+    Texture picture;
+    EXPECT_TRUE(renderer.Grab(picture, error)) << error;
+    std::set<std::uint32_t> seen;
+    for (int x = 40; x < 160; ++x) {
+      const std::uint8_t* p = &picture.rgba[(50 * picture.width + x) * 4];
+      seen.insert(p[0] | p[1] << 8 | p[2] << 16);
+    }
+    return seen.size();
+  };
+  struct Case {
+    const char* name;
+    bool interactable;
+    bool striped;
+  } cases[] = {{"can act", true, false}, {"cannot act", false, true}};
+  for (const Case& c : cases) {
+    button.interactable = c.interactable;
+    EXPECT_EQ(shades() > 1, c.striped) << c.name;
+  }
+  button.SetEnabled(false);
+  EXPECT_EQ(shades(), 1u) << "a switched-off button is neither dimmed nor striped";
 }
 
 }  // namespace
