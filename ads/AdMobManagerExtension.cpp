@@ -1,6 +1,7 @@
 #include "ads/AdMobManagerExtension.h"
 
 #include "ads/AdMobManager.h"
+#include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/BonusHandler.h"
 #include "income/OfflineEarnings.h"
@@ -44,7 +45,9 @@ void AdMobManagerExtension::RequestRewardedAd(Button* buttonClicked, std::functi
   manager->onUserLoadRewardedAdEvent.push_back([flow] {
     if (flow->button) flow->button->interactable = false;
   });
-  manager->onUserEarnedRewardedAdEvent.push_back([flow] {
+  SaveScript* save = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
+  manager->onUserEarnedRewardedAdEvent.push_back([flow, save] {
+    if (save) save->stats.adsWatched += 1;
     if (flow->reward) flow->reward();
   });
   manager->onUserCloseRewardedAdEvent.push_back([flow] {

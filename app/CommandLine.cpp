@@ -54,6 +54,12 @@ const char* UsageText() {
          "                      no systemd user manager runs; both run plinkora --deliver-reminders\n"
          "  --remove-reminders  remove what --install-reminders set up\n"
          "  --deliver-reminders  show the reminder that fell due, if any (at most one an hour), and exit\n"
+         "  --export FILE       write the saved progress (the newest whole save) to FILE as one export\n"
+         "                      file, and exit (1 when nothing could be written)\n"
+         "  --with-clips        with --export: the recorded clips go into the file too\n"
+         "  --import FILE       check the export FILE (or a text code saved in it) and, when it is whole,\n"
+         "                      make it the saved progress, the old progress kept first as an export\n"
+         "                      beside the data folder; exit 1, nothing changed, when it is refused\n"
          "  --version           print the version\n"
          "  --help              show this text\n";
 }
@@ -161,6 +167,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         error = "--ads needs house, fail, never or unshowable, not \"" + o.ads + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--export") {
+      if (!value(o.exportFile)) return std::nullopt;
+    } else if (arg == "--import") {
+      if (!value(o.importFile)) return std::nullopt;
+    } else if (arg == "--with-clips") {
+      o.withClips = true;
     } else if (arg == "--verbose") {
       o.verbose = true;
     } else if (arg == "--deliver-reminders") {
@@ -176,6 +188,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   if (o.deliverReminders + o.installReminders + o.removeReminders > 1) {
     error = "--deliver-reminders, --install-reminders and --remove-reminders go one at a time";
+    return std::nullopt;
+  }
+  if (!o.exportFile.empty() && !o.importFile.empty()) {
+    error = "--export and --import go one at a time";
+    return std::nullopt;
+  }
+  if (o.withClips && o.exportFile.empty()) {
+    error = "--with-clips goes with --export";
     return std::nullopt;
   }
   return o;

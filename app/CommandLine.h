@@ -40,6 +40,11 @@ struct Options {
   bool deliverReminders = false;
   bool installReminders = false;
   bool removeReminders = false;
+  // Progress carried to another computer: written to or read from one file, without a window.
+  std::string exportFile;
+  std::string importFile;
+  // The export carries the recorded clips too.
+  bool withClips = false;
 };
 
 // Parses the arguments (without the program name); nullopt with a message naming the bad argument.

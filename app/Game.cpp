@@ -17,6 +17,7 @@
 #include "platform/media/V4l2Camera.h"
 #include "platform/net/HttpLeaderboard.h"
 #include "platform/net/LocalLeaderboard.h"
+#include "platform/render/FontStack.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/SaveTransaction.h"
 #include "scene/LayoutCheck.h"
@@ -31,6 +32,8 @@ Game::~Game() = default;
 
 bool Game::Start(std::string& error) {
   media::QuietFfmpeg();
+  // fontconfig's cache loads on a worker while the content does here.
+  _jobs.Submit([] { FontStack::Prepare(); });
   _contentDir = ContentLocation::OfThisExecutable().Find(_options.contentDir, error);
   if (_contentDir.empty()) return false;
   _content = LoadContent(error);
@@ -169,9 +172,9 @@ std::string Game::WindowIcon() const {
   return files::Join(_contentDir, "../assets/icon.png");
 }
 
-std::string Game::DataDirectory() const {
+std::string Game::DataDirectoryOf(const Options& options) {
   // Absolute, so what the game keeps of it (a recorded clip's file) means the same from any directory.
-  std::string dir = _options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : _options.dataDir;
+  std::string dir = options.dataDir.empty() ? files::DefaultDataDirectory("plinkora") : options.dataDir;
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(dir, ec).lexically_normal().string();
   if (ec || absolute.empty()) return dir;

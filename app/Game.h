@@ -76,7 +76,9 @@ class Game {
   // The window's icon, a PNG of the content.
   std::string WindowIcon() const;
   // The data directory this run uses.
-  std::string DataDirectory() const;
+  std::string DataDirectory() const { return DataDirectoryOf(_options); }
+  // The data directory the command line names (or the default one), absolute.
+  static std::string DataDirectoryOf(const Options& options);
   // Removes the player's saved files (and their backups) from the data directory; returns what went.
   static std::vector<std::string> RemoveProgress(const std::string& dataDir);
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ChannelCommands.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ReminderCommands.h"
@@ -99,7 +100,8 @@ int RunWindow(Game& game) {
   // The window's place per display is remembered in the configuration folder (none without a home).
   std::string config = files::DefaultConfigDirectory("plinkora");
   std::string placeFile = config.empty() ? "" : files::Join(config, "window.json");
-  if (!window.Open("Plinkora", width, height, placeFile, game.WindowIcon(), game.log(), error)) return Fail(error);
+  if (!window.Open("Plinkora", width, height, placeFile, game.WindowIcon(), game.log(), error))
+    return Fail(error);
   Renderer renderer(window.Renderer(), width, height, game.Sprites(), Renderer::FindSystemFonts());
   // Clips come at the window's size, but a run that ends in a screenshot keeps them at their own.
   renderer.KeepPicturesAtOwnSize(!o.screenshot.empty());
@@ -187,10 +189,12 @@ int main(int argc, char** argv) {
   }
   // Without a home the progress would land wherever the game was started from.
   if (options->dataDir.empty() && files::DefaultDataDirectory("plinkora").empty())
-    return Fail("no home folder to keep the progress in: set HOME (or XDG_DATA_HOME) to an absolute path, "
-                "or give --data-dir");
+    return Fail(
+        "no home folder to keep the progress in: set HOME (or XDG_DATA_HOME) to an absolute path, "
+        "or give --data-dir");
   if (options->deliverReminders || options->installReminders || options->removeReminders)
     return RunReminderCommand(*options);
+  if (!options->exportFile.empty() || !options->importFile.empty()) return RunChannelCommand(*options);
   if (!options->headless && !HasDisplay())
     return Fail("no display found (set DISPLAY, or run with --headless)");
 

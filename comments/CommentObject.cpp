@@ -41,6 +41,7 @@ void CommentObject::LikeComment() {
   }
   if (amount_of_likes) amount_of_likes->color = c;
   clicked = true;
+  if (GameManager) GameManager->stats.commentsLiked += 1;
   likesUnderComment += 1;
   if (amount_of_likes) amount_of_likes->text = WordNotation(likesUnderComment, false);
   if (prefabParticle) SpawnAtPointer(scene, prefabParticle);

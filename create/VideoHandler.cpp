@@ -142,7 +142,7 @@ void VideoHandler::Publish() {
     return;
   float price = Cost();
   if (!(price <= GameManager->money)) return;
-  GameManager->money -= Cost();
+  GameManager->Spend(Cost());
   GameManager->CreateVideo(choosed_type, 0, 0, 0, 0, inptf->text, 0);
   VideoOut();
   Cost();

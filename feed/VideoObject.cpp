@@ -205,6 +205,8 @@ void VideoObject::Click() {
   if (auto* heat = GetScene().ComponentWithTag<eCPM>(tags::kECpm)) heat->Click();
   if (!GameManager || !v) return;
   if (followersPerClick != 0) GameManager->followers += followersPerClick;
+  GameManager->stats.taps += 1;
+  GameManager->stats.views += GameManager->clickPower;
   v->Views += GameManager->clickPower;
   v->ViewsUnWithdrawed += GameManager->clickPower;
   IncreaseVideo(GameManager->clickPower);
@@ -218,14 +220,17 @@ void VideoObject::IncreaseVideo(float p) {
   // The whole quotient counts and the accumulator empties: no remainder is carried.
   if (float q = likePower / GameManager->likeMax; q >= 1) {
     v->Likes += q;
+    GameManager->stats.likes += q;
     likePower = 0;
   }
   if (float q = commentsPower / GameManager->commentsMax; q >= 1) {
     v->Comments += q;
+    GameManager->stats.comments += q;
     commentsPower = 0;
   }
   if (float q = sharesPower / GameManager->sharesMax; q >= 1) {
     v->Shares += q;
+    GameManager->stats.shares += q;
     sharesPower = 0;
   }
   if (float q = followersPower / GameManager->followersMax; q >= 1) {
@@ -292,6 +297,7 @@ void VideoObject::ClickCredits() {
 void VideoObject::ClickPerSec() {
   if (!GameManager || !v) return;
   if (GameManager->clickPowerPerSec > 0) {
+    GameManager->stats.views += GameManager->clickPowerPerSec;
     v->Views += GameManager->clickPowerPerSec;
     v->ViewsUnWithdrawed += GameManager->clickPowerPerSec;
   }
@@ -299,6 +305,7 @@ void VideoObject::ClickPerSec() {
 
 void VideoObject::ClickPerSecOffline() {
   if (!GameManager || !v) return;
+  GameManager->stats.views += GameManager->clickPowerPerSec;
   v->Views += GameManager->clickPowerPerSec;
   v->ViewsUnWithdrawed += GameManager->clickPowerPerSec;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 #include "game/Tags.h"
 #include "game/VideoFile.h"
 #include "game/WordNotation.h"
+#include "platform/base/Clock.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Format.h"
 #include "platform/base/Utf8.h"
@@ -49,6 +52,7 @@ void SaveScript::Start() {
 void SaveScript::Update() {
   if (_background && _background->job->Done()) FinishBackgroundSave(true);
   UpdateLevel();
+  if (_loaded) CountStatistics();
   Status();
   ProgressBarUpdate();
   UpdateSalary();
@@ -122,6 +126,85 @@ void SaveScript::CheckAffordUpgrades() {
     for (Upgrade* row : upgrades) checkAfford(*row);
 }
 
+void SaveScript::Spend(float amount) {
+  money -= amount;
+  _seenMoney -= amount;
+  stats.moneySpent += amount;
+}
+
+namespace {
+std::string Today(const Scene& scene) {
+  std::time_t t = std::chrono::system_clock::to_time_t(scene.services.clock->Now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+  return day;
+}
+}  // namespace
+
+void SaveScript::CountStatistics() {
+  Scene& scene = GetScene();
+  stats.pendingSeconds += scene.DeltaTime();
+  if (stats.pendingSeconds >= 1) {
+    auto whole = static_cast<std::int32_t>(stats.pendingSeconds);
+    stats.secondsPlayed += whole;
+    stats.pendingSeconds -= whole;
+  }
+  if (money > _seenMoney) stats.moneyEarned += money - _seenMoney;
+  _seenMoney = money;
+  if (followers > _seenFollowers) stats.followers += followers - _seenFollowers;
+  _seenFollowers = followers;
+  stats.bestRate = std::max(stats.bestRate, eCPM);
+  stats.highestLevel = std::max(stats.highestLevel, level);
+  if (onStatistics) onStatistics();
+}
+
+void SaveScript::LoadStatistics() {
+  PlayerPrefs& prefs = GetScene().prefs;
+  stats = {};
+  for (const StatisticField& f : StatisticFields())
+    std::visit(
+        [&](auto member) {
+          auto& field = stats.*member;
+          using T = std::remove_reference_t<decltype(field)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            field = prefs.GetString(f.key, "");
+          else if constexpr (std::is_same_v<T, float>)
+            field = std::isfinite(prefs.GetFloat(f.key, 0)) ? std::max(0.f, prefs.GetFloat(f.key, 0)) : 0;
+          else
+            field = std::max(0, prefs.GetInt(f.key, 0));
+        },
+        f.member);
+  // A save from before the counters still shows what the channel holds: the totals start there.
+  float views = 0, likes = 0, comments = 0, shares = 0;
+  std::int32_t recorded = 0;
+  for (const Video* v : videos) {
+    views += v->Views;
+    likes += v->Likes;
+    comments += v->Comments;
+    shares += v->Shares;
+    if (v->Type >= Video::kFirstRecorded) ++recorded;
+  }
+  stats.views = std::max(stats.views, views);
+  stats.likes = std::max(stats.likes, likes);
+  stats.comments = std::max(stats.comments, comments);
+  stats.shares = std::max(stats.shares, shares);
+  stats.followers = std::max(stats.followers, followers);
+  stats.videosPublished = std::max(stats.videosPublished, static_cast<std::int32_t>(videos.size()));
+  stats.recordedPublished = std::max(stats.recordedPublished, recorded);
+  stats.highestLevel = std::max(stats.highestLevel, level);
+  stats.bestRate = std::max(stats.bestRate, eCPM);
+  const std::string today = Today(GetScene());
+  if (stats.firstDay.empty()) stats.firstDay = today;
+  if (stats.lastDay != today) {
+    stats.lastDay = today;
+    stats.daysPlayed += 1;
+  }
+  _seenMoney = money;
+  _seenFollowers = followers;
+}
+
 void SaveScript::AddMoney(float amount) {
   money += amount;
   PlayMoneyBurstAtPointer(GetScene());
@@ -164,6 +247,7 @@ void SaveScript::WithdrawMoney(float m) {
     money += s;
     PlayMoneyBurstAtPointer(GetScene());
   }
+  if (s > 0) stats.withdrawals += 1;
   multiplier = 1;
   ResetAllVideoUnwithdrawedViews();
 }
@@ -344,6 +428,7 @@ void SaveScript::Load() {
   }
   bool usable = LoadVideos();
   usable = ReadClips() && usable;
+  LoadStatistics();
   // A new channel is somebody from its first video on: a generated name, saved like a chosen one,
   // until the player picks their own. Its own random stream leaves the game's draws as they were.
   if (PlayerName.empty()) {
@@ -543,6 +628,11 @@ void SaveScript::ShowRestoreNotice() {
   if (saveNotice) saveNotice->SetActive(true);
 }
 
+bool SaveScript::PlausibleSave(const PlayerPrefs::Values& values, const PlayerPrefs::Files& files,
+                               std::string& why) {
+  return PlausibleOldSave(values, files, why);
+}
+
 void SaveScript::PrepareStore(PlayerPrefs& prefs) {
   prefs.SetLimit(kVideoFile, kVideoFileLimit);
   prefs.SetLimit(kClipsFile, kClipsFileLimit);
@@ -572,6 +662,19 @@ std::optional<PlayerPrefs::Snapshot> SaveScript::TakeSnapshot() {
         f.member);
   }
   prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
+  for (const StatisticField& f : StatisticFields())
+    std::visit(
+        [&](auto member) {
+          const auto& value = stats.*member;
+          using T = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            prefs.SetString(f.key, value);
+          else if constexpr (std::is_same_v<T, float>)
+            prefs.SetFloat(f.key, value);
+          else
+            prefs.SetInt(f.key, value);
+        },
+        f.member);
   PlayerPrefs::Snapshot snapshot = prefs.TakeSnapshot();
   if (HasFiles()) {
     std::string videoBytes;
@@ -596,6 +699,7 @@ void SaveScript::ReportSave(bool saved, const std::string& error) {
 
 bool SaveScript::Save() {
   Scene& scene = GetScene();
+  if (_abandoned) return true;  // the save on disk is the imported one, which the reload loads
   if (!_loaded) {
     if (!_refusalLogged) scene.log.Warning("Not saved: the saved game was not loaded");
     _refusalLogged = true;
@@ -649,6 +753,7 @@ SaveScript::~SaveScript() {
 }
 
 void SaveScript::SaveSoon() {
+  if (_abandoned) return;  // the imported save stands
   if (!_loaded)
     Save();  // refused, and logged once, as any save before loading
   else if (_background)
@@ -671,6 +776,8 @@ void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, flo
     return;
   }
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
+  stats.videosPublished += 1;
+  if (type >= Video::kFirstRecorded && type < Video::kNoCategory) stats.recordedPublished += 1;
   // Saved at once (the money it cost with it): taken in this frame, written on the pool after any
   // write in flight, so a quit or crash a moment later keeps the new video and the frame does not wait.
   SaveSoon();

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/Statistics.h"
 #include "game/Video.h"
 #include "game/VideoFile.h"
 #include "platform/base/JobPool.h"
@@ -72,6 +73,15 @@ class SaveScript : public Component {
   LocalizedText saveNotice_s;
   // What the same banner says after a start that found part of the save damaged.
   LocalizedText restoredNotice_s;
+  // The player's counters since the first start, saved with everything else.
+  Statistics stats;
+  // Checked once a frame after the counters moved (the achievements), set by the scene.
+  std::function<void()> onStatistics;
+  // Pays `amount` out of the money for something bought; the statistics count it as spent.
+  void Spend(float amount);
+  // After an import replaced the saved channel: this scene saves nothing more, so the reload that
+  // follows starts from the imported save.
+  void Abandon() { _abandoned = true; }
   // The effects player (tag "AudioManager"), handed over by the scene that builds this object.
   SoundsManager* soundManager = nullptr;
 
@@ -139,6 +149,10 @@ class SaveScript : public Component {
   static constexpr std::size_t kVideoFileLimit = std::size_t{64} << 20;
   static constexpr std::size_t kClipsFileLimit = std::size_t{16} << 20;
   static constexpr std::size_t kMostClips = 100'000;
+  // Whether preferences and companion files look like one save of this game: every saved field present,
+  // of its type and in range, the video count that of the video file, every clip a video names listed.
+  static bool PlausibleSave(const PlayerPrefs::Values& values, const PlayerPrefs::Files& files,
+                            std::string& why);
   // Sets the store's limits for these files and how the layout before generations is migrated.
   static void PrepareStore(PlayerPrefs& prefs);
   // The editor's limits; longer stored texts are cut to them at loading.
@@ -222,7 +236,13 @@ class SaveScript : public Component {
 
   std::vector<std::unique_ptr<Video>> _owned;
   bool _loaded = false;
+  bool _abandoned = false;
   bool _refusalLogged = false;
+  // The money and followers last seen, so what was gained since is counted as earned.
+  float _seenMoney = 0;
+  float _seenFollowers = 0;
+  void CountStatistics();
+  void LoadStatistics();
   bool _restored = false;  // the clip list was rebuilt at loading
   // The class and library names the loaded video file used; the next save writes them back.
   videofile::VideoNames _videoNames;

@@ -45,12 +45,14 @@ void BonusHandler::UpdateUI(float bonus) {
 
 void BonusHandler::WithoutAD() {
   if (GameManager) GameManager->money += newBonus;
+  if (GameManager) GameManager->stats.bonusesCaught += 1;
   PlayMoneyBurstAtPointer(GetScene());
   CloseUI();
 }
 
 void BonusHandler::AfterAD() {
   if (GameManager) GameManager->money += newBonus * kAdvertisementFactor;
+  if (GameManager) GameManager->stats.bonusesCaught += 1;
   PlayMoneyBurstAtPointer(GetScene());
   CloseUI();
 }

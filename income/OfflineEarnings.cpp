@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "game/SaveScript.h"
-#include "game/WordNotation.h"
 #include "game/Tags.h"
+#include "game/WordNotation.h"
 #include "platform/base/Clock.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Background.h"
@@ -247,9 +247,16 @@ void OfflineEarnings::UpdateUI(float timeOffline) {
       float t = timeOffline * kOfflineShare;
       float p = GameManager->clickPowerPerSec;
       v->ViewsUnWithdrawed += t * p;
-      v->Likes += t * p / GameManager->likeMax * kLikesShare;
-      v->Comments += t * p / GameManager->commentsMax * kCommentsShare;
-      v->Shares += t * p / GameManager->sharesMax * kSharesShare;
+      Statistics& stats = GameManager->stats;
+      float likes = t * p / GameManager->likeMax * kLikesShare;
+      float comments = t * p / GameManager->commentsMax * kCommentsShare;
+      float shares = t * p / GameManager->sharesMax * kSharesShare;
+      v->Likes += likes;
+      v->Comments += comments;
+      v->Shares += shares;
+      stats.likes += likes;
+      stats.comments += comments;
+      stats.shares += shares;
     }
   }
   const AmountAndMultiple shown = CashWithMultiple(GameManager->SalaryValue(1), kAdvertisementFactor);

@@ -28,6 +28,7 @@ void eCPM::Click() {
   if (clicks < toNext) return;
   clicks = 1;
   if (GameManager) GameManager->eCPM += kRateStep;
+  if (GameManager) GameManager->stats.heatPeaks += 1;
   toNext = RoundHalfEven(toNext * kThresholdGrowth);
 }
 

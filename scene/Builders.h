@@ -6,7 +6,10 @@
 #include "scene/SceneUi.h"
 
 namespace plk {
+class Achievements;
+class AchievementToast;
 class BonusHandler;
+class ProgressPages;
 class OfflineEarnings;
 class RevenueHandler;
 class PanelHandler;
@@ -123,8 +126,16 @@ void BuildAudioPlayers(Ui& ui);
 ProfileEditor& BuildProfileWindows(Ui& ui, GameObject& canvasRoot, PanelHandler& panels);
 // The settings window and the gear on the profile page that opens it.
 SettingsHandler& BuildSettingsWindow(Ui& ui, GameObject& canvasRoot, PanelHandler& panels);
+// The statistics and achievements pages (opened from the profile page), the import summary and the
+// settings' export and import buttons. After the settings window.
+ProgressPages& BuildProgressWindows(Ui& ui, GameObject& canvasRoot, PanelHandler& panels, SaveScript& save,
+                                    Achievements& achievements);
+// The card that tells a reached achievement.
+AchievementToast& BuildAchievementToast(Ui& ui, GameObject& canvasRoot);
 // The privacy window of the first runs.
 void BuildPrivacyWindow(Ui& ui, GameObject& canvasRoot);
+// The privacy policy's reader, over the privacy window: its links open it.
+void BuildPolicyWindow(Ui& ui, GameObject& canvasRoot);
 // The first-run guide: the language window, the pop-ups, and the controls that move it on.
 tutorial& BuildTutorial(Ui& ui, GameObject& canvasRoot, VideoHandler& composer);
 

@@ -352,8 +352,9 @@ bool LoadPolicyPages(Content& content, const json& doc, const std::string& path,
   for (std::size_t i = 0; i < 2; ++i) {
     std::string page = (*entry)[i].get<std::string>();
     std::filesystem::path relative(page);
-    bool inside = !page.empty() && relative.is_relative() &&
-                  std::none_of(relative.begin(), relative.end(), [](const auto& step) { return step == ".."; });
+    bool inside =
+        !page.empty() && relative.is_relative() &&
+        std::none_of(relative.begin(), relative.end(), [](const auto& step) { return step == ".."; });
     std::error_code ec;
     std::string full = std::filesystem::absolute(files::Join(content.directory, page), ec).lexically_normal();
     if (!inside || ec || !files::IsFile(full)) {
@@ -382,15 +383,16 @@ bool LoadSettings(Content& content, std::string& error) {
     return false;
   }
   // The player opens these in a browser, so they must be secure web addresses; "" shows no link.
-  for (auto [key, url] :
-       {std::pair{"clipCreditsUrl", &content.clipCreditsUrl}, std::pair{"storePageUrl", &content.storePageUrl}})
+  for (auto [key, url] : {std::pair{"clipCreditsUrl", &content.clipCreditsUrl},
+                          std::pair{"storePageUrl", &content.storePageUrl}})
     if (!ReadText(*doc, key, *url) || !LinkOrNone(*url)) {
       error = path + ": \"" + key + "\" must be an https:// address or \"\"";
       return false;
     }
   // The promotion window's links may also name a page of the software centre.
-  for (auto [key, url] : {std::pair{"rateUsUrl", &content.rateUsUrl}, std::pair{"moreGamesUrl", &content.moreGamesUrl},
-                          std::pair{"siblingGameUrl", &content.siblingGameUrl}})
+  for (auto [key, url] :
+       {std::pair{"rateUsUrl", &content.rateUsUrl}, std::pair{"moreGamesUrl", &content.moreGamesUrl},
+        std::pair{"siblingGameUrl", &content.siblingGameUrl}})
     if (!ReadText(*doc, key, *url) || !(LinkOrNone(*url) || UrlOpener::IsStoreAddress(*url))) {
       error = path + ": \"" + key + "\" must be an https:// or appstream:// address or \"\"";
       return false;

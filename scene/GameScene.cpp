@@ -8,18 +8,22 @@
 #include "feed/PlayVideo.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
+#include "game/Achievements.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/RevenueHandler.h"
 #include "platform/core/Animator.h"
 #include "scene/Builders.h"
 #include "services/InternetConnection.h"
+#include "services/LeaderboardWindow.h"
 #include "services/NotificationManager.h"
 #include "services/PlayGamesController.h"
 #include "shop/Upgrade.h"
+#include "ui/AchievementToast.h"
 #include "ui/KeyboardControls.h"
 #include "ui/PanelHandler.h"
 #include "ui/ProfileEditor.h"
+#include "ui/ProgressPages.h"
 #include "ui/TextsHandler.h"
 #include "ui/TopHandler.h"
 #include "ui/tutorial.h"
@@ -98,6 +102,10 @@ void BuildGameScene(Scene& scene, const Content& content) {
   manager.SetTag(tags::kGameManager);
   SaveScript& save = manager.AddComponent<SaveScript>();
   TextsHandler& texts = manager.AddComponent<TextsHandler>();
+  Achievements& achievements = manager.AddComponent<Achievements>();
+  achievements.GameManager = &save;
+  achievements.categories = static_cast<int>(content.categories.size());
+  save.onStatistics = [&achievements] { achievements.Check(); };
   manager.AddComponent<NotificationManager>().notifications = content.reminders;
   // The connectivity probe is ready for a caller; nothing runs it.
   scene.CreateObject("InternetConnection").AddComponent<InternetConnection>().probeUrl = content.probeUrl;
@@ -144,6 +152,7 @@ void BuildGameScene(Scene& scene, const Content& content) {
   BuildSettingsWindow(ui, canvas, panels);
   BuildTutorial(ui, canvas, composer);
   BuildPrivacyWindow(ui, canvas);
+  BuildPolicyWindow(ui, canvas);
   BuildSaveNotice(ui, canvas, save);
   BuildShareSheet(ui, canvas);
   BuildPromotionWindow(ui, canvas);
@@ -153,6 +162,27 @@ void BuildGameScene(Scene& scene, const Content& content) {
   ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
   BuildShortNotice(ui, canvas);
   BuildAds(ui, canvas, offers);
+  ProgressPages& progress = BuildProgressWindows(ui, canvas, panels, save, achievements);
+  AchievementToast& toast = BuildAchievementToast(ui, canvas);
+  toast.sounds = scene.ComponentWithTag<SoundsManager>(tags::kAudioManager);
+  achievements.onUnlocked = [&toast, &progress](std::size_t goal) {
+    toast.Show(Achievements::Goals()[goal].icon, progress.say("achievement_unlocked"),
+               progress.say(std::string("achievement_") + Achievements::Goals()[goal].id));
+  };
+  if (auto* board = scene.FindObjectOfType<LeaderboardWindow>())
+    board->ownDetail = [&save, &achievements, &progress] {
+      std::string text = progress.say("leaderboard_own_detail");
+      if (auto at = text.find("{level}"); at != std::string::npos)
+        text.replace(at, 7, std::to_string(save.level));
+      if (auto at = text.find("{n}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(achievements.UnlockedCount()));
+      return text;
+    };
+  achievements.onUnlockedAtStart = [&toast, &progress](std::size_t count) {
+    std::string title = progress.say("achievements_found");
+    if (auto at = title.find("{n}"); at != std::string::npos) title.replace(at, 3, std::to_string(count));
+    toast.Show("trophy", progress.say("achievement_unlocked"), title);
+  };
 
   // The profile editor ends loading on the home page.
   save.afterLoad = [&editor, feed = home.feed] {

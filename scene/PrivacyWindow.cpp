@@ -11,7 +11,6 @@ void BuildPrivacyWindow(Ui& base, GameObject& canvasRoot) {
   GameObject& sheet = *w.sheet;
   PrivacyPolicyUI& privacy = w.window->AddComponent<PrivacyPolicyUI>();
   privacy.PrivacyPolicyCanvas = w.window;
-  privacy.privacyPolicyPage = ui.content().privacyPolicyPages;
 
   ui.Icon(sheet, "Picture", "lock");
   ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("privacy_title");

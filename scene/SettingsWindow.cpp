@@ -25,7 +25,6 @@ SettingsHandler& BuildSettingsWindow(Ui& base, GameObject& canvasRoot, PanelHand
   GameObject& sheet = *w.sheet;
   SettingsHandler& settings = w.window->AddComponent<SettingsHandler>();
   const Content& content = ui.content();
-  settings.privacyPolicyPage = content.privacyPolicyPages;
   settings.facebookUrl = content.makerPageUrl;
 
   ui.Label(sheet, "Title", {.bold = true}).text = ui.Say("settings_title");

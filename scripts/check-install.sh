@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the game as a player installs it, from the release build (scripts/test.sh first): a staged
-# `cmake --install` and, with --package, the Debian package installed through apt-get (root or sudo;
+# `cmake --install --strip` and, with --package, the Debian package of the distribution build
+# (`cmake --preset dist`, built here), clean under lintian, installed through apt-get (root or sudo;
 # removed again at the end). Each installed game plays a scripted scenario headless from /, finding its
 # content by itself; the metadata passes the desktop's validators; the package's menu command opens the
 # game in a window under Xvfb.
@@ -48,8 +49,8 @@ play() {
 }
 
 stage=$work/stage
-DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
-play "$stage/usr/bin/plinkora" staged
+DESTDIR=$stage cmake --install "$build" --prefix /usr --strip >/dev/null
+play "$stage/usr/games/plinkora" staged
 desktop-file-validate "$stage/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml"
 for size in 48 64 96 128 256 512; do
@@ -58,31 +59,58 @@ for size in 48 64 96 128 256 512; do
 done
 [ -s "$stage/usr/share/icons/hicolor/scalable/apps/plinkora.svg" ] || fail "no scalable icon"
 [ -s "$stage/usr/share/man/man6/plinkora.6.gz" ] || fail "no manual page"
+for doc in copyright changelog.gz; do
+  [ -s "$stage/usr/share/doc/plinkora/$doc" ] || fail "no $doc"
+done
+for page in en pl; do
+  [ -s "$stage/usr/share/plinkora/data/privacy/$page.html" ] || fail "no privacy policy page ($page)"
+done
 for icon in icon_s icon_l; do
   [ -s "$stage/usr/share/plinkora/assets/notifications/$icon.png" ] || fail "no reminder icon $icon"
 done
 
 [ "${1:-}" = --package ] || exit 0
 
-rm -f "$build"/plinkora_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(echo "$build"/plinkora_*.deb)
+# The package is made from the distribution build: no checkout paths, Debian's hardening flags.
+dist=build/dist
+cmake --preset dist >/dev/null
+cmake --build "$dist" >/dev/null
+rm -f "$dist"/plinkora_*.deb
+(cd "$dist" && cpack -G DEB >/dev/null)
+deb=$(echo "$dist"/plinkora_*.deb)
 [ -f "$deb" ] || fail "cpack made no package"
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+echo "lintian: no error, no warning"
 depends=$(dpkg-deb --field "$deb" Depends)
+recommends=$(dpkg-deb --field "$deb" Recommends)
 echo "Depends: $depends"
+echo "Recommends: $recommends"
 [[ $depends == *libsdl2-2.0-0* && $depends == *libsdl2-mixer* && $depends == *libavformat* &&
-  $depends == *libavdevice* && $depends == *fonts-noto-core* ]] ||
-  fail "the package's dependencies miss the libraries or the fonts"
+  $depends == *fonts-noto-core* ]] || fail "the package's dependencies miss the libraries or the fonts"
+[[ $depends != *libavdevice* && $recommends == *libavdevice* ]] || fail "libavdevice must be recommended only"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/plinkora >"$work/packaged-binary"
+# Read whole before matching: a grep that stops early would fail the pipe.
+dynamic=$(readelf -d "$work/packaged-binary")
+segments=$(readelf -lh "$work/packaged-binary")
+symbols=$(nm -D "$work/packaged-binary")
+[[ $dynamic == *BIND_NOW* ]] || fail "the packaged binary is not linked with -z now"
+[[ $segments == *GNU_RELRO* ]] || fail "the packaged binary has no RELRO"
+[[ $segments == *"DYN ("* ]] || fail "the packaged binary is not position-independent"
+[[ $symbols == *__stack_chk_fail* ]] || fail "the packaged binary has no stack protector"
+[[ $symbols == *_chk@* ]] || fail "the packaged binary has no fortified calls"
+! grep -q "$(pwd)" "$work/packaged-binary" || fail "the packaged binary holds a path of the checkout"
+echo "the packaged binary: PIE, full RELRO, stack protector, fortified calls, no checkout path"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null
 trap 'cleanup; DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq plinkora >/dev/null' EXIT
-play "$(command -v plinkora)" packaged
+play /usr/games/plinkora packaged
 
 # The menu entry's command, in a window.
 command=$(sed -n 's/^Exec=//p' "/usr/share/applications/$app.desktop")
-(cd / && XDG_DATA_HOME=$work/xdg xvfb-run -a -s "-screen 0 1080x1920x24" \
+# A desktop session has /usr/games on its PATH (root's has not).
+(cd / && PATH=$PATH:/usr/games XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/config xvfb-run -a -s "-screen 0 1080x1920x24" \
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy $command --frames 120 --time-api "" \
   --screenshot "$work/window.png") || fail "the menu command ($command) did not run in a window"
 [ -s "$work/window.png" ] || fail "the window gave no screenshot"

@@ -31,12 +31,13 @@ for size in "${sizes[@]}"; do
   display=":$(cat "$work/display")"
   home="$work/home-$size"
   mkdir -p "$home"
-  # The window on this X screen, whatever video driver the caller chose for headless runs.
-  DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=$home XDG_CONFIG_HOME=$home/config "$binary" \
+  env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=$display SDL_AUDIODRIVER=dummy HOME=$home \
+    XDG_CONFIG_HOME=$home/config "$binary" \
     --data-dir "$home/data" --frames 100000 >"$work/out" 2>&1 &
   game=$!
   id=""
-  for _ in $(seq 200); do
+  # Up to half a minute: a loaded machine (CI with the sanitizer build beside it) starts slowly.
+  for _ in $(seq 600); do
     id=$(DISPLAY=$display xdotool search --onlyvisible --name '^Plinkora$' 2>/dev/null | head -1 || true)
     [ -n "$id" ] && break
     sleep 0.05
@@ -52,6 +53,11 @@ for size in "${sizes[@]}"; do
       echo "$size: window ${WIDTH}x${HEIGHT} at $X,$Y: wholly on the screen"
     else
       echo "$size: window ${WIDTH}x${HEIGHT} at $X,$Y is not wholly on the screen"; failed=1
+    fi
+    # Its class is the menu entry's StartupWMClass, so the desktop shows the game's entry and icon for it.
+    classed=$(DISPLAY=$display xdotool search --class '^plinkora$' 2>/dev/null || true)
+    if ! grep -qx "$id" <<<"$classed"; then
+      echo "$size: the window's class is not plinkora"; failed=1
     fi
     if [ -n "$shots" ]; then
       ffmpeg -loglevel error -y -f x11grab -video_size "$size" -i "$display" -frames:v 1 "$shots/window-$size.png"

@@ -4,13 +4,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
   libcurl4-openssl-dev libcpp-httplib-dev ca-certificates
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libavdevice-dev libx264-dev
-  fonts-noto-core fonts-dejavu-core xvfb xauth xdotool
-  dpkg-dev file desktop-file-utils appstream groff-base
+  fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji xvfb xauth xdotool
+  dpkg-dev file desktop-file-utils appstream groff-base lintian binutils
   libglib2.0-dev dbus python3
   python3-matplotlib
 )

@@ -219,6 +219,9 @@ def effects():
                         (0.15, voice(BELL, note_hz(79), 0.6, 0.003, 0.15, decay=0.25, level=0.5)),
                         (0.15, voice(BASS, note_hz(48), 0.5, 0.005, 0.2, decay=0.2, level=0.4))], 0.8),
         "bonus": effect([(i * 0.05, sparkle(m, 0.3)) for i, m in enumerate((79, 83, 86, 91, 95))], 0.6),
+        "achievement": effect([(0, voice(BELL, note_hz(79), 0.6, 0.003, 0.15, decay=0.25, level=0.45))]
+                              + [(0.12 + i * 0.06, sparkle(m, 0.45)) for i, m in enumerate((84, 88, 91, 96))]
+                              + [(0.36, voice(PAD, note_hz(n), 0.7, 0.04, 0.3, level=0.18, detune=6)) for n in (79, 84, 88)], 1.1),
     }
 
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class LeaderboardWindow : public Component {
   Color rankColor;
   Color scoreColor;
   Color ownTextColor;
+  // The player's level and achievements reached, for their own row ("lv 4 · ★ 3"); set by the scene.
+  std::function<std::string()> ownDetail;
 
   // Opens the window and loads the board; `me` names the player's own row when it is below the list.
   void Show(const std::string& board, const LocalPlayer& me);

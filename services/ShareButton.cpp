@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game/Achievements.h"
 #include "game/SaveScript.h"
 #include "game/WordNotation.h"
 #include "platform/base/FileSystem.h"
@@ -33,6 +34,9 @@ std::string ShareButton::Message() const {
   };
   fill("{name}", save ? save->PlayerName : "");
   fill("{followers}", WordNotation(followers, false));
+  fill("{level}", std::to_string(save ? save->level : 1));
+  const Achievements* achievements = scene.FindObjectOfType<Achievements>();
+  fill("{achievements}", std::to_string(achievements ? achievements->UnlockedCount() : 0));
   return text;
 }
 

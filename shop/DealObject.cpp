@@ -63,7 +63,8 @@ std::string DealObject::description(std::int32_t language) const {
 
 void DealObject::SignDeal() {
   if (!GameManager || !(GameManager->money >= cost)) return;
-  GameManager->money -= cost;
+  GameManager->Spend(cost);
+  GameManager->stats.dealsSigned += 1;
   DealBenefits();
   if (prefabParticle) SpawnAtPointer(GetScene(), prefabParticle);
 }

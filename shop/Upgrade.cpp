@@ -95,7 +95,7 @@ void Upgrade::Buy() {
     if (offerForAd) offerForAd();
     return;
   }
-  GameManager->money -= cost;
+  GameManager->Spend(cost);
   Grant();
   if (!(GameManager->money >= cost)) _offerTakesTapsAt = GetScene().Time() + kOfferSettle;
 }
@@ -109,6 +109,7 @@ void Upgrade::Grant() {
   Scene& scene = GetScene();
   seen = false;
   level += 1;
+  GameManager->stats.upgradesBought += 1;
   if (upg == WhatUpgrade::perSecond)
     GameManager->clickPowerPerSec += clickPower;
   else

@@ -3,7 +3,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/UrlOpener.h"
+#include "ui/PolicyReader.h"
 
 namespace plk {
 
@@ -35,8 +35,8 @@ void PrivacyPolicyUI::Accept() {
 }
 
 void PrivacyPolicyUI::OpenPolicy() {
-  const std::string& page = Localize(privacyPolicyPage, GetScene().prefs);
-  if (!page.empty()) GetScene().services.urls->OpenLocal(page);
+  // Read in the game; the reader opens the same page through the desktop.
+  ReadPolicy(*this);
 }
 
 bool PrivacyPolicyUI::IsOpen() const {

@@ -15,8 +15,6 @@ class PrivacyPolicyUI : public Component {
  public:
   // The window's whole canvas, hidden once it has closed.
   GameObject* PrivacyPolicyCanvas = nullptr;
-  // The policy's page of each language, a file of the content.
-  LocalizedText privacyPolicyPage;
 
   static constexpr float kHideAfterCloseSeconds = 2;
 

@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/UrlOpener.h"
 #include "ui/DisplayPrefs.h"
+#include "ui/PolicyReader.h"
 
 namespace plk {
 
@@ -134,8 +135,8 @@ void SettingsHandler::LanguageSwitch() {
 }
 
 void SettingsHandler::PrivacyPolicy() {
-  const std::string& page = Localize(privacyPolicyPage, GetScene().prefs);
-  if (!page.empty()) GetScene().services.urls->OpenLocal(page);
+  // Read in the game; the reader opens the same page through the desktop.
+  ReadPolicy(*this);
 }
 
 void SettingsHandler::Facebook() {

@@ -48,8 +48,6 @@ class SettingsHandler : public Component {
   // The keys of the keyboard, listed in the window.
   Text* keys_text = nullptr;
   LocalizedText keys_s;
-  // The policy's page of each language, a file of the content.
-  LocalizedText privacyPolicyPage;
   // A secure web address from the settings file; an empty one opens nothing.
   std::string facebookUrl;
 

@@ -14,6 +14,8 @@ class ClipboardRecorder : public Clipboard {
     texts.push_back(text);
     return true;
   }
+  // The last text given (a test puts a pasted code there).
+  std::string GetText() const override { return texts.empty() ? "" : texts.back(); }
 
   std::vector<std::string> texts;
 };

@@ -91,7 +91,8 @@ struct Walker {
            bool raycast) {
     // Hit-testing only sees the part of an element inside its mask.
     bool inside = f.clip.w > 0 && f.clip.h > 0;
-    items.push_back({f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast && inside, f.clip, f.inert}});
+    items.push_back(
+        {f.order, {kind, c, &o, rect, scale, f.alpha, f.dimmed, raycast && inside, f.clip, f.inert}});
   }
 
   // `up` is the parent's placement: each object is placed once, from its parent, on the way down.

@@ -17,8 +17,8 @@ bool UrlOpener::IsStoreAddress(std::string_view url) {
   constexpr std::string_view kScheme = "appstream://";
   if (!url.starts_with(kScheme) || url.size() == kScheme.size()) return false;
   for (unsigned char c : url.substr(kScheme.size()))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-          c == '-'))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+          c == '_' || c == '-'))
       return false;
   return true;
 }

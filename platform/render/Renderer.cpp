@@ -75,6 +75,7 @@ Renderer::Renderer(SDL_Renderer* sdl, int width, int height, const SpriteLibrary
       _height(height),
       _sprites(sprites),
       _fonts(std::move(fonts)),
+      _stack({_fonts.regular, _fonts.bold}),
       _painter(sdl),
       _spriteCache(sdl, sprites) {
   SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
@@ -85,39 +86,14 @@ Renderer::~Renderer() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : _textures)
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-  for (auto& [key, font] : _fontCache) TTF_CloseFont(font);
   for (auto& [key, texture] : _bitmaps)
     if (texture) SDL_DestroyTexture(texture);
   if (_target) SDL_DestroyTexture(_target);
 }
 
 Renderer::Fonts Renderer::FindSystemFonts() {
-  const char* regular[] = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  const char* bold[] = {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-  Fonts fonts;
-  for (const char* path : regular)
-    if (files::Exists(path)) {
-      fonts.regular = path;
-      break;
-    }
-  for (const char* path : bold)
-    if (files::Exists(path)) {
-      fonts.bold = path;
-      break;
-    }
-  if (fonts.bold.empty()) fonts.bold = fonts.regular;
-  return fonts;
-}
-
-TTF_Font* Renderer::Font(int pixels, bool bold) {
-  auto key = std::make_pair(pixels, bold);
-  auto it = _fontCache.find(key);
-  if (it != _fontCache.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont((bold ? _fonts.bold : _fonts.regular).c_str(), pixels);
-  _fontCache[key] = font;
-  return font;
+  FontStack::Faces faces = FontStack::FindSystemFaces();
+  return {faces.regular, faces.bold};
 }
 
 namespace {
@@ -646,15 +622,13 @@ void Renderer::DrawHatch(RectF rect, float radius, float scale, float alpha) {
 }
 
 namespace {
-int LineWidth(TTF_Font* font, const std::string& s) {
-  int w = 0;
-  TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
-  return w;
+int LineWidth(FontStack& fonts, int pixels, bool bold, const std::string& s) {
+  return std::max(0, fonts.Width(s, pixels, bold));
 }
 
 // Word wrap by measuring, so the line limit can end the last line with an ellipsis.
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
-                                   bool& truncated) {
+std::vector<std::string> WrapLines(FontStack& font, int pixels, bool bold, const std::string& text,
+                                   int wrapWidth, int maxLines, bool& truncated) {
   std::vector<std::string> lines;
   std::string line;
   std::size_t pos = 0;
@@ -663,7 +637,7 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
     std::size_t end = text.find_first_of(" \n", pos);
     std::string word = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && LineWidth(font, candidate) > wrapWidth) {
+    if (!line.empty() && LineWidth(font, pixels, bold, candidate) > wrapWidth) {
       lines.push_back(line);
       line = word;
     } else {
@@ -687,19 +661,18 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
   }
   if (truncated && !lines.empty()) {
     std::string& last = lines.back();
-    while (!last.empty() && LineWidth(font, last + "…") > wrapWidth) Utf8PopBack(last);
+    while (!last.empty() && LineWidth(font, pixels, bold, last + "…") > wrapWidth) Utf8PopBack(last);
     last += "…";
   }
   return lines;
 }
 }  // namespace
 
-SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
-                                   Text::Align align) {
-  SDL_Color white{255, 255, 255, 255};
-  if (wrapWidth <= 0) return TTF_RenderUTF8_Blended(font, text.empty() ? " " : text.c_str(), white);
+SDL_Surface* Renderer::RenderLines(int pixels, bool bold, const std::string& text, int wrapWidth,
+                                   int maxLines, Text::Align align) {
+  if (wrapWidth <= 0) return _stack.RenderLine(text, pixels, bold);
   bool truncated = false;
-  std::vector<std::string> lines = WrapLines(font, text, wrapWidth, maxLines, truncated);
+  std::vector<std::string> lines = WrapLines(_stack, pixels, bold, text, wrapWidth, maxLines, truncated);
   // A centred block is wrapped as narrow as its line count allows, so its lines come out even and the
   // last never holds a lone word.
   if (align == Text::Align::Center && !truncated && lines.size() >= 2) {
@@ -708,19 +681,19 @@ SDL_Surface* Renderer::RenderLines(TTF_Font* font, const std::string& text, int 
     while (low < high) {
       int mid = (low + high) / 2;
       bool cut = false;
-      if (WrapLines(font, text, mid, maxLines, cut).size() <= lines.size() && !cut)
+      if (WrapLines(_stack, pixels, bold, text, mid, maxLines, cut).size() <= lines.size() && !cut)
         high = mid;
       else
         low = mid + 1;
     }
-    lines = WrapLines(font, text, high, maxLines, truncated);
+    lines = WrapLines(_stack, pixels, bold, text, high, maxLines, truncated);
   }
   if (lines.empty()) lines.push_back(" ");
-  int lineHeight = TTF_FontLineSkip(font);
+  int lineHeight = TTF_FontLineSkip(_stack.Main(pixels, bold));
   int maxWidth = 1;
   std::vector<SDL_Surface*> rendered;
   for (const auto& l : lines) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, l.empty() ? " " : l.c_str(), white);
+    SDL_Surface* s = _stack.RenderLine(l, pixels, bold);
     rendered.push_back(s);
     if (s) maxWidth = std::max(maxWidth, s->w);
   }
@@ -751,15 +724,14 @@ Renderer::CachedText& Renderer::TextFor(const Text& label, int pixels, int wrapW
   if (entry.texture) SDL_DestroyTexture(entry.texture);
   entry = {label.text, pixels, label.bold, wrapWidth, label.maxLines,  fitWidth,
            nullptr,    0,      0,          _frame,    label.horizontal};
-  TTF_Font* font = Font(pixels, label.bold);
-  if (!font) return entry;
-  int measured = 0;
-  if (fitWidth > 0 && TTF_SizeUTF8(font, label.text.c_str(), &measured, nullptr) == 0 &&
-      measured > fitWidth) {
-    font = Font(std::max(kMinTextPixels, pixels * fitWidth / measured), label.bold);
-    if (!font) return entry;
+  if (!_stack.Main(pixels, label.bold)) return entry;
+  int measured = fitWidth > 0 ? _stack.Width(label.text, pixels, label.bold) : 0;
+  if (fitWidth > 0 && measured > fitWidth) {
+    pixels = std::max(kMinTextPixels, pixels * fitWidth / measured);
+    if (!_stack.Main(pixels, label.bold)) return entry;
   }
-  SDL_Surface* surface = RenderLines(font, label.text, wrapWidth, label.maxLines, label.horizontal);
+  SDL_Surface* surface =
+      RenderLines(pixels, label.bold, label.text, wrapWidth, label.maxLines, label.horizontal);
   if (!surface) return entry;
   entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
   entry.width = surface->w;

@@ -12,6 +12,7 @@
 
 #include "platform/core/DrawList.h"
 #include "platform/core/Text.h"
+#include "platform/render/FontStack.h"
 #include "platform/render/Painter.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteLibrary.h"
@@ -160,12 +161,11 @@ class Renderer {
   // alpha; shadowOffset above zero puts a soft dark copy under it.
   void DrawSprite(const std::string& name, const SvgSprite& sprite, RectF dst, const void* owner, Color tint,
                   float alpha, float shadowOffset = 0);
-  TTF_Font* Font(int pixels, bool bold);
   SDL_Texture* Bitmap(const std::string& path);
   CachedText& TextFor(const Text& label, int pixels, int wrapWidth, int fitWidth);
   // The lines of a wrapped label, each placed in the block as the label aligns (centred blocks also
   // balanced).
-  SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, int wrapWidth, int maxLines,
+  SDL_Surface* RenderLines(int pixels, bool bold, const std::string& text, int wrapWidth, int maxLines,
                            Text::Align align);
   void Evict();
   void DropSceneCaches();
@@ -175,6 +175,7 @@ class Renderer {
   int _height;
   const SpriteLibrary& _sprites;
   Fonts _fonts;
+  FontStack _stack;
   Painter _painter;
   SpriteCache _spriteCache;
   // The logical-size target that screenshots are drawn into, made at the first.
@@ -191,7 +192,6 @@ class Renderer {
   // A picture was drawn from its animation size: the next frame draws it at its own size.
   bool _settling = false;
   bool _picturesAtOwnSize = false;
-  std::map<std::pair<int, bool>, TTF_Font*> _fontCache;
   std::unordered_map<const void*, CachedText> _texts;
   std::unordered_map<const void*, CachedTexture> _textures;
   std::unordered_map<const void*, SpriteSize> _spriteSizes;

@@ -10,4 +10,11 @@ bool SdlClipboard::SetText(const std::string& text, std::string& error) {
   return false;
 }
 
+std::string SdlClipboard::GetText() const {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
 }  // namespace plk

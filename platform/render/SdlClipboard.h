@@ -8,6 +8,7 @@ namespace plk {
 class SdlClipboard : public Clipboard {
  public:
   bool SetText(const std::string& text, std::string& error) override;
+  std::string GetText() const override;
 };
 
 }  // namespace plk

@@ -60,8 +60,8 @@ const char* KeyName(SDL_Keycode key) {
 // A display's name with its place on the desktop, so a display that changed counts as another.
 std::string DisplayKey(int display, const SDL_Rect& bounds) {
   const char* name = SDL_GetDisplayName(display);
-  return std::string(name ? name : "display") + " " + std::to_string(bounds.w) + "x" + std::to_string(bounds.h) +
-         "+" + std::to_string(bounds.x) + "+" + std::to_string(bounds.y);
+  return std::string(name ? name : "display") + " " + std::to_string(bounds.w) + "x" +
+         std::to_string(bounds.h) + "+" + std::to_string(bounds.x) + "+" + std::to_string(bounds.y);
 }
 }  // namespace
 

@@ -64,8 +64,11 @@ bool WindowPlacement::Save(const std::string& path, std::string& error) const {
   doc["last"] = _last;
   doc["displays"] = nlohmann::json::object();
   for (const auto& [key, p] : _places)
-    doc["displays"][key] = {
-        {"x", p.rect.x}, {"y", p.rect.y}, {"width", p.rect.w}, {"height", p.rect.h}, {"fullscreen", p.fullscreen}};
+    doc["displays"][key] = {{"x", p.rect.x},
+                            {"y", p.rect.y},
+                            {"width", p.rect.w},
+                            {"height", p.rect.h},
+                            {"fullscreen", p.fullscreen}};
   return files::WriteAtomic(path, doc.dump(2) + "\n", error);
 }
 

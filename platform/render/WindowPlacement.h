@@ -19,7 +19,9 @@ class WindowPlacement {
     int y = 0;
     int w = 0;
     int h = 0;
-    bool Contains(const Rect& r) const { return r.x >= x && r.y >= y && r.x + r.w <= x + w && r.y + r.h <= y + h; }
+    bool Contains(const Rect& r) const {
+      return r.x >= x && r.y >= y && r.x + r.w <= x + w && r.y + r.h <= y + h;
+    }
     bool operator==(const Rect&) const = default;
   };
   struct Display {

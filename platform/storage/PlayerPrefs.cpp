@@ -374,6 +374,31 @@ void PlayerPrefs::Adopt(Snapshot&& snapshot) {
   for (auto& [name, bytes] : snapshot.files) SetFile(name, std::move(bytes));
 }
 
+bool PlayerPrefs::Replace(const Files& files, std::string& error) {
+  const std::string own = OwnName();
+  auto it = files.find(own);
+  if (it == files.end()) {
+    error = "the preferences are missing";
+    return false;
+  }
+  Values values;
+  if (!Parse(it->second, values, error)) return false;
+  if (_saves) {
+    SaveTransaction::View all;
+    for (const auto& [name, bytes] : files) all.emplace_back(name, bytes);
+    std::lock_guard lock(_commitLock);
+    if (!_saves->Commit(all, error)) return false;
+    _committed = ++_taken;
+  }
+  _values = std::move(values);
+  _files.clear();
+  for (const auto& [name, bytes] : files)
+    if (name != own) _files.emplace(name, bytes);
+  _report = {};
+  _adopted = _taken;
+  return true;
+}
+
 bool PlayerPrefs::Flush(Log* log) {
   if (_path.empty()) return true;
   const std::string own = OwnName();

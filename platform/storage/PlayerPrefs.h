@@ -96,6 +96,14 @@ class PlayerPrefs {
   bool Commit(const Snapshot& snapshot, std::string& error);
   void Adopt(Snapshot&& snapshot);
 
+  // Replaces the whole save by `files` (the store's own file among them, under its name) as one new
+  // save, then holds them as a load would have found them. Snapshots taken before are never written
+  // after it. False with the reason, and nothing changed in memory, when the store's file does not parse
+  // or the file system refuses; the previous save then stays the newest whole one.
+  bool Replace(const Files& files, std::string& error);
+  // The name of the store's own file in its directory.
+  std::string OwnName() const;
+
   // A companion file saved together with the store under `name` in its directory: what the last Load
   // found (nullptr when the save had none), and what the next Flush writes.
   const std::string* File(std::string_view name) const;
@@ -113,7 +121,6 @@ class PlayerPrefs {
   void Set(std::string_view key, Value value);
 
   bool LoadOldLayout(Log& log, std::string& error);
-  std::string OwnName() const;
 
   std::string _path;
   std::map<std::string, Value, std::less<>> _values;

@@ -10,12 +10,20 @@
 #include "platform/core/AudioSource.h"
 #include "shop/Upgrade.h"
 #include "tests/support/GameFixture.h"
+#include "ui/AchievementToast.h"
 
 namespace plk {
 namespace {
 
 class SoundsTest : public GameFixture {
  protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    // These tests count the carriers of the effects they play: the achievement card (the first video's at
+    // the start, the first upgrade's later) stays quiet, and what it played already has ended.
+    scene->FindObjectOfType<AchievementToast>()->sounds = nullptr;
+    Seconds(3);
+  }
   SoundsManager& Player() { return *scene->ComponentWithTag<SoundsManager>(tags::kAudioManager); }
   const Sound& Entry(const char* name) { return *FindSound(Player().sounds, name); }
   // Live carrier objects of effects.

@@ -138,19 +138,26 @@ TEST_F(ContentFiles, BrokenCataloguesAreRefusedWithTheirFileAndEntry) {
       {"privacy policy missing", "settings.json", [](json& d) { d.erase("privacyPolicyPages"); },
        "settings.json: \"privacyPolicyPages\" must be a pair [English, Polish]"},
       {"privacy policy as a web address", "settings.json",
-       [](json& d) { d["privacyPolicyPages"] = {"https://plinkora.example/privacy.html", "privacy/pl.html"}; },
+       [](json& d) {
+         d["privacyPolicyPages"] = {"https://plinkora.example/privacy.html", "privacy/pl.html"};
+       },
        "settings.json: \"privacyPolicyPages\": \"https://plinkora.example/privacy.html\" is not a page"},
       {"privacy policy outside the content", "settings.json",
-       [](json& d) { d["privacyPolicyPages"] = {"privacy/en.html", "../../etc/passwd"}; },
+       [](json& d) {
+         d["privacyPolicyPages"] = {"privacy/en.html", "../../etc/passwd"};
+       },
        "settings.json: \"privacyPolicyPages\": \"../../etc/passwd\" is not a page"},
       {"privacy policy absolute", "settings.json",
-       [](json& d) { d["privacyPolicyPages"] = {"/etc/passwd", "privacy/pl.html"}; },
+       [](json& d) {
+         d["privacyPolicyPages"] = {"/etc/passwd", "privacy/pl.html"};
+       },
        "settings.json: \"privacyPolicyPages\": \"/etc/passwd\" is not a page"},
       {"privacy page not shipped", "settings.json",
-       [](json& d) { d["privacyPolicyPages"] = {"privacy/en.html", "privacy/de.html"}; },
+       [](json& d) {
+         d["privacyPolicyPages"] = {"privacy/en.html", "privacy/de.html"};
+       },
        "settings.json: \"privacyPolicyPages\": \"privacy/de.html\" is not a page"},
-      {"rate-us link of another scheme", "settings.json",
-       [](json& d) { d["rateUsUrl"] = "apt://plinkora"; },
+      {"rate-us link of another scheme", "settings.json", [](json& d) { d["rateUsUrl"] = "apt://plinkora"; },
        "settings.json: \"rateUsUrl\" must be an https:// or appstream:// address"},
       {"maker's page that runs a program", "settings.json",
        [](json& d) { d["makerPageUrl"] = "file:///usr/bin/xterm"; }, "settings.json: \"makerPageUrl\""},

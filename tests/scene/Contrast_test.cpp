@@ -19,6 +19,7 @@
 #include "shop/DealsContainer.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScreenPicture.h"
+#include "ui/AchievementToast.h"
 
 namespace plk {
 namespace {
@@ -345,6 +346,9 @@ TEST_P(ContrastTest, EveryTextAndIconStandsOutFromWhatItIsDrawnOn) {
   Save().money = 1e6;
   scene->FindWithTag(tags::kDeals)->GetComponent<DealsContainer>()->AddDeal();
   Seconds(2);
+  // The money reaches achievements: their cards drop over the top bar for a while, then leave.
+  if (auto* toast = scene->FindObjectOfType<AchievementToast>())
+    for (int i = 0; i < 120 && toast->Showing(); ++i) Seconds(0.5);
   int screens = 0;
   for (const Screen& s : Screens()) {
     SCOPED_TRACE(s.name);

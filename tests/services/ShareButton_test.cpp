@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "feed/VideoObject.h"
+#include "game/Achievements.h"
 #include "game/SaveScript.h"
 #include "platform/core/Animator.h"
 #include "platform/core/CaptureRecorder.h"
@@ -26,8 +27,11 @@
 namespace plk {
 namespace {
 
-// What a share says, as message and title, for the channel the fixture sets up.
-constexpr const char* kMessage = "My channel ala_ma_kota has 12.3K followers on Plinkora. Come and watch my clips!";
+// What a share says, as message and title, for the channel the fixture sets up (its video and 12,345
+// followers reach three achievements).
+constexpr const char* kMessage =
+    "My channel ala_ma_kota has 12.3K followers on Plinkora (level 1, achievements: 3). Come and watch my "
+    "clips!";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -116,25 +120,40 @@ TEST_F(ShareTest, TheSheetOpensThePictureAndItsFolderAndCopiesTheMessage) {
   EXPECT_EQ(Sheet().status_text->text, content->TextPair("share_open_failed")[0]);
 }
 
-// The message names the channel and its followers, in the player's language, with one follower apart.
+// The message names the channel, its followers, level and achievements, in the player's language, with
+// one follower apart.
 TEST_F(ShareTest, TheMessageNamesTheChannelAndItsFollowersInBothLanguages) {
   struct Case {
     int language;
     float followers;
+    std::int32_t level;
+    int videos;  // published: the fixture's one video reached one achievement, 10 reach one more, level 12
+                 // two
     const char* message;
   };
   const Case cases[] = {
-      {0, 0, "My channel ala_ma_kota has 0 followers on Plinkora. Come and watch my clips!"},
-      {0, 1, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
-      {0, 1.6f, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
-      {0, 2500000, "My channel ala_ma_kota has 2.5M followers on Plinkora. Come and watch my clips!"},
-      {1, 12345, "Mój kanał ala_ma_kota ma już 12.3K obserwujących w Plinkorze. Zajrzyj i obejrzyj moje klipy!"},
-      {1, 1, "Mój kanał ala_ma_kota ma pierwszego obserwującego w Plinkorze. Zajrzyj i bądź drugi!"},
+      {0, 0, 1, 0,
+       "My channel ala_ma_kota has 0 followers on Plinkora (level 1, achievements: 1). Come and watch my "
+       "clips!"},
+      {0, 1, 1, 0, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
+      {0, 1.6f, 1, 0, "My channel ala_ma_kota has its first follower on Plinkora. Come and be the second!"},
+      {0, 2500000, 4, 0,
+       "My channel ala_ma_kota has 2.5M followers on Plinkora (level 4, achievements: 1). Come and watch "
+       "my clips!"},
+      {1, 12345, 12, 10,
+       "Mój kanał ala_ma_kota ma już 12.3K obserwujących w Plinkorze, poziom 12, osiągnięcia: 4. Zajrzyj i "
+       "obejrzyj moje klipy!"},
+      {1, 1, 1, 0, "Mój kanał ala_ma_kota ma pierwszego obserwującego w Plinkorze. Zajrzyj i bądź drugi!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     scene->prefs.SetInt("language", c.language);
     Save().followers = c.followers;
+    Save().level = c.level;
+    Save().stats = {};
+    Save().stats.videosPublished = c.videos;
+    Save().stats.highestLevel = 1;
+    scene->FindObjectOfType<Achievements>()->Check();
     EXPECT_EQ(Share().Message(), c.message);
   }
   // What the sheet gets and the clipboard copies is that message.

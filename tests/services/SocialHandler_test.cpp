@@ -88,8 +88,10 @@ TEST_F(PromotionTest, ItsButtonsOpenTheStoreLinksAndClosingRemovesIt) {
   EXPECT_FALSE(Promo().isTicking);
   Seconds(0.5);
   Click("RateUs");
-  EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow/Sheet/MoreGames")->ActiveSelf(), content->moreGamesUrl != "");
-  EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow/Sheet/Sibling")->ActiveSelf(), content->siblingGameUrl != "");
+  EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow/Sheet/MoreGames")->ActiveSelf(),
+            content->moreGamesUrl != "");
+  EXPECT_EQ(scene->Root().Find("Canvas/PromotionWindow/Sheet/Sibling")->ActiveSelf(),
+            content->siblingGameUrl != "");
   EXPECT_EQ(services.urls.opened, std::vector<std::string>{content->rateUsUrl});
 
   Promo().CloseUI();
@@ -118,8 +120,8 @@ TEST_F(ConfiguredPromotionTest, EachButtonOpensItsAddressAndOneWithoutIsHidden) 
   EXPECT_FALSE(scene->Root().Find("Canvas/PromotionWindow/Sheet/RateUs")->ActiveSelf());
   Click("MoreGames");
   Click("Sibling");
-  EXPECT_EQ(services.urls.opened,
-            (std::vector<std::string>{"appstream://example.games.Other", "https://games.example.org/sibling"}));
+  EXPECT_EQ(services.urls.opened, (std::vector<std::string>{"appstream://example.games.Other",
+                                                            "https://games.example.org/sibling"}));
 }
 
 }  // namespace

@@ -309,7 +309,7 @@ TEST_F(KeyboardControlsTest, TheWheelScrollsTheUpgradesList) {
   Play("0 key 2\n");
   ScrollView* list = nullptr;
   for (ScrollView* v : scene->FindObjectsOfType<ScrollView>())
-    if (!v->horizontal && v->Object().ActiveInHierarchy() && v->content &&
+    if (!v->horizontal && v->Object().Path().find("UpgradesPage") != std::string::npos && v->content &&
         v->content->RectSize().y > v->Object().RectSize().y)
       list = v;
   ASSERT_NE(list, nullptr) << "the upgrades list is longer than its view";

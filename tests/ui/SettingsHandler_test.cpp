@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
+#include "ui/PolicyReader.h"
 
 namespace plk {
 namespace {
@@ -93,11 +94,14 @@ TEST_F(SettingsTest, ASecondTapBeforeTheReloadDoesNotSwitchBack) {
   EXPECT_EQ(prefs.GetInt("language", 0), 1);
 }
 
-TEST_F(SettingsTest, ThePolicyLinkOpensTheShippedPageAndFollowUsNeedsOne) {
+TEST_F(SettingsTest, ThePolicyLinkOpensTheSamePageAndFollowUsNeedsOne) {
   OpenSettings();
   Click("Canvas/SettingsWindow/Sheet/PrivacyPolicy");
-  EXPECT_EQ(services.urls.opened,
-            std::vector<std::string>{UrlOpener::FileAddress(std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
+  ASSERT_TRUE(scene->FindObjectOfType<PolicyReader>()->IsOpen()) << "the reader the privacy window opens";
+  Seconds(0.5);
+  Click("Canvas/PolicyWindow/Sheet/Open");
+  EXPECT_EQ(services.urls.opened, std::vector<std::string>{UrlOpener::FileAddress(
+                                      std::string(PLINKORA_CONTENT_DIR) + "/privacy/en.html")});
   EXPECT_TRUE(content->makerPageUrl.empty());
   GameObject* follow = Settings().facebook_t->Object().Parent();
   EXPECT_FALSE(follow->ActiveSelf()) << "no address, no button";

@@ -19,10 +19,14 @@ TEST(UrlOpener, OnlyWebAddressesAreHandedOn) {
     bool opens;
   };
   const Case cases[] = {
-      {"https://example.org/clip", true}, {"http://example.org/a?b=c", true},
-      {"file:///etc/passwd", false},      {"javascript:alert(1)", false},
-      {"https://example.org/a b", false}, {"https://example.org/\n--help", false},
-      {"HTTPS://example.org/", false},    {"", false},
+      {"https://example.org/clip", true},
+      {"http://example.org/a?b=c", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--help", false},
+      {"HTTPS://example.org/", false},
+      {"", false},
       {"appstream://example.plinkora.Plinkora", true},
       {"appstream://", false},
       {"appstream://a/../../etc", false},

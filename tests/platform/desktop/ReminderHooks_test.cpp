@@ -65,7 +65,8 @@ class ReminderHooksInConfig : public ::testing::Test {
       "\n"
       "[Service]\n"
       "Type=oneshot\n"
-      "ExecStart=/bin/sh -c 'if [ -x /usr/games/plinkora ]; then exec /usr/games/plinkora --deliver-reminders; fi; "
+      "ExecStart=/bin/sh -c 'if [ -x /usr/games/plinkora ]; then exec /usr/games/plinkora "
+      "--deliver-reminders; fi; "
       "echo \"/usr/games/plinkora is gone: the Plinkora reminders remove themselves\"; "
       "systemctl --user disable plinkora-reminders.timer; rm -f " +
       units + "plinkora-reminders.timer " + units +
@@ -87,7 +88,8 @@ class ReminderHooksInConfig : public ::testing::Test {
       "Type=Application\n"
       "Name=Plinkora reminders\n"
       "Comment=Shows the Plinkora reminders that fell due while you were away\n"
-      "Exec=/bin/sh -c \"if [ -x /usr/games/plinkora ]; then exec /usr/games/plinkora --deliver-reminders; fi; "
+      "Exec=/bin/sh -c \"if [ -x /usr/games/plinkora ]; then exec /usr/games/plinkora --deliver-reminders; "
+      "fi; "
       "echo '/usr/games/plinkora is gone: the Plinkora reminders remove themselves' >&2; rm -f " +
       config.path.string() +
       "/autostart/plinkora-reminders.desktop\"\n"

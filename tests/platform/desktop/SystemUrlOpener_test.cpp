@@ -69,10 +69,13 @@ TEST(SystemUrlOpener, LeavesNoZombieAndReportsWhatTheDesktopCouldNotOpen) {
     std::ifstream arg(program + ".arg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arg), {}), "https://example.org/a?b=c");
     std::vector<std::string> failures;
-    if (c.fails) ASSERT_TRUE(Eventually([&] { return !(failures = urls.TakeFailures()).empty(); }));
-    else failures = urls.TakeFailures();
-    EXPECT_EQ(failures, c.fails ? std::vector<std::string>{"https://example.org/a?b=c"}
-                                : std::vector<std::string>{});
+    if (c.fails) {
+      ASSERT_TRUE(Eventually([&] { return !(failures = urls.TakeFailures()).empty(); }));
+    } else {
+      failures = urls.TakeFailures();
+    }
+    EXPECT_EQ(failures,
+              c.fails ? std::vector<std::string>{"https://example.org/a?b=c"} : std::vector<std::string>{});
     EXPECT_TRUE(urls.TakeFailures().empty()) << "each failure is told once";
   }
 }

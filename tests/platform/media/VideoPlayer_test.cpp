@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "tests/support/TempDir.h"
 #include "platform/media/Ffmpeg.h"
 #include "platform/media/HalfSize.h"
+#include "tests/support/TempDir.h"
 
 namespace plk {
 namespace {

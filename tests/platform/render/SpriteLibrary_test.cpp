@@ -141,6 +141,10 @@ TEST(SpriteLibraryTest, ShippedPicturesLoadAndOnlyTheColouredOnesKeepTheirColour
                                     "money_bag",     "logo_bubblo",    "logo_crunchbeam", "logo_frostlick",
                                     "logo_humloop",  "logo_leafwhirl", "logo_quillby",    "logo_slicebyte",
                                     "logo_tidewick", "logo_voltaro",   "logo_zigzy"};
+  // Achievement icons drawn from the coloured sprites keep their colours too.
+  for (const char* name : {"achievement_first_bonus", "achievement_ten_bonuses", "achievement_money_1k",
+                           "achievement_money_1m", "achievement_rate_5"})
+    coloured.insert(name);
   // The commenters' pictures.
   for (int i = 1; i <= 24; ++i) coloured.insert((i < 10 ? "avatar_0" : "avatar_") + std::to_string(i));
   const char* const icons[] = {"heart", "heart_outline", "comment",  "share",      "eye",     "plus",

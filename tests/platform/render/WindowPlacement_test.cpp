@@ -47,7 +47,8 @@ TEST(WindowPlacement, FitsTheUsableAreaInTheCanvassShape) {
 
 TEST(WindowPlacement, ARememberedPlaceIsTakenOnlyWhereItStillLies) {
   const WindowPlacement::Display laptop{"eDP-1 1366x768+0+0", {0, 0, 1366, 768}, {0, 27, 1366, 741}};
-  const WindowPlacement::Display monitor{"HDMI-1 1920x1080+1366+0", {1366, 0, 1920, 1080}, {1366, 0, 1920, 1080}};
+  const WindowPlacement::Display monitor{
+      "HDMI-1 1920x1080+1366+0", {1366, 0, 1920, 1080}, {1366, 0, 1920, 1080}};
   const WindowPlacement::Place onMonitor{{1500, 100, 500, 880}, true};
   const WindowPlacement::Place onLaptop{{100, 60, 380, 676}, false};
   struct Case {
@@ -62,8 +63,11 @@ TEST(WindowPlacement, ARememberedPlaceIsTakenOnlyWhereItStillLies) {
       {"the monitor used last is there", {laptop, monitor}, true, onMonitor, 1},
       {"the monitor is gone: the laptop's own place", {laptop}, true, onLaptop, 0},
       {"the monitor is gone, nothing for the laptop: fitted", {laptop}, false, {fitLaptop, false}, 0},
-      {"the monitor changed its size: another display", {laptop, {"HDMI-1 1280x720+1366+0", {1366, 0, 1280, 720}, {1366, 0, 1280, 720}}},
-       false, {fitLaptop, false}, 0},
+      {"the monitor changed its size: another display",
+       {laptop, {"HDMI-1 1280x720+1366+0", {1366, 0, 1280, 720}, {1366, 0, 1280, 720}}},
+       false,
+       {fitLaptop, false},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
