@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "comments/VideoComments.h"
-#include "feed/HoldToTap.h"
 #include "feed/ClipPlaceholder.h"
+#include "feed/HoldToTap.h"
 #include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "game/Tags.h"

@@ -875,7 +875,8 @@ void Scene::HandleInput(const InputEvent& e) {
       break;
     case InputEvent::Kind::KeyUp:
       for (std::size_t i = 0; i < _keyListeners.size(); ++i)
-        if (Component* c = _keyListeners[i]; c->enabled && c->Object().ActiveInHierarchy()) c->OnKeyUp(e.text);
+        if (Component* c = _keyListeners[i]; c->enabled && c->Object().ActiveInHierarchy())
+          c->OnKeyUp(e.text);
       break;
     case InputEvent::Kind::Key:
       if (!_focused) {

@@ -380,8 +380,8 @@ void Renderer::DrawFocusRing(const Scene& scene, const std::vector<DrawItem>& it
   const float width = kWidth * view.scale;
   SDL_RenderSetClipRect(_sdl, nullptr);
   const RectF inner = Inflated(it->rect, gap);
-  const float radius = std::min(inner.w, inner.h) / 2 < 24 * view.scale ? std::min(inner.w, inner.h) / 2
-                                                                         : 24 * view.scale;
+  const float radius =
+      std::min(inner.w, inner.h) / 2 < 24 * view.scale ? std::min(inner.w, inner.h) / 2 : 24 * view.scale;
   _painter.StrokeRoundedRect(Inflated(inner, width), radius + width, width, Color{20, 16, 40, 255});
   _painter.StrokeRoundedRect(inner, radius, width, Color{255, 214, 64, 255});
 }
