@@ -185,7 +185,7 @@ TEST(ChannelExport, EveryCutAndBitFlipIsRefused) {
 // A well-formed container whose content is wrong: refused with the reason.
 TEST(ChannelExport, RefusesForeignNewerAndImplausibleExports) {
   TempDir dir("export");
-  Save(dir.File("a"), {.videos = 2});
+  Save(dir.File("a"), {.videos = 2, .clip = ""});
   SaveArchive::Refusal refusal;
   std::string error;
   const SaveArchive good =
