@@ -57,6 +57,9 @@ bool SpotPlayer::Play(const AdSpot& spot, std::function<void()> finished, std::f
     clipPlayer->skipOnDrop = true;
     clipPlayer->SetEnabled(true);
     clipPlayer->Play();
+    // Shown from the start (empty until the first picture): the window reports the size it draws the
+    // clip at before that picture comes, as for the feed's panels.
+    clipImage->texture = clipPlayer->targetTexture;
   }
   window->SetActive(true);
   ShowCountdown();

@@ -76,7 +76,8 @@ bool Game::Start(std::string& error) {
     std::string secure;
     if (!HttpLeaderboard::AcceptsAddress(leaderboard, false, secure))
       _log.Warning("The leaderboard is reached without encryption: " + leaderboard);
-    _games = std::make_unique<HttpLeaderboard>(_web, leaderboard);
+    _games =
+        std::make_unique<HttpLeaderboard>(_web, leaderboard, files::Join(dataDir, "leaderboard-token.json"));
   }
   if (_options.headless) {
     Services real;

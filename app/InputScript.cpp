@@ -79,7 +79,11 @@ bool KnownKey(std::string_view name) {
 GameObject* FindByName(GameObject& root, std::string_view name) {
   for (const auto& child : root.Children()) {
     if (!child->ActiveInHierarchy()) continue;
-    if (child->name == name || child->Path() == name) return child.get();
+    // A path ends with the object's own name: only those are worth spelling out.
+    const std::string& own = child->name;
+    if (own == name || (name.size() > own.size() && name.ends_with(own) &&
+                        name[name.size() - own.size() - 1] == '/' && child->Path() == name))
+      return child.get();
     if (GameObject* found = FindByName(*child, name)) return found;
   }
   return nullptr;

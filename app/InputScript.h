@@ -14,9 +14,9 @@ class Scene;
 
 // Scripted input for headless and windowed runs: one event per line, "<frame> tap <x> <y>",
 // "<frame> click <object>", "<frame> drag <x1> <y1> <x2> <y2> <frames>", "<frame> text <utf-8>",
-// "<frame> key <name>" (pressed), "<frame> release <name>" (let go), "<frame> set <Component.field> <number>" and "<frame> reload" (the scene is
-// rebuilt from the saved state after that frame, as a change of language does). Frames count from 0;
-// coordinates are logical screen pixels, origin top-left, y down.
+// "<frame> key <name>" (pressed), "<frame> release <name>" (let go), "<frame> set <Component.field> <number>"
+// and "<frame> reload" (the scene is rebuilt from the saved state after that frame, as a change of language
+// does). Frames count from 0; coordinates are logical screen pixels, origin top-left, y down.
 class InputScript {
  public:
   struct Event {

@@ -7,24 +7,35 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <coroutine>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/InputScript.h"
+#include "app/StateDump.h"
 #include "feed/VideoObject.h"
 #include "game/SaveScript.h"
 #include "game/VideoFile.h"
 #include "income/BonusHandler.h"
+#include "platform/base/JobPool.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScreenCapture.h"
+#include "platform/render/OffscreenCapture.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/SpriteLibrary.h"
 #include "scene/Content.h"
 #include "scene/LayoutCheck.h"
 #include "scene/SceneFactory.h"
+#include "services/ShareButton.h"
 #include "shop/DealObject.h"
 #include "shop/DealsContainer.h"
 
@@ -33,12 +44,41 @@ namespace {
 using namespace plk;
 namespace fs = std::filesystem;
 
+// A capture as the window's: the picture read back is a copy of one drawn frame of the game (so the
+// PNG costs what a real screen costs to encode), and the files are written for real.
+class BenchCapture : public ScreenCapture {
+ public:
+  Texture frame;
+  bool SavePng(const std::string& path, std::string& error) override {
+    Texture picture;
+    return Grab(picture, error) && WritePngFile(picture, path, error);
+  }
+  bool Grab(Texture& into, std::string& error) override {
+    if (frame.rgba.empty()) {
+      error = "nothing drawn";
+      return false;
+    }
+    into.width = frame.width;
+    into.height = frame.height;
+    into.rgba = frame.rgba;
+    ++into.version;
+    return true;
+  }
+  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override {
+    return WritePngFile(picture, path, error);
+  }
+};
+
 // A saved channel of `videos` published videos, loaded by a fresh scene as at start-up.
 struct World {
   Log log;
   Content content;
   fs::path dir;
   std::unique_ptr<PlayerPrefs> prefs;
+  // The run's pool, as the game's, and what the share reads back.
+  JobPool jobs;
+  BenchCapture capture;
+  SceneSettings settings;
   std::unique_ptr<Scene> scene;
 
   // `realTime` as in the window: shown clips never hold a frame up waiting for their decoder. Without
@@ -69,16 +109,40 @@ struct World {
     prefs->SetInt("PrivacyPolicy", 1);
     prefs->SetInt("didTutorial", 1);
     prefs->SetFloat("clickPowerPerSec", 3);
-    SceneSettings settings;
     settings.content = &content;
     settings.dataDirectory = dir.string();
     settings.realTime = realTime;
+    settings.services.jobs = &jobs;
+    settings.services.capture = &capture;
     scene = MakeGameScene(settings, log, *prefs);
-    for (int i = 0; i < 3; ++i) scene->Step(1.0 / 60);
+    Begin();
   }
   ~World() {
     scene.reset();
     fs::remove_all(dir);
+  }
+  // Rebuilds the scene from what it saves, as the game does after a change of language.
+  // The next Step is the new scene's first frame.
+  void Reload() {
+    scene = ReloadGameScene(std::move(scene), settings, log, *prefs);
+    ShareHere();
+  }
+  // The frame the share reads back: the game drawn once, as a player sees it.
+  void DrawShareFrame() {
+    SpriteLibrary sprites;
+    std::string error;
+    sprites.LoadFolder(PLINKORA_SPRITE_DIR, error);
+    OffscreenCapture offscreen(sprites, [this] { return scene.get(); });
+    offscreen.Grab(capture.frame, error);
+  }
+
+ private:
+  void ShareHere() {
+    if (auto* share = scene->FindObjectOfType<ShareButton>()) share->directory = (dir / "cache").string();
+  }
+  void Begin() {
+    ShareHere();
+    for (int i = 0; i < 3; ++i) scene->Step(1.0 / 60);
   }
 };
 
@@ -217,47 +281,81 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// One minute of play at 60 frames a second, as a player would give it: a tap on the video every half
-// second, a swipe to the next video and back, offers arriving, a deal that adds followers to every tap
-// signed, the flying bonus, the per-second views, comment batches and the auto-save every ten seconds.
-// Every frame is timed on its own, in wall time and in this thread's CPU time (the clips decode on
-// other threads; on a busy machine CPU time is the steadier of the two).
+// A player's minute at 60 frames a second, in the game's scripted input (taps in logical pixels); each
+// line names the action its frame and the two after it are counted to. Between them the bench taps the
+// clip every half second, offers arrive every fifteen seconds, a deal is signed and the bonus flies
+// (PlayMinute).
+struct Action {
+  const char* line;
+  const char* name;
+};
+constexpr Action kMinute[] = {
+    {"300 drag 540 1360 540 560 6", "swipe"},
+    {"600 drag 540 560 540 1360 6", "swipe"},
+    {"1200 set SaveScript.money 1000000000000", nullptr},
+    {"1210 click Canvas/Hud/BottomPanel/BottomBar/New", "new-video page"},
+    {"1220 click Canvas/NewVideoPage/PublishClip", "composer"},
+    {"1260 click Canvas/Composer/Sheet/Strip/Content/Tile", "composer"},
+    {"1262 click Canvas/Composer/Sheet/Description", "composer"},
+    {"1263 text a minute of play", "composer"},
+    {"1270 click Canvas/Composer/Sheet/Publish", "publish"},
+    {"1330 click Canvas/Hud/BottomPanel/BottomBar/Home", "home page"},
+    {"1700 tap 990 1245", "share"},  // the share icon of the panel in view
+    {"1760 key Escape", "window closed"},
+    {"1900 tap 990 1040", "comments"},  // its comments icon
+    {"1960 click Canvas/CommentsWindow/Sheet/Close", "window closed"},
+    {"2300 click LevelTap", "leaderboard"},
+    {"2360 key Escape", "window closed"},
+    {"2700 set prefs.language 1", nullptr},
+    {"2700 reload", "language reload"},
+    {"3000 drag 540 1360 540 560 6", "swipe"},
+    {"3300 drag 540 560 540 1360 6", "swipe"},
+};
+constexpr int kOfferEvery = 900, kOfferAt = 450, kDealAt = 1000, kBonusAt[] = {1500, 3300};
+
 struct Minute {
   double worstWall = 0, worstCpu = 0, meanWall = 0, meanCpu = 0;
   int worstFrame = 0;
-  // The worst of the frames in which no auto-save ran (the save's writing moves to a worker apart).
-  double worstCpuUnsaved = 0, worstWallUnsaved = 0;
+  std::string worstCause;
+  // The worst frame counted to each action, and to the kinds of frame between them.
+  std::map<std::string, double> worstCpuOf;
+  // The language reload in all: its frame and the two after it.
+  double reloadCpu = 0;
 };
 
+// The channel of `videos` played for the minute, every frame timed on its own in this thread's CPU
+// time (the clips decode and the saves write on other threads; on a busy machine CPU time is the steadier
+// figure) and in wall time. A language reload counts in its frame, as in the game's loop.
 Minute PlayMinute(World& world) {
-  Scene& scene = *world.scene;
   constexpr int kFrames = 60 * 60;
   constexpr double kDt = 1.0 / 60;
-  const float cx = scene.screen.width / 2.f;
-  const float cy = scene.screen.height / 2.f;
+  std::string script, error;
+  std::map<long, std::string> named;
+  for (const Action& a : kMinute) {
+    script += std::string(a.line) + "\n";
+    if (a.name) named[std::stol(a.line)] = a.name;
+  }
+  const auto input = InputScript::Parse(script, error);
+  if (!input) throw std::runtime_error("the minute's script: " + error);
+  named[kDealAt] = "deal signed";
+  for (int f : kBonusAt) named[f] = "bonus";
+  for (int f = kOfferAt; f < kFrames; f += kOfferEvery) named[f] = "offer";
+  auto causeOf = [&](long f) -> std::string {
+    for (long back = 0; back <= 2; ++back)
+      if (auto it = named.find(f - back); it != named.end()) return it->second;
+    return "";
+  };
   Minute m;
   double sumWall = 0, sumCpu = 0;
   for (int f = 0; f < kFrames; ++f) {
+    Scene& scene = *world.scene;
+    const float cx = scene.screen.width / 2.f;
+    const float cy = scene.screen.height / 2.f;
     if (f % 30 == 0) scene.Tap({cx, cy});
-    // A swipe up over six frames every twenty seconds, and back down ten seconds later.
-    int phase = f % 1200;
-    if (phase >= 300 && phase < 306) {
-      float y = cy + 400 - (phase - 300) * 160.f;
-      if (phase == 300) scene.PointerDown({cx, cy + 400});
-      scene.PointerMove({cx, y});
-      if (phase == 305) scene.PointerUp({cx, y});
-    }
-    if (phase >= 900 && phase < 906) {
-      float y = cy - 400 + (phase - 900) * 160.f;
-      if (phase == 900) scene.PointerDown({cx, cy - 400});
-      scene.PointerMove({cx, y});
-      if (phase == 905) scene.PointerUp({cx, y});
-    }
-    // An offer arrives every fifteen seconds (the container's own countdown brought forward).
-    if (f % 900 == 450)
+    if (f % kOfferEvery == kOfferAt)
       if (auto* deals = scene.FindObjectOfType<DealsContainer>()) deals->timeInSec = 0;
     // Signed as a tap on the deals page would: inside the frame.
-    if (f == 1000)
+    if (f == kDealAt)
       scene.Post([&scene] {
         auto* deals = scene.FindObjectOfType<DealsContainer>();
         auto* save = scene.FindObjectOfType<SaveScript>();
@@ -267,37 +365,48 @@ Minute PlayMinute(World& world) {
         save->money = std::max(save->money, deal->cost);
         deal->SignDeal();
       });
-    if (f == 1500 || f == 3300)
+    if (std::find(std::begin(kBonusAt), std::end(kBonusAt), f) != std::end(kBonusAt))
       scene.Post([&scene] {
         if (auto* bonus = scene.FindObjectOfType<BonusHandler>()) bonus->SpawnBonus();
       });
     const double saveDue = scene.TimeUntilInvoke("AutoSave");
+    const double second = std::floor(scene.Time());
+    // The script stands in for the player's finger: finding what it names is not the game's work.
+    auto set = [&scene](const std::string& field, double value) { return SetField(scene, field, value); };
+    if (!input->Apply(f, scene, set, error)) throw std::runtime_error("the minute's script: " + error);
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = ThreadSeconds();
     scene.Step(kDt);
+    const bool saved = scene.TimeUntilInvoke("AutoSave") > saveDue;
+    const bool ticked = std::floor(scene.Time()) > second;
+    if (scene.ReloadRequested()) world.Reload();
     double cpu = ThreadSeconds() - cpu0;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     sumWall += wall;
     sumCpu += cpu;
+    std::string cause = causeOf(f);
+    if (cause.empty()) cause = saved ? "auto-save" : f % 30 == 0 ? "tap" : ticked ? "tick" : "frame";
+    if (cause == "language reload") m.reloadCpu += cpu;
+    double& worstOfCause = m.worstCpuOf[cause];
+    worstOfCause = std::max(worstOfCause, cpu);
     if (cpu > m.worstCpu) {
       m.worstCpu = cpu;
       m.worstFrame = f;
+      m.worstCause = cause;
     }
     m.worstWall = std::max(m.worstWall, wall);
-    if (scene.TimeUntilInvoke("AutoSave") <= saveDue) {
-      m.worstCpuUnsaved = std::max(m.worstCpuUnsaved, cpu);
-      m.worstWallUnsaved = std::max(m.worstWallUnsaved, wall);
-    }
   }
   m.meanWall = sumWall / kFrames;
   m.meanCpu = sumCpu / kFrames;
   return m;
 }
 
-// The scripted minute against the frame budgets: the worst frame within 1 ms at 1,000 videos and 2 ms at
-// 10,000, the mean within 0.1 ms at 1,000. The `_budget` counters are the figure over its budget (1 or
-// less meets it); the same minute on a channel of one video is the floor of this run, for the machine's
-// noise.
+// The player's minute against the frame budgets: the worst frame within 1 ms at 1,000 videos and 2 ms at
+// 10,000, the mean within 0.1 ms. The `_budget` counters are the figure over its budget (1 or less meets
+// it); `<action>_ms` is the worst frame counted to each action, `reload_in_all` the reload's frames
+// together against one frame at 60 a second; the same minute on a channel of one
+// video is the floor of this run, for the machine's noise. The label names the worst frame's cause.
+// Three runs; their min and median follow.
 void BM_ScriptedMinute(benchmark::State& state) {
   const int videos = static_cast<int>(state.range(0));
   const double worstBudget = videos > 1000 ? 2e-3 : 1e-3;
@@ -306,33 +415,40 @@ void BM_ScriptedMinute(benchmark::State& state) {
   for (auto _ : state) {
     {
       World one(1, true);
+      one.DrawShareFrame();
       floor = PlayMinute(one);
     }
     World world(videos, true);
+    world.DrawShareFrame();
     played = PlayMinute(world);
   }
-  state.SetLabel(std::to_string(videos) + " videos");
+  state.SetLabel(std::to_string(videos) + " videos, worst: " + played.worstCause + " (frame " +
+                 std::to_string(played.worstFrame) + ")");
   state.counters["worst_cpu_ms"] = played.worstCpu * 1e3;
   state.counters["worst_wall_ms"] = played.worstWall * 1e3;
   state.counters["mean_cpu_ms"] = played.meanCpu * 1e3;
   state.counters["mean_wall_ms"] = played.meanWall * 1e3;
-  state.counters["worst_frame"] = played.worstFrame;
-  state.counters["unsaved_worst_cpu_ms"] = played.worstCpuUnsaved * 1e3;
-  state.counters["unsaved_worst_wall_ms"] = played.worstWallUnsaved * 1e3;
-  state.counters["unsaved_worst_cpu_budget"] = played.worstCpuUnsaved / worstBudget;
   state.counters["worst_cpu_budget"] = played.worstCpu / worstBudget;
-  state.counters["worst_wall_budget"] = played.worstWall / worstBudget;
   state.counters["mean_cpu_budget"] = played.meanCpu / meanBudget;
+  state.counters["reload_in_all_ms"] = played.reloadCpu * 1e3;
+  state.counters["reload_in_all_budget"] = played.reloadCpu / 16e-3;
   state.counters["floor_worst_cpu_ms"] = floor.worstCpu * 1e3;
   state.counters["floor_mean_cpu_ms"] = floor.meanCpu * 1e3;
+  for (const auto& [cause, cpu] : played.worstCpuOf) {
+    std::string name = cause;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    state.counters[name + "_ms"] = cpu * 1e3;
+  }
 }
+const auto kMin = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
 BENCHMARK(BM_ScriptedMinute)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    ->ComputeStatistics("min", kMin);
 
 // Resident memory a published video costs beyond the panels on screen, headless: the process's resident
 // size after loading a channel of `videos` less the same after loading a channel of ten (more than are

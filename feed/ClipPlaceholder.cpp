@@ -16,20 +16,26 @@ Color Mix(Color a, Color b, float t) {
 }
 }  // namespace
 
-void ClipPlaceholder::Hold(Color top, Color bottom) {
+void ClipPlaceholder::Hold(Color top, Color bottom, std::string picture) {
   _held = true;
   _top = top;
   _bottom = bottom;
-  if (target) {
-    target->color = top;
-    target->gradientBottom = bottom;
-  }
+  _picture = std::move(picture);
+  Update();
+}
+
+void ClipPlaceholder::Release() {
+  _held = false;
+  _picture.clear();
+  if (target) target->sprite.clear();
 }
 
 void ClipPlaceholder::Update() {
   if (_held) {
     if (target) {
-      target->color = _top;
+      // A still is drawn in its own colours; without one the gradient of the picture's colours.
+      target->sprite = _picture;
+      target->color = _picture.empty() ? _top : Color{255, 255, 255, 255};
       target->gradientBottom = _bottom;
     }
     return;

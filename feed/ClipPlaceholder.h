@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -8,8 +9,9 @@ namespace plk {
 
 class Image;
 
-// Stands in for a clip until its first picture is decoded: the clip's own first-frame colours when they
-// are known (so the picture takes over without a change of hue), otherwise a slowly shifting gradient.
+// Stands in for a clip until its first picture is decoded: a still of that picture when there is one, or
+// its colours when they are known (so the clip takes over without a jump), otherwise a slowly shifting
+// gradient.
 class ClipPlaceholder : public Component {
  public:
   Image* target = nullptr;
@@ -17,9 +19,10 @@ class ClipPlaceholder : public Component {
   float secondsPerColour = 4;
   int phase = 0;  // which palette colour this panel starts on
 
-  // Holds the gradient from `top` to `bottom` until Release.
-  void Hold(Color top, Color bottom);
-  void Release() { _held = false; }
+  // Holds the gradient from `top` to `bottom`, and the still `picture` over it when one is named, until
+  // Release.
+  void Hold(Color top, Color bottom, std::string picture = {});
+  void Release();
   bool Held() const { return _held; }
 
   void Update() override;
@@ -28,6 +31,7 @@ class ClipPlaceholder : public Component {
   bool _held = false;
   Color _top;
   Color _bottom;
+  std::string _picture;
 };
 
 }  // namespace plk

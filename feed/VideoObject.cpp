@@ -50,7 +50,10 @@ void VideoObject::Update() {
 void VideoObject::OnDestroy() {
   // A view that outlives its panel goes back to the feed clean.
   if (view && !view->Object().IsDestroyed()) Show(nullptr);
-  if (feed) feed->Forget(*this);
+  if (feed) {
+    feed->StopTicking(*this);
+    feed->Forget(*this);
+  }
 }
 
 void VideoObject::Show(PanelView* shown) {
@@ -138,11 +141,14 @@ void VideoObject::SetPos(int i, int arrLength) {
 }
 
 void VideoObject::LoadVideo() {
-  vids = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
-  GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
+  // Both live as long as the scene: found once, not again for each of a channel's panels at every publish.
+  if (!vids) vids = GetScene().ComponentWithTag<VideoHandler>(tags::kVids);
+  if (!GameManager) GameManager = GetScene().ComponentWithTag<SaveScript>(tags::kGameManager);
   if (!GameManager || VideoNum < 0 || VideoNum >= static_cast<int>(GameManager->videos.size())) return;
   Video* record = GameManager->videos[static_cast<std::size_t>(VideoNum)];
   if (!record) return;
+  // A panel without a view that keeps its video has nothing to apply.
+  if (v == record && !view) return;
   v = record;
   ApplyClip();
 }
@@ -157,7 +163,8 @@ void VideoObject::ApplyClip() {
     const VideoToChoose& e = (*categories)[index];
     link = e.creditsLink;
     if (!videoPlayer) return;
-    if (placeholder && e.hasFirstFrame) placeholder->Hold(e.firstFrameTop, e.firstFrameBottom);
+    if (placeholder && (e.hasFirstFrame || !e.frame.empty()))
+      placeholder->Hold(e.firstFrameTop, e.firstFrameBottom, e.frame);
     surface->transform.sizeDelta = Covering(e.videoSize, screen);
     videoPlayer->url = e.video;
   };
@@ -188,7 +195,11 @@ void VideoObject::ApplyClip() {
 }
 
 void VideoObject::Start() {
-  InvokeRepeating("ClickPerSec", 0, 1, [this] { ClickPerSec(); });
+  // The feed's shared timer; a panel on its own keeps one of its own.
+  if (feed)
+    feed->StartTicking(*this);
+  else
+    InvokeRepeating("ClickPerSec", 0, 1, [this] { ClickPerSec(); });
 }
 
 void VideoObject::Click() {

@@ -86,6 +86,9 @@ class VideoObject : public Component {
   PanelView* view = nullptr;
   // The feed that placed it: told when it goes, and what opens the comments and the profile page.
   VideoSwipe* feed = nullptr;
+  // Where the feed ticks its per-second views (VideoSwipe::StartTicking).
+  const void* tickGroup = nullptr;
+  std::size_t tickIndex = 0;
 
   void Click();
   void ClickParticles();

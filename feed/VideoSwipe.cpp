@@ -133,6 +133,31 @@ void VideoSwipe::Forget(VideoObject& panel) {
   _rows.clear();
 }
 
+void VideoSwipe::StartTicking(VideoObject& panel) {
+  const double now = GetScene().Time();
+  if (_ticks.empty() || _ticks.back()->started != now) {
+    _ticks.push_back(std::make_unique<TickGroup>());
+    TickGroup* group = _ticks.back().get();
+    group->started = now;
+    InvokeRepeating("ClickPerSec", 0, 1, [group] {
+      for (VideoObject* member : group->panels)
+        if (member) member->ClickPerSec();
+    });
+  }
+  TickGroup& group = *_ticks.back();
+  panel.tickGroup = &group;
+  panel.tickIndex = group.panels.size();
+  group.panels.push_back(&panel);
+}
+
+void VideoSwipe::StopTicking(VideoObject& panel) {
+  for (const auto& group : _ticks)
+    if (group.get() == panel.tickGroup && panel.tickIndex < group->panels.size() &&
+        group->panels[panel.tickIndex] == &panel)
+      group->panels[panel.tickIndex] = nullptr;
+  panel.tickGroup = nullptr;
+}
+
 void VideoSwipe::PlaceEnds(int panels) {
   const float height = ScreenHeight();
   auto place = [panels](GameObject* end, float y) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -50,6 +51,11 @@ class VideoSwipe : public Component {
   void Forget(PanelView& view);
   // Drops a panel that went: until the panels are placed again, a swipe looks at all of them.
   void Forget(VideoObject& panel);
+  // The per-second views of `panel` from now on, once a second for as long as it lives. Panels that start
+  // together share one timer, which visits them in the order they started: what every panel's timer of
+  // its own did, without ten thousand timers due in one frame.
+  void StartTicking(VideoObject& panel);
+  void StopTicking(VideoObject& panel);
 
   bool HandlesDrag() const override { return true; }
   void OnDrag(const PointerEvent& e) override;
@@ -77,6 +83,12 @@ class VideoSwipe : public Component {
   // a large channel visits only those around its target.
   std::vector<VideoObject*> _rows;
   int _viewsMade = 0;
+  // Panels that started at one moment, ticked by one timer; a panel that went leaves a gap.
+  struct TickGroup {
+    double started = 0;
+    std::vector<VideoObject*> panels;
+  };
+  std::vector<std::unique_ptr<TickGroup>> _ticks;
   float ScreenHeight() const { return static_cast<float>(GetScene().screen.height); }
 };
 

@@ -752,17 +752,19 @@ SaveScript::~SaveScript() {
   if (_background) _background->job->Wait();
 }
 
+void SaveScript::SaveSoon() {
+  if (_abandoned) return;  // the imported save stands
+  if (!_loaded)
+    Save();  // refused, and logged once, as any save before loading
+  else if (_background)
+    _saveAgain = true;
+  else
+    StartBackgroundSave();
+}
+
 void SaveScript::AutoSave() {
   GetScene().log.Info("Save");
-  if (_abandoned) {
-    // nothing: the imported save stands
-  } else if (!_loaded) {
-    Save();  // refused, and logged once, as any save before loading
-  } else if (_background) {
-    _saveAgain = true;
-  } else {
-    StartBackgroundSave();
-  }
+  SaveSoon();
   Invoke("AutoSave", timeToNextAutoSave, [this] { AutoSave(); });
 }
 
@@ -776,8 +778,9 @@ void SaveScript::CreateVideo(std::int32_t type, float likes, float comments, flo
   AddVideo(Video(type, likes, comments, shares, views, description, false, viewsUnWithdrawed));
   stats.videosPublished += 1;
   if (type >= Video::kFirstRecorded && type < Video::kNoCategory) stats.recordedPublished += 1;
-  // Saved at once (the money it cost with it): a quit or crash now keeps the new video.
-  Save();
+  // Saved at once (the money it cost with it): taken in this frame, written on the pool after any
+  // write in flight, so a quit or crash a moment later keeps the new video and the frame does not wait.
+  SaveSoon();
   if (onVideoCreated) onVideoCreated();
 }
 

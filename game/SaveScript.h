@@ -119,6 +119,8 @@ class SaveScript : public Component {
   // real time; otherwise the frame waits for it, so a run is the same on every machine). At most one
   // write is in flight; asked again meanwhile, the next write starts when it ends, with the state of then.
   void AutoSave();
+  // The same save without the timer (a published video).
+  void SaveSoon();
   // True while a background write is in flight.
   bool Saving() const { return _background != nullptr; }
   // Runs on the writer's thread just before each background commit (tests hold a write in flight).

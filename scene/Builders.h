@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "scene/SceneUi.h"
 
 namespace plk {
@@ -26,8 +29,18 @@ class tutorial;
 // The pages, bars and windows of the game scene, a file each; `BuildGameScene` puts them together.
 namespace plk::sceneui {
 
+// What the panels of one feed share: the places across of the view's columns, the heart's colours, the
+// rising text. Filled by the first panel built.
+struct PanelCommon {
+  bool made = false;
+  Shaped<float> columnX, viewsX, userX, descriptionX, creditsX;
+  std::array<Color, 2> c{};
+  Prefab floatingText;
+  std::shared_ptr<const Prefab> commentHearts;
+};
+
 // One video panel under the feed's column (tag "VideoPrefab"): the clip and the icons and texts over it.
-GameObject& BuildVideoPanel(Ui& ui, GameObject& column);
+GameObject& BuildVideoPanel(Ui& ui, GameObject& column, PanelCommon& common);
 GameObject& BuildPanelView(Ui& ui, GameObject& parent);
 
 // The home page: the feed, the invitation to publish while the channel is empty, the salary line.
@@ -94,7 +107,9 @@ WebCam& BuildCameraScreen(Ui& ui, GameObject& canvasRoot, VideoHandler& composer
 // The comments window (tag "CommentsHandler") with its header, countdown and the shared list of rows.
 void BuildCommentsWindow(Ui& ui, GameObject& canvasRoot);
 // A copy of this is one comment row (tag "comment") with its like button.
-Prefab CommentRowPrefab(Ui& ui);
+Prefab CommentRowPrefab(Ui& ui, std::shared_ptr<const Prefab> hearts = nullptr);
+// The hearts a liked row bursts into; the panels of a feed share one.
+std::shared_ptr<const Prefab> CommentHeartsPrefab(Ui& ui);
 
 // The share sheet and the routine that takes the screenshot for it.
 ShareButton& BuildShareSheet(Ui& ui, GameObject& canvasRoot);

@@ -105,6 +105,7 @@ WebCam& BuildCameraScreen(Ui& base, GameObject& canvasRoot, VideoHandler& compos
   GameObject& record = RoundControl(ui, bottom, "Record", Color{0, 0, 0, 0});
   ui.Fill(ui.Node(record, "Rim"));
   GameObject& face = ui.Node(record, "Face");
+  // Round at every moment: the bar above shows how much is recorded.
   ui.Fill(face);
   RecordButton& button = face.AddComponent<RecordButton>();
   button.countdown = &progress;

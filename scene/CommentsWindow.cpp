@@ -19,8 +19,12 @@ constexpr float kListTop = 200;
 constexpr float kListBottomMargin = 40;
 }  // namespace
 
-Prefab CommentRowPrefab(Ui& ui) {
-  Prefab hearts = BurstEffect(ui, "LikeBurst", {"coral", "white", "gold"});
+std::shared_ptr<const Prefab> CommentHeartsPrefab(Ui& ui) {
+  return std::make_shared<const Prefab>(BurstEffect(ui, "LikeBurst", {"coral", "white", "gold"}));
+}
+
+Prefab CommentRowPrefab(Ui& ui, std::shared_ptr<const Prefab> hearts) {
+  if (!hearts) hearts = CommentHeartsPrefab(ui);
   // Rows are numbered as they are made, so every row has a path of its own.
   auto made = std::make_shared<int>(0);
   return ui.Template(
@@ -34,7 +38,7 @@ Prefab CommentRowPrefab(Ui& ui) {
         CommentObject& comment = row.AddComponent<CommentObject>();
         comment.hearth_s = "heart";
         comment.c = ui.C("coral");
-        comment.prefabParticle = hearts;
+        comment.prefabParticle = *hearts;
         comment.avatar_i = &ui.Icon(row, "Avatar", "");
         comment.username_text = &ui.Label(row, "User", {.bold = true, .align = Text::Align::Start});
         Text& text = ui.Label(row, "Text", {.align = Text::Align::Start});

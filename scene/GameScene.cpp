@@ -92,6 +92,33 @@ void ConnectNews(Scene& scene, SaveScript& save, PanelHandler& panels, VideoSwip
   camera.previewClip = [&camera](const std::string& path) {
     if (auto* player = camera.GetComponent<PlayVideo>()) player->StartCoroutine(player->PlayVid(path));
   };
+
+  // Reached milestones: checked whenever the counters move, told on the card, named on the player's
+  // leaderboard row.
+  auto* achievements = scene.ComponentWithTag<Achievements>(tags::kGameManager);
+  auto* toast = scene.FindObjectOfType<AchievementToast>();
+  auto* progress = scene.FindObjectOfType<ProgressPages>();
+  if (!achievements || !toast || !progress) return;
+  save.onStatistics = [achievements] { achievements->Check(); };
+  toast->sounds = save.soundManager;
+  achievements->onUnlocked = [toast, progress](std::size_t goal) {
+    toast->Show(Achievements::Goals()[goal].icon, progress->say("achievement_unlocked"),
+                progress->say(std::string("achievement_") + Achievements::Goals()[goal].id));
+  };
+  achievements->onUnlockedAtStart = [toast, progress](std::size_t count) {
+    std::string title = progress->say("achievements_found");
+    if (auto at = title.find("{n}"); at != std::string::npos) title.replace(at, 3, std::to_string(count));
+    toast->Show("trophy", progress->say("achievement_unlocked"), title);
+  };
+  if (auto* board = scene.FindObjectOfType<LeaderboardWindow>())
+    board->ownDetail = [&save, achievements, progress] {
+      std::string text = progress->say("leaderboard_own_detail");
+      if (auto at = text.find("{level}"); at != std::string::npos)
+        text.replace(at, 7, std::to_string(save.level));
+      if (auto at = text.find("{n}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(achievements->UnlockedCount()));
+      return text;
+    };
 }
 }  // namespace
 
@@ -106,7 +133,6 @@ void BuildGameScene(Scene& scene, const Content& content) {
   Achievements& achievements = manager.AddComponent<Achievements>();
   achievements.GameManager = &save;
   achievements.categories = static_cast<int>(content.categories.size());
-  save.onStatistics = [&achievements] { achievements.Check(); };
   manager.AddComponent<NotificationManager>().notifications = content.reminders;
   // The connectivity probe is ready for a caller; nothing runs it.
   scene.CreateObject("InternetConnection").AddComponent<InternetConnection>().probeUrl = content.probeUrl;
@@ -163,27 +189,8 @@ void BuildGameScene(Scene& scene, const Content& content) {
   ui.Press(*top.bLeaderboard_click, [&games] { games.ShowLeaderboardUI(); });
   BuildShortNotice(ui, canvas);
   BuildAds(ui, canvas, offers);
-  ProgressPages& progress = BuildProgressWindows(ui, canvas, panels, save, achievements);
-  AchievementToast& toast = BuildAchievementToast(ui, canvas);
-  toast.sounds = scene.ComponentWithTag<SoundsManager>(tags::kAudioManager);
-  achievements.onUnlocked = [&toast, &progress](std::size_t goal) {
-    toast.Show(Achievements::Goals()[goal].icon, progress.say("achievement_unlocked"),
-               progress.say(std::string("achievement_") + Achievements::Goals()[goal].id));
-  };
-  if (auto* board = scene.FindObjectOfType<LeaderboardWindow>())
-    board->ownDetail = [&save, &achievements, &progress] {
-      std::string text = progress.say("leaderboard_own_detail");
-      if (auto at = text.find("{level}"); at != std::string::npos)
-        text.replace(at, 7, std::to_string(save.level));
-      if (auto at = text.find("{n}"); at != std::string::npos)
-        text.replace(at, 3, std::to_string(achievements.UnlockedCount()));
-      return text;
-    };
-  achievements.onUnlockedAtStart = [&toast, &progress](std::size_t count) {
-    std::string title = progress.say("achievements_found");
-    if (auto at = title.find("{n}"); at != std::string::npos) title.replace(at, 3, std::to_string(count));
-    toast.Show("trophy", progress.say("achievement_unlocked"), title);
-  };
+  BuildProgressWindows(ui, canvas, panels, save, achievements);
+  BuildAchievementToast(ui, canvas);
 
   // The profile editor ends loading on the home page.
   save.afterLoad = [&editor, feed = home.feed] {

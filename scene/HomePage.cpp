@@ -1,4 +1,5 @@
 #include "feed/EmptyWatch.h"
+#include "feed/FeedEnd.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
@@ -44,6 +45,13 @@ GameObject& BuildFeedEnd(Ui& ui, GameObject& column, bool top) {
   ui.Icon(line, "Icon", top ? "heart" : "plus");
   ui.Label(line, "Title", {.bold = true}).text = ui.Say(top ? "feed_newest_title" : "feed_oldest_title");
   ui.Label(line, "Hint").text = ui.Say(top ? "feed_newest_hint" : "feed_oldest_hint");
+  FeedEnd& keep = end.AddComponent<FeedEnd>();
+  keep.line = &line;
+  const PageInsets insets = Insets(ui.scene());
+  keep.topClear = insets.top;
+  // The salary line stands on the bars: its entry's height and offset at the bars' scale.
+  const Look salary = ui.LookOf(*column.Parent(), "Salary");
+  keep.bottomClear = insets.bottom + (salary.position.y + salary.size.y) * kBarScale.On(ui.scene().screen);
   end.SetActive(false);
   return end;
 }

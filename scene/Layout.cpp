@@ -159,10 +159,12 @@ bool Layout::Load(const std::string& folder, const std::map<std::string, Color, 
 }
 
 const Shaped<Look>* Layout::Find(std::string_view file, std::string_view path) const {
-  _asked.emplace(std::string(file), std::string(path));
   auto f = _files.find(file);
   if (f != _files.end())
-    if (auto e = f->second.entries.find(path); e != f->second.entries.end()) return &e->second;
+    if (auto e = f->second.entries.find(path); e != f->second.entries.end()) {
+      _asked.insert(&e->second);
+      return &e->second;
+    }
   if (_missing.empty()) {
     _missing = f != _files.end() ? f->second.path + ": no entry \"" + std::string(path) + "\""
                                  : files::Join(_folder, std::string(file) + ".json") +
@@ -177,8 +179,7 @@ std::string Layout::Fault() const {
     for (const auto& [path, look] : file.entries) {
       // An entry that only holds others is used through them.
       if (look.normal.given == 0 && look.tall.given == 0) continue;
-      if (!_asked.count(std::pair(name, path)))
-        return file.path + ": \"" + path + "\" is not an object of the screen";
+      if (!_asked.count(&look)) return file.path + ": \"" + path + "\" is not an object of the screen";
     }
   return "";
 }

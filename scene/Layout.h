@@ -1,9 +1,9 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "game/ScreenShape.h"
 #include "platform/base/Math.h"
@@ -80,8 +80,8 @@ class Layout {
   std::string _folder;
   std::map<std::string, File, std::less<>> _files;
   // What the builders asked for, kept to find stale and missing entries. Builders run on the main
-  // thread only.
-  mutable std::set<std::pair<std::string, std::string>> _asked;
+  // thread only. By entry: a channel's thousands of panels ask for the same few.
+  mutable std::unordered_set<const Shaped<Look>*> _asked;
   mutable std::string _missing;
 };
 

@@ -15,6 +15,7 @@ void BuildPolicyWindow(Ui& base, GameObject& canvasRoot) {
   GameObject& sheet = *w.sheet;
   PolicyReader& reader = w.window->AddComponent<PolicyReader>();
   reader.anim = w.animator;
+  w.modal->close = [&reader] { reader.CloseUI(); };
   reader.page = ui.content().privacyPolicyPages;
   // Over every window but a spot; Escape closes it.
   w.modal->close = [&reader] { reader.CloseUI(); };

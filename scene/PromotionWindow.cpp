@@ -28,7 +28,8 @@ void BuildPromotionWindow(Ui& base, GameObject& canvasRoot) {
   // A link without an address is not offered: the others close up in the places from the top, and the
   // sheet, still centred, loses the room of each one missing.
   GameObject* buttons[] = {&rate.Object(), &more.Object(), &sibling.Object()};
-  const bool offered[] = {!promo.storePageUrl.empty(), !promo.moreGamesUrl.empty(), !promo.siblingGameUrl.empty()};
+  const bool offered[] = {!promo.storePageUrl.empty(), !promo.moreGamesUrl.empty(),
+                          !promo.siblingGameUrl.empty()};
   float places[3];
   for (int i = 0; i < 3; ++i) places[i] = buttons[i]->transform.localPosition.y;
   int shown = 0;

@@ -1,6 +1,8 @@
+#include <memory>
+
 #include "comments/VideoComments.h"
-#include "feed/HoldToTap.h"
 #include "feed/ClipPlaceholder.h"
+#include "feed/HoldToTap.h"
 #include "feed/PanelView.h"
 #include "feed/VideoObject.h"
 #include "game/Tags.h"
@@ -44,7 +46,7 @@ Prefab FloatingTextPrefab(Ui& ui) {
 }
 }  // namespace
 
-GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
+GameObject& BuildVideoPanel(Ui& ui, GameObject& column, PanelCommon& common) {
   // Numbered after the newest panel (panels are added at the end; only views and the ends follow or
   // precede them), so the column's other children do not shift the names and a channel of thousands
   // builds in linear time.
@@ -58,21 +60,34 @@ GameObject& BuildVideoPanel(Ui& ui, GameObject& column) {
   GameObject& panel = ui.Stretched(column, "VideoPanel" + std::to_string(index));
   panel.SetTag(tags::kVideoPrefab);
   VideoObject& video = panel.AddComponent<VideoObject>();
-  panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui);
-  // Where the columns of the view stand across; the panel moves them in for tall screens.
-  Ui view = ui.For("View", column);
-  video.columnX = Across(view.ShapesAt("L"));
-  video.viewsX = Across(view.ShapesAt("V"));
-  video.userX = Across(view.ShapesAt("B"));
-  video.descriptionX = Across(view.ShapesAt("D"));
-  video.creditsX = Across(view.ShapesAt("Cr"));
+  // What every panel shares is worked out for the first one only.
+  if (!common.made) {
+    // Where the columns of the view stand across; the panel moves them in for tall screens.
+    Ui view = ui.For("View", column);
+    common.columnX = Across(view.ShapesAt("L"));
+    common.viewsX = Across(view.ShapesAt("V"));
+    common.userX = Across(view.ShapesAt("B"));
+    common.descriptionX = Across(view.ShapesAt("D"));
+    common.creditsX = Across(view.ShapesAt("Cr"));
+    common.c = {ui.C("coral"), ui.C("heartOff")};
+    common.floatingText = FloatingTextPrefab(ui);
+    common.commentHearts = CommentHeartsPrefab(ui);
+    common.made = true;
+  }
+  // Each panel numbers its own comment rows.
+  panel.AddComponent<VideoComments>().comment_prefab = CommentRowPrefab(ui, common.commentHearts);
+  video.columnX = common.columnX;
+  video.viewsX = common.viewsX;
+  video.userX = common.userX;
+  video.descriptionX = common.descriptionX;
+  video.creditsX = common.creditsX;
   video.placeholderPhase = index;
-  video.c = {ui.C("coral"), ui.C("heartOff")};
+  video.c = common.c;
   video.heart = {"heart", "heart_outline"};
   video.randomize = kFloatingTextScatter;
   video.link = ui.content().clipCreditsUrl;
   video.storePage = ui.content().storePageUrl;
-  video.floatingText = FloatingTextPrefab(ui);
+  video.floatingText = common.floatingText;
   return panel;
 }
 
@@ -177,9 +192,10 @@ GameObject& BuildPanelView(Ui& base, GameObject& parent) {
 }  // namespace sceneui
 
 Prefab VideoPanelPrefab(Scene& scene, const Content& content) {
-  return [&scene, &content](GameObject& parent) -> GameObject& {
+  auto common = std::make_shared<sceneui::PanelCommon>();
+  return [&scene, &content, common](GameObject& parent) -> GameObject& {
     sceneui::Ui ui(scene, content);
-    return sceneui::BuildVideoPanel(ui, parent);
+    return sceneui::BuildVideoPanel(ui, parent, *common);
   };
 }
 

@@ -27,17 +27,17 @@ for size in "${sizes[@]}"; do
   h=${size#*x}
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
   display=":$(cat "$work/display")"
   home="$work/home-$size"
   mkdir -p "$home"
-  env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=$display SDL_AUDIODRIVER=dummy HOME=$home \
-    XDG_CONFIG_HOME=$home/config "$binary" \
+  # The window on this X screen, whatever video driver the caller chose for headless runs.
+  DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=$home XDG_CONFIG_HOME=$home/config "$binary" \
     --data-dir "$home/data" --frames 100000 >"$work/out" 2>&1 &
   game=$!
   id=""
-  # Up to half a minute: a loaded machine (CI with the sanitizer build beside it) starts slowly.
-  for _ in $(seq 600); do
+  # Up to a minute: a loaded machine (CI with the sanitizer build beside it) starts slowly.
+  for _ in $(seq 1200); do
     id=$(DISPLAY=$display xdotool search --onlyvisible --name '^Plinkora$' 2>/dev/null | head -1 || true)
     [ -n "$id" ] && break
     sleep 0.05

@@ -12,6 +12,7 @@ packages=(
   fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream groff-base lintian binutils
   libglib2.0-dev dbus python3
+  libsqlite3-dev libpq-dev libssl-dev postgresql wrk
   python3-matplotlib
 )
 

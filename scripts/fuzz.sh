@@ -7,17 +7,18 @@
 # (tests/data/nrbf, the clips of tests/data). Everything is unpacked into build/fuzz/corpus, where new
 # inputs go too.
 # Targets: nrbf (the record-stream decoder), videos (the video file's direct reader against it), prefs,
-# mp4 (the video player on a clip of any bytes).
+# mp4 (the video player on a clip of any bytes), leaderboard (the leaderboard server's request parsers and
+# its command line, the admin actions' included).
 #   scripts/fuzz.sh [RUNS [JOBS [SECONDS]]]
 #   scripts/fuzz.sh merge    folds what build/fuzz/corpus found into fuzz/corpus.tar.xz, minimized
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target plinkora_fuzz_nrbf plinkora_fuzz_videos plinkora_fuzz_prefs plinkora_fuzz_mp4 \
-  plinkora_fuzz_seeds
+  plinkora_fuzz_leaderboard plinkora_fuzz_seeds
 work="build/fuzz/corpus"
 archive="fuzz/corpus.tar.xz"
-targets=(nrbf videos prefs mp4)
+targets=(nrbf videos prefs mp4 leaderboard)
 
 if [ "${1:-}" = "merge" ]; then
   kept="build/fuzz/kept"

@@ -8,6 +8,8 @@
 #include "game/SaveScript.h"
 #include "game/WordNotation.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/JobPool.h"
+#include "platform/core/Background.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScreenCapture.h"
 #include "services/ShareSheet.h"
@@ -39,7 +41,7 @@ std::string ShareButton::Message() const {
 }
 
 void ShareButton::ClickShareButton() {
-  // Taps of one frame make one picture.
+  // Taps of one frame, or while its picture is written, make one picture.
   if (_sharing) return;
   _sharing = true;
   StartCoroutine(TakeScreenshotAndShare());
@@ -47,21 +49,37 @@ void ShareButton::ClickShareButton() {
 
 Routine ShareButton::TakeScreenshotAndShare() {
   co_await EndOfFrame{};
-  _sharing = false;
+  // Taps while the picture is being written make no second one; a routine stopped on the way still
+  // lets the next tap share.
+  struct Done {
+    bool& sharing;
+    ~Done() { sharing = false; }
+  } done{_sharing};
   Scene& scene = GetScene();
-  std::string path = ScreenshotPath();
-  std::string error;
   ScreenCapture& capture = *scene.services.capture;
-  bool saved = files::MakeDirectories(Folder(), error) && capture.SavePng(path, error);
+  const std::string path = ScreenshotPath();
+  const std::string folder = Folder();
+  // Only the copy of the frame is made in the frame; the PNG is encoded and written on the pool, and the
+  // sheet opens when the file is there. The same pixels are the preview.
+  auto picture = std::make_shared<Texture>();
+  std::string error;
+  bool saved = false;
+  if (std::string noPicture; capture.Grab(*picture, noPicture)) {
+    std::shared_ptr<const Texture> pixels = picture;
+    JobPool::Job write(*scene.services.jobs, [&capture, pixels, path, folder, &saved, &error] {
+      saved = files::MakeDirectories(folder, error) && capture.WritePng(*pixels, path, error);
+    });
+    co_await Background{scene, write};
+  } else {
+    // Nothing to read back (a run that draws nothing): the capture writes what it has, with no preview.
+    picture.reset();
+    saved = files::MakeDirectories(folder, error) && capture.SavePng(path, error);
+  }
   if (!saved) {
     scene.log.Warning("Cannot share the screenshot: " + error);
     if (sheet) sheet->Fail(error);
     co_return;
   }
-  // The preview is only shown: without one the sheet still shares the file.
-  auto picture = std::make_shared<Texture>();
-  std::string noPicture;
-  if (!capture.Grab(*picture, noPicture)) picture.reset();
   std::string message = Message();
   if (sheet) sheet->Share({kSubject, message, message, path}, std::move(picture));
 }

@@ -66,7 +66,7 @@ class SimulatedWorld : public WebClient {
     clock.now = std::chrono::system_clock::time_point(
         seconds(kStartEpoch + static_cast<std::int64_t>(std::floor(simSeconds))));
   }
-  std::unique_ptr<WebCall> Get(const std::string& url) override {
+  std::unique_ptr<WebCall> Get(const std::string& url, const Headers& = {}) override {
     WebResult reply;
     if (url != kTimeService) {
       reply = {true, false, 0, "no network in a simulation", ""};
@@ -77,7 +77,8 @@ class SimulatedWorld : public WebClient {
     }
     return std::make_unique<Answered>(std::move(reply));
   }
-  std::unique_ptr<WebCall> Post(const std::string&, const std::string&, const std::string&) override {
+  std::unique_ptr<WebCall> Post(const std::string&, const std::string&, const std::string&,
+                                const Headers& = {}) override {
     return std::make_unique<Answered>(WebResult{true, false, 0, "no network in a simulation", ""});
   }
 

@@ -21,7 +21,8 @@ void KeyboardControls::Start() {
 
 void KeyboardControls::OnKey(std::string_view key) {
   // A spot of another ad service than ours covers the game just as well: nothing under it answers.
-  if (auto* ads = GetScene().ComponentWithTag<AdMobManager>(tags::kAdManager); ads && ads->IsShowing()) return;
+  if (auto* ads = GetScene().ComponentWithTag<AdMobManager>(tags::kAdManager); ads && ads->IsShowing())
+    return;
   if (key == "Up" || key == "PageUp") {
     Swipe(+1);
   } else if (key == "Down" || key == "PageDown") {

@@ -172,6 +172,7 @@ void ProgressPages::Import() {
   std::string pasted = scene.services.clipboard ? scene.services.clipboard->GetText() : "";
   std::optional<ChannelExport::Checked> checked;
   if (!pasted.empty()) checked = ChannelExport::Check(pasted, error);
+  if (checked) scene.log.Info("Importing the code on the clipboard");
   if (!checked) {
     const std::string file = ChannelExport::NewestExport(Folder());
     if (file.empty()) {
@@ -181,6 +182,7 @@ void ProgressPages::Import() {
       return;
     }
     checked = ChannelExport::CheckFile(file, error);
+    if (checked) scene.log.Info("Importing " + file);
   }
   if (!checked) {
     scene.log.Warning(error);

@@ -165,20 +165,30 @@ void SyncDirectoryOf(const std::string& path) {
   }
 }
 
-int OpenForWriting(const std::string& path) {
+int OpenForWriting(const std::string& path, unsigned mode) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-  int fd = ::open(path.c_str(), kFlags | O_TRUNC, 0644);
+  int fd = ::open(path.c_str(), kFlags | O_TRUNC, mode);
   if (fd < 0 && errno == ELOOP) {
     // A link where our file goes: remove the link itself (never what it points at) and write anew.
     ::unlink(path.c_str());
-    fd = ::open(path.c_str(), kFlags | O_EXCL, 0644);
+    fd = ::open(path.c_str(), kFlags | O_EXCL, mode);
+  }
+  // A file that was already there keeps its old mode through O_TRUNC: narrow it to `mode` (never widen
+  // it past what the umask made).
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & 0777 & ~mode) != 0 &&
+      ::fchmod(fd, info.st_mode & 0777 & mode) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
   }
   return fd;
 }
 
-bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error, unsigned mode) {
   std::string temp = path + ".tmp";
-  int fd = OpenForWriting(temp);
+  int fd = OpenForWriting(temp, mode);
   if (fd < 0) {
     error = "cannot write " + temp + ": " + std::strerror(errno);
     return false;

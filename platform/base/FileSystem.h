@@ -41,12 +41,13 @@ ReadStatus ReadExisting(const std::string& path, std::string& out, std::string& 
                         std::size_t limit = kNoLimit);
 // Opens a file for writing (created, or emptied), never through a symbolic link at `path`: a link planted
 // there is replaced by the file, so a write cannot land outside the folder it was meant for. -1 with errno
-// set.
-int OpenForWriting(const std::string& path);
+// set. The file gets `mode` also when it was there before.
+int OpenForWriting(const std::string& path, unsigned mode = 0644);
 // Writes a temporary file beside `path`, syncs it, renames it over `path` and syncs the directory, so a
 // crash at any moment leaves either the old or the new file whole. A link at `path` is replaced by the
-// file, never followed; a stale temporary (a link included) is replaced too.
-bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// file, never followed; a stale temporary (a link included) is replaced too. The file is created with
+// `mode` (0600 for a secret), so it is never readable by others, not even for a moment.
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& error, unsigned mode = 0644);
 // The n-th numbered backup of a file of the layout before save generations ("<path>.bak<n>").
 std::string BackupPath(const std::string& path, int n);
 // Moves a file that could not be read out of the way (to "<path>.bad-<n>"), keeping it for inspection.

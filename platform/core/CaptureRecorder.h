@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,23 @@ class CaptureRecorder : public ScreenCapture {
     return true;
   }
 
+  // From a worker: the share waits for it before anyone reads `saved`.
+  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override {
+    if (picture.width <= 0 || picture.height <= 0) {
+      error = "the picture is empty";
+      return false;
+    }
+    std::lock_guard lock(_mutex);
+    saved.push_back(path);
+    return true;
+  }
+
   std::vector<std::string> saved;
   int pictureWidth = 0;
   int pictureHeight = 0;
+
+ private:
+  std::mutex _mutex;
 };
 
 }  // namespace plk

@@ -28,6 +28,8 @@ struct LeaderboardRow {
 // The best scores of one leaderboard and where the signed-in player stands (rank 0: not on it).
 struct LeaderboardPage {
   std::vector<LeaderboardRow> top;
+  // The player's own row and its neighbours, when the service lists them.
+  std::vector<LeaderboardRow> around;
   int playerRank = 0;
   std::int64_t playerScore = 0;
 };

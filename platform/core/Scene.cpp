@@ -195,8 +195,13 @@ void Scene::Begin() {
 }
 
 void Scene::AwakePending() {
+  // Those before _pendingAsleep were found asleep, and no object was switched on since (that starts a
+  // whole pass again): only newer ones can wake. A channel's thousands of panels, each made on its own,
+  // would otherwise pass over every component of every closed window again.
+  const std::size_t from = std::min(_pendingAsleep, _pendingAwake.size());
+  const std::uint64_t pass = ++_awakePasses;
   // Awake may build more objects; they join the end of the list.
-  for (std::size_t i = 0; i < _pendingAwake.size(); ++i) {
+  for (std::size_t i = from; i < _pendingAwake.size(); ++i) {
     Component* c = _pendingAwake[i];
     if (c && !c->_awoken && !c->_gone && c->_object->ActiveInHierarchy() && !c->_object->IsDestroyed()) {
       c->_awoken = true;
@@ -204,11 +209,18 @@ void Scene::AwakePending() {
       Wake(*c);
     }
   }
-  // Components of inactive objects wait for their object to be activated.
-  std::erase_if(_pendingAwake, [](Component* c) { return !c || c->_awoken || c->_gone; });
+  // Components of inactive objects wait for their object to be activated. A pass that ran inside this
+  // one moved the list under it: then the next pass looks at all of it again.
+  const bool nested = _awakePasses != pass;
+  auto awake = [](Component* c) { return !c || c->_awoken || c->_gone; };
+  const auto keep =
+      nested ? _pendingAwake.begin() : _pendingAwake.begin() + static_cast<std::ptrdiff_t>(from);
+  _pendingAwake.erase(std::remove_if(keep, _pendingAwake.end(), awake), _pendingAwake.end());
+  _pendingAsleep = nested ? 0 : _pendingAwake.size();
 }
 
 void Scene::AwakeSubtree(GameObject& object) {
+  _pendingAsleep = 0;  // what waited for this object may wake now
   // Called for each object of a subtree as it becomes active.
   for (auto& owned : object._components) {
     Wake(*owned);
@@ -477,6 +489,7 @@ void Scene::ReleaseRemoved() {
   std::erase_if(_pendingDestroy, [](const PendingDestroy& p) { return p.object->IsDestroyed(); });
   auto gone = [](Component* c) { return !c || c->_gone; };
   std::erase_if(_pendingAwake, gone);
+  _pendingAsleep = 0;
   if (std::erase_if(_unstarted, gone) > 0) std::make_heap(_unstarted.begin(), _unstarted.end(), StartsLater);
   std::erase_if(_startNextFrame, gone);
   std::erase_if(_rejoin, gone);
@@ -862,7 +875,8 @@ void Scene::HandleInput(const InputEvent& e) {
       break;
     case InputEvent::Kind::KeyUp:
       for (std::size_t i = 0; i < _keyListeners.size(); ++i)
-        if (Component* c = _keyListeners[i]; c->enabled && c->Object().ActiveInHierarchy()) c->OnKeyUp(e.text);
+        if (Component* c = _keyListeners[i]; c->enabled && c->Object().ActiveInHierarchy())
+          c->OnKeyUp(e.text);
       break;
     case InputEvent::Kind::Key:
       if (!_focused) {

@@ -318,6 +318,9 @@ class Scene {
   std::uint64_t _componentOrder = 0;
   // Built, not yet awoken; those of inactive objects leave it and come back when activated.
   std::vector<Component*> _pendingAwake;
+  // How many at the front of _pendingAwake the last pass left asleep; AwakePending's passes so far.
+  std::size_t _pendingAsleep = 0;
+  std::uint64_t _awakePasses = 0;
   // Awaiting Start, a heap by creation order. One that cannot start yet is parked (kept in no list)
   // until something could change that, so waiting costs nothing per frame.
   std::vector<Component*> _unstarted;

@@ -15,6 +15,9 @@ class ScreenCapture {
   virtual bool SavePng(const std::string& path, std::string& error) = 0;
   // The same frame's pixels, for showing it in the game; false with a message when there is none.
   virtual bool Grab(Texture& into, std::string& error) = 0;
+  // Writes a grabbed picture as SavePng writes the frame. It touches nothing but its arguments and what
+  // the capture holds for it alone, so it runs on a worker while the main thread goes on.
+  virtual bool WritePng(const Texture& picture, const std::string& path, std::string& error) = 0;
 };
 
 }  // namespace plk

@@ -16,18 +16,18 @@ class AnsweredCall : public WebCall {
 };
 }  // namespace
 
-std::unique_ptr<WebCall> ScriptedWeb::Get(const std::string& url) {
+std::unique_ptr<WebCall> ScriptedWeb::Get(const std::string& url, const Headers& headers) {
   asked.push_back(url);
   if (auto it = _replies.find(url); it != _replies.end()) return std::make_unique<AnsweredCall>(it->second);
-  if (forward) return forward->Get(url);
+  if (forward) return forward->Get(url, headers);
   return std::make_unique<AnsweredCall>(WebResult{true, false, 0, "no network in this run", ""});
 }
 
 std::unique_ptr<WebCall> ScriptedWeb::Post(const std::string& url, const std::string& body,
-                                           const std::string& contentType) {
+                                           const std::string& contentType, const Headers& headers) {
   posted.emplace_back(url, body);
   if (auto it = _replies.find(url); it != _replies.end()) return std::make_unique<AnsweredCall>(it->second);
-  if (forward) return forward->Post(url, body, contentType);
+  if (forward) return forward->Post(url, body, contentType, headers);
   return std::make_unique<AnsweredCall>(WebResult{true, false, 0, "no network in this run", ""});
 }
 

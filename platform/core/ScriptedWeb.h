@@ -16,10 +16,10 @@ class ScriptedWeb : public WebClient {
  public:
   // Every later GET of `url` gets this reply.
   void Answer(const std::string& url, WebResult reply) { _replies[url] = std::move(reply); }
-  std::unique_ptr<WebCall> Get(const std::string& url) override;
+  std::unique_ptr<WebCall> Get(const std::string& url, const Headers& headers = {}) override;
   // Answered like a GET of the same address; the body is recorded in `posted`.
   std::unique_ptr<WebCall> Post(const std::string& url, const std::string& body,
-                                const std::string& contentType) override;
+                                const std::string& contentType, const Headers& headers = {}) override;
 
   WebClient* forward = nullptr;
   // Every address asked for, in order.

@@ -12,7 +12,8 @@ void ScrollView::OnBeginDrag(const PointerEvent&) {
 
 void ScrollView::OnDrag(const PointerEvent& e) {
   if (!content) return;
-  MoveTo(horizontal ? _start + (e.position.x - e.pressPosition.x) : _start - (e.position.y - e.pressPosition.y));
+  MoveTo(horizontal ? _start + (e.position.x - e.pressPosition.x)
+                    : _start - (e.position.y - e.pressPosition.y));
 }
 
 bool ScrollView::ScrollBy(float amount) {

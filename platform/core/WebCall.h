@@ -15,6 +15,8 @@ struct WebResult {
   long responseCode = 0;
   std::string error;
   std::string text;
+  // The server's Retry-After, in seconds from now (0: none).
+  long retryAfterSeconds = 0;
 };
 
 // One HTTP request on its way. Destroying it abandons it; nothing of the reply reaches the game but

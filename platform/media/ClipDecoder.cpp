@@ -19,8 +19,6 @@ extern "C" {
 namespace plk::media {
 
 namespace {
-// Frames decoded ahead of the clock: enough to ride out one slow frame, little memory.
-constexpr std::size_t kQueuedFrames = 4;
 // sws_scale writes up to 32 bytes past a tightly sized RGBA buffer when the width is not a multiple
 // of 16, inside FFmpeg's own assembly where AddressSanitizer cannot see it.
 constexpr std::size_t kScalerSlack = 64;
@@ -260,10 +258,8 @@ bool ClipWorker::Deliver() {
   }
   if (!Convert(rgba, width, height)) return false;
   std::unique_lock lock(shared.mutex);
-  shared.changed.wait(lock, [&] {
-    const std::size_t ahead = shared.sizeFollows && shared.shownHeight <= 0 ? 1 : kQueuedFrames;
-    return shared.quit || shared.restart || shared.ready.size() < ahead;
-  });
+  shared.changed.wait(
+      lock, [&] { return shared.quit || shared.restart || shared.ready.size() < shared.QueueLimit(); });
   if (shared.quit || shared.restart) {
     shared.spare.push_back(std::move(rgba));
     return false;

@@ -68,6 +68,10 @@ struct ClipDecoder {
   // then follows the picture's shape): until then the worker decodes one frame ahead, not a queue of
   // pictures at their full size that the window would only shrink.
   bool sizeFollows = false;
+  // How many converted pictures the worker keeps ready (with the mutex held).
+  std::size_t QueueLimit() const { return sizeFollows && shownHeight <= 0 ? 1 : kQueuedFrames; }
+  // Frames decoded ahead of the clock: enough to ride out one slow frame, little memory.
+  static constexpr std::size_t kQueuedFrames = 4;
   bool failed = false;
   std::string error;
   std::string damage;  // the first damaged part the worker skipped over

@@ -219,8 +219,10 @@ void VideoPlayer::Advance() {
     if (!d.ready.empty()) {
       Decoder::Frame& next = d.ready.front();
       if (!due(next)) break;
-      // Dropping needs the frame after this one to know that this is the newest one due.
-      if (!skipOnDrop || d.ready.size() >= 2 || settled) {
+      // Dropping needs the frame after this one to know that this is the newest one due, unless the
+      // worker keeps no more than this one ready (its size not yet reported): waiting for a second
+      // picture that never comes would freeze the clip on its first.
+      if (!skipOnDrop || d.ready.size() >= 2 || d.ready.size() >= d.QueueLimit() || settled) {
         const double shownTime = next.time;
         const double frameDuration = next.duration;
         ShowFront();

@@ -9,9 +9,9 @@ namespace plk {
 // The client and its requests belong to one thread.
 class CurlWebClient : public WebClient {
  public:
-  std::unique_ptr<WebCall> Get(const std::string& url) override;
+  std::unique_ptr<WebCall> Get(const std::string& url, const Headers& headers = {}) override;
   std::unique_ptr<WebCall> Post(const std::string& url, const std::string& body,
-                                const std::string& contentType) override;
+                                const std::string& contentType, const Headers& headers = {}) override;
 
   // The limits every request of this client gets.
   double timeoutSeconds = WebRequest::kTimeoutSeconds;

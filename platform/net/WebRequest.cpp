@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace plk {
@@ -106,15 +107,22 @@ void WebRequest::Send() {
   PLK_SET(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kBodyLimit));
   PLK_SET(CURLOPT_WRITEFUNCTION, collect);
   PLK_SET(CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
+  std::vector<std::string> sent = headers;
   if (_post) {
     PLK_SET(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
     PLK_SET(CURLOPT_COPYPOSTFIELDS, _body.c_str());
     // A redirected POST stays a POST rather than turning into a GET of the new address.
     PLK_SET(CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-    t->headers = curl_slist_append(nullptr, ("Content-Type: " + _contentType).c_str());
-    if (!t->headers) return Fail("cannot start a web request");
-    PLK_SET(CURLOPT_HTTPHEADER, t->headers);
+    sent.push_back("Content-Type: " + _contentType);
   }
+  for (const std::string& header : sent) {
+    // A header with a line break would smuggle in another.
+    if (header.find_first_of("\r\n") != std::string::npos) return Fail("a request header holds a line break");
+    curl_slist* longer = curl_slist_append(t->headers, header.c_str());
+    if (!longer) return Fail("cannot start a web request");
+    t->headers = longer;
+  }
+  if (t->headers) PLK_SET(CURLOPT_HTTPHEADER, t->headers);
 #undef PLK_SET
   if (!refused.empty()) return Fail("the request was not sent: " + refused);
   if (CURLMcode code = curl_multi_add_handle(_connections->multi, t->easy); code != CURLM_OK)
@@ -150,6 +158,9 @@ void WebRequest::Collect() const {
   } else {
     result.isHttpError = result.responseCode < 200 || result.responseCode > 299;
     if (result.isHttpError) result.error = "HTTP status " + std::to_string(result.responseCode);
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+      result.retryAfterSeconds = static_cast<long>(std::min<curl_off_t>(retryAfter, 86400));
     result.text = std::move(_transfer->body);
   }
   _result = std::move(result);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/WebCall.h"
 
@@ -35,6 +36,8 @@ class WebRequest : public WebCall {
   // Limits of the whole exchange and of connecting; change them before Send().
   double timeoutSeconds = kTimeoutSeconds;
   double connectTimeoutSeconds = kConnectTimeoutSeconds;
+  // Extra request headers ("Name: value"); set before Send().
+  std::vector<std::string> headers;
 
   // Makes it a POST of `body`; call before Send().
   void SetPost(std::string body, std::string contentType) {

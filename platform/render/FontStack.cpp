@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/base/FileSystem.h"
@@ -17,7 +18,14 @@ constexpr const char* kFamily = "Noto Sans";
 FcConfig* Config() {
   static std::once_flag once;
   static FcConfig* config = nullptr;
-  std::call_once(once, [] { config = FcInitLoadConfigAndFonts(); });
+  std::call_once(once, [] {
+    config = FcInitLoadConfigAndFonts();
+    // Handed back at exit, with fontconfig's own caches, so nothing of it outlives the process's end.
+    std::atexit([] {
+      if (config) FcConfigDestroy(config);
+      FcFini();
+    });
+  });
   return config;
 }
 

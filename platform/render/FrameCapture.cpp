@@ -1,5 +1,6 @@
 #include "platform/render/FrameCapture.h"
 
+#include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
 
 namespace plk {
@@ -18,6 +19,10 @@ bool FrameCapture::Grab(Texture& into, std::string& error) {
     return false;
   }
   return renderer->Grab(into, error);
+}
+
+bool FrameCapture::WritePng(const Texture& picture, const std::string& path, std::string& error) {
+  return WritePngFile(picture, path, error);
 }
 
 }  // namespace plk

@@ -14,6 +14,7 @@ class FrameCapture : public ScreenCapture {
 
   bool SavePng(const std::string& path, std::string& error) override;
   bool Grab(Texture& into, std::string& error) override;
+  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override;
 };
 
 }  // namespace plk

@@ -91,7 +91,8 @@ bool Gamepad::Handle(const SDL_Event& e, Scene& scene) {
       if (!pad) return true;
       // SDL's y axis grows downwards, as the screen's does.
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) Stick(pad->stickY, e.caxis.value, "Up", "Down", scene);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Stick(pad->stickX, e.caxis.value, "Left", "Right", scene);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        Stick(pad->stickX, e.caxis.value, "Left", "Right", scene);
       return true;
     }
     default:

@@ -1,6 +1,7 @@
 #include "platform/render/OffscreenCapture.h"
 
 #include "platform/core/Scene.h"
+#include "platform/render/PngFile.h"
 
 namespace plk {
 
@@ -47,6 +48,10 @@ bool OffscreenCapture::SavePng(const std::string& path, std::string& error) {
 bool OffscreenCapture::Grab(Texture& into, std::string& error) {
   Renderer* renderer = DrawNow(error);
   return renderer && renderer->Grab(into, error);
+}
+
+bool OffscreenCapture::WritePng(const Texture& picture, const std::string& path, std::string& error) {
+  return WritePngFile(picture, path, error);
 }
 
 }  // namespace plk

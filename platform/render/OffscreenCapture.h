@@ -24,6 +24,7 @@ class OffscreenCapture : public ScreenCapture {
 
   bool SavePng(const std::string& path, std::string& error) override;
   bool Grab(Texture& into, std::string& error) override;
+  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override;
 
  private:
   Renderer* DrawNow(std::string& error);

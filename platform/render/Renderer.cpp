@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/core/Texture.h"
+#include "platform/render/PngFile.h"
 
 namespace plk {
 
@@ -379,8 +380,7 @@ void Renderer::DrawFocusRing(const Scene& scene, const std::vector<DrawItem>& it
   const float width = kWidth * view.scale;
   SDL_RenderSetClipRect(_sdl, nullptr);
   const RectF inner = Inflated(it->rect, gap);
-  const float radius = std::min(inner.w, inner.h) / 2 < 24 * view.scale ? std::min(inner.w, inner.h) / 2
-                                                                         : 24 * view.scale;
+  const float radius = std::min(std::min(inner.w, inner.h) / 2, 24 * view.scale);
   _painter.StrokeRoundedRect(Inflated(inner, width), radius + width, width, Color{20, 16, 40, 255});
   _painter.StrokeRoundedRect(inner, radius, width, Color{255, 214, 64, 255});
 }
@@ -519,51 +519,8 @@ bool Renderer::ReadLogicalFrame(std::uint32_t format, void* pixels, int pitch, s
 }
 
 bool Renderer::SavePng(const std::string& path, std::string& error) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 24, SDL_PIXELFORMAT_RGB24);
-  if (!surface) {
-    error = SDL_GetError();
-    return false;
-  }
-  if (!ReadLogicalFrame(SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch, error)) {
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  // Encoded in memory, then written beside the path and renamed over it.
-  std::string png;
-  SDL_RWops* out = SDL_AllocRW();
-  bool encoded = false;
-  if (out) {
-    out->type = SDL_RWOPS_UNKNOWN;
-    out->hidden.unknown.data1 = &png;
-    out->size = [](SDL_RWops* rw) -> Sint64 {
-      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-    };
-    out->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
-      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-    };
-    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-      static_cast<std::string*>(rw->hidden.unknown.data1)
-          ->append(static_cast<const char*>(data), size * count);
-      return count;
-    };
-    out->close = [](SDL_RWops* rw) -> int {
-      SDL_FreeRW(rw);
-      return 0;
-    };
-    encoded = IMG_SavePNG_RW(surface, out, 1) == 0;
-  }
-  SDL_FreeSurface(surface);
-  if (!encoded) {
-    error = std::string("cannot write ") + path + ": " + SDL_GetError();
-    return false;
-  }
-  std::string why;
-  if (!files::WriteAtomic(path, png, why)) {
-    error = "cannot write " + path + ": " + why;
-    return false;
-  }
-  return true;
+  Texture picture;
+  return Grab(picture, error) && WritePngFile(picture, path, error);
 }
 
 bool Renderer::Grab(Texture& into, std::string& error) {

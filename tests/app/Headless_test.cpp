@@ -1,5 +1,6 @@
 // Runs the real executable the way tools and players do.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
@@ -244,52 +246,85 @@ TEST_F(Headless, AShareWritesTheScreenshotIntoTheCacheWithoutADisplay) {
   EXPECT_EQ(Dump()["windows"]["Canvas/ShareSheet"], true);
 }
 
-// The game against a shared leaderboard on this computer: it signs in and posts at the start, and the
-// level badge shows the board the service lists; a service that does not answer leaves the game as it was.
-TEST_F(Headless, ASharedLeaderboardGetsTheScoreAndShowsItsBoard) {
-  LocalServer service;
-  std::vector<nlohmann::json> posted;
-  std::mutex mutex;
-  service.server.Get("/api/top", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(
-        nlohmann::json{
-            {"top", {{{"rank", 1}, {"player", "x"}, {"name", "best"}, {"avatar", 4}, {"score", 999}}}},
-            {"player", {{"rank", 2}, {"score", 30}}}}
-            .dump(),
-        "application/json");
-  });
-  service.server.Post("/api/scores", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(mutex);
-    posted.push_back(nlohmann::json::parse(req.body, nullptr, false));
-    res.set_content(R"({"ok": true})", "application/json");
-  });
-  service.Start();
-  // Past the privacy window and the guide, which would take the tap.
-  Write("board.txt",
-        "0 set prefs.PrivacyPolicy 1\n0 set prefs.didTutorial 1\n3 set SaveScript.followers 30.5\n5 click "
-        "LevelTap\n");
-  ASSERT_EQ(Run("--headless --data-dir " + Path("data") + " --leaderboard-url " + service.Url("/api") +
-                " --input " + Path("board.txt") + " --frames 40 --dump-state " + Path("state.json")),
-            0)
-      << stderrText;
-  {
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0]["score"], 0) << "the start's post";
-    EXPECT_EQ(posted[1]["score"], 30) << "30.5 rounds to the even 30";
-    EXPECT_EQ(posted[1]["board"], "followers");
-  }
-  nlohmann::json state = Dump();
-  EXPECT_EQ(state["windows"]["Canvas/LeaderboardWindow"], true);
-  EXPECT_EQ(state["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row1/Name"], "best");
-  EXPECT_FALSE(fs::exists(Path("data/leaderboard.json"))) << "the shared board keeps no local one";
+// The game against the project's own leaderboard server on this computer: each channel registers at the
+// start, keeps its token private in its data folder and posts with it; two channels see each other on
+// the board; a third that copied one's identity cannot post as it. A service that does not answer
+// leaves the game as it was.
+TEST_F(Headless, ChannelsShareTheLeaderboardServerAndNoneCanPostAsAnother) {
+  const int port = ClosedPort();
+  const std::string url = "http://127.0.0.1:" + std::to_string(port);
+  // The second post (the badge's) comes a few frames (milliseconds) after the start's, and from a count the
+  // input sets: no ceiling on growth here.
+  std::string serve = std::string(PLINKORA_LEADERBOARD_BINARY) +
+                      " --listen 127.0.0.1:" + std::to_string(port) + " --database " + Path("board.sqlite") +
+                      " --post-interval 0 --growth-per-second 1000000000000000 --read-rate 0 2>" +
+                      Path("server.log") + " & echo $!";
+  FILE* started = popen(serve.c_str(), "r");
+  ASSERT_NE(started, nullptr);
+  int server = 0;
+  ASSERT_EQ(fscanf(started, "%d", &server), 1);
+  pclose(started);
+  struct Stop {
+    int pid;
+    ~Stop() { kill(pid, SIGTERM); }
+  } stop{server};
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2, 0);
+  for (int i = 0; i < 200 && !client.Get("/v2"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+
+  auto play = [&](const std::string& data, double followers) {
+    Write("board.txt", "0 set prefs.PrivacyPolicy 1\n0 set prefs.didTutorial 1\n3 set SaveScript.followers " +
+                           std::to_string(followers) + "\n5 click LevelTap\n");
+    EXPECT_EQ(Run("--headless --data-dir " + Path(data) + " --leaderboard-url " + url + " --input " +
+                  Path("board.txt") + " --frames 40 --dump-state " + Path("state.json")),
+              0)
+        << stderrText;
+    return Dump();
+  };
+  nlohmann::json first = play("ala", 30.5);
+  nlohmann::json second = play("ola", 99);
+  EXPECT_EQ(second["windows"]["Canvas/LeaderboardWindow"], true);
+  EXPECT_EQ(second["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row1/Followers"], "99");
+  EXPECT_EQ(second["texts"]["Canvas/LeaderboardWindow/Sheet/Rows/Row2/Followers"], "30")
+      << "30.5 rounds to 30";
+  int posted = 0;
+  for (const auto& line : second["log"]) posted += line["text"] == "rekord dodatny";
+  EXPECT_EQ(posted, 2) << "at the start and through the badge";
+  EXPECT_FALSE(fs::exists(Path("ala/leaderboard.json"))) << "the shared board keeps no local one";
+
+  // Each keeps its own token, readable by the player alone.
+  auto token = [&](const std::string& data) {
+    std::ifstream in(Path(data + "/leaderboard-token.json"));
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(fs::status(Path(data + "/leaderboard-token.json")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    return doc.is_object() ? doc[url] : nlohmann::json();
+  };
+  nlohmann::json alaToken = token("ala"), olaToken = token("ola");
+  ASSERT_TRUE(alaToken.is_object());
+  EXPECT_NE(alaToken["player"], olaToken["player"]);
+
+  // A third channel with ala's preferences (her id) but not her token is a newcomer, not ala.
+  fs::create_directories(Path("copy"));
+  fs::copy(Path("ala"), Path("copy"), fs::copy_options::recursive);
+  fs::remove(Path("copy/leaderboard-token.json"));
+  play("copy", 5000);
+  auto board = client.Get("/v2/boards/followers?top=10");
+  ASSERT_TRUE(board);
+  nlohmann::json top = nlohmann::json::parse(board->body)["top"];
+  ASSERT_EQ(top.size(), 3u) << board->body;
+  EXPECT_EQ(top[0]["score"], 5000);
+  EXPECT_NE(top[0]["player"], alaToken["player"]);
+  EXPECT_EQ(top[2]["player"], alaToken["player"]);
+  EXPECT_EQ(top[2]["score"], 30);
 
   const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort());
   ASSERT_EQ(Run("--headless --data-dir " + Path("data2") + " --leaderboard-url " + refused + " --input " +
                 Path("board.txt") + " --frames 40 --dump-state " + Path("state.json")),
             0)
       << stderrText;
-  state = Dump();
+  nlohmann::json state = Dump();
   EXPECT_EQ(state["windows"]["Canvas/LeaderboardWindow"], false) << "signed out: the badge only signs in";
   bool slogging = false;
   for (const auto& line : state["log"]) slogging = slogging || line["text"] == "slogging user";

@@ -91,5 +91,20 @@ TEST_F(Progress, TheSettingsExportAndImportTheChannel) {
   EXPECT_TRUE(kept);
 }
 
+TEST_F(Progress, TheCodeOnTheClipboardComesInWithinOneRun) {
+  // Exported (the code goes to the clipboard), then the money is spent; importing takes the code back,
+  // and the reload brings the exported channel.
+  auto state = Play(std::string(kPublish) + Taps(90, 4) +
+                        "120 click You\n140 click Settings\n170 click Export\n200 set SaveScript.money 3\n"
+                        "210 click Import\n240 click Confirm\n",
+                    300);
+  bool fromCode = false;
+  for (const auto& line : state["log"])
+    fromCode = fromCode || line["text"] == "Importing the code on the clipboard";
+  EXPECT_TRUE(fromCode);
+  EXPECT_EQ(state["SaveScript"]["money"], 25);
+  EXPECT_EQ(Pref(state, "stats.taps"), 4);
+}
+
 }  // namespace
 }  // namespace plk

@@ -294,7 +294,8 @@ TEST_F(ComposerTest, TheNoticeOfARefusedPublishCoversNeitherButton) {
   for (GameObject* button : {&cancel, &publish}) {
     SCOPED_TRACE(button->name);
     const RectF b = ScreenRectOf(*scene, *button);
-    const bool apart = line.y + line.h < b.y || b.y + b.h < line.y || line.x + line.w < b.x || b.x + b.w < line.x;
+    const bool apart =
+        line.y + line.h < b.y || b.y + b.h < line.y || line.x + line.w < b.x || b.x + b.w < line.x;
     EXPECT_TRUE(apart);
   }
   EXPECT_LE(line.y + line.h, static_cast<float>(scene->screen.height)) << "on screen";

@@ -12,8 +12,8 @@
 namespace plk {
 namespace {
 
-// Before its first picture is decoded a panel shows that picture's colours, so the clip takes over
-// without a change of hue; a clip whose colours are unknown keeps the shifting gradient.
+// Before its first picture is decoded a panel shows a still of that picture, or its colours where there is
+// no still, so the clip takes over without a jump; a clip with neither keeps the shifting gradient.
 class ClipPlaceholderTest : public GameFixture {
  protected:
   ClipPlaceholderTest() { startWithVideo = false; }
@@ -25,8 +25,11 @@ class ClipPlaceholderTest : public GameFixture {
   VideoHandler* composer = nullptr;
 };
 
-TEST_F(ClipPlaceholderTest, APanelWaitsInItsClipsFirstFrameColours) {
+TEST_F(ClipPlaceholderTest, APanelWaitsOnItsClipsFirstPictureOrItsColours) {
   composer->vids[1].hasFirstFrame = false;
+  composer->vids[1].frame.clear();
+  composer->vids[2].frame.clear();
+  ASSERT_FALSE(composer->vids[0].frame.empty());
   Save().CreateVideo(0, 0, 0, 0, 0, "first", 0);
   Frames(1);
   VideoObject& panel = Panel();
@@ -37,7 +40,10 @@ TEST_F(ClipPlaceholderTest, APanelWaitsInItsClipsFirstFrameColours) {
     std::int32_t type;
     bool held;
   };
-  const Case cases[] = {{"lava lamp", 0, true}, {"ocean waves", 2, true}, {"colours unknown", 1, false}};
+  // In this order: a panel re-bound from a still to a clip without one drops the still.
+  const Case cases[] = {{"lava lamp: its still", 0, true},
+                        {"ocean waves: no still, its colours", 2, true},
+                        {"neither", 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     panel.v->Type = c.type;
@@ -45,7 +51,10 @@ TEST_F(ClipPlaceholderTest, APanelWaitsInItsClipsFirstFrameColours) {
     Frames(3);
     EXPECT_EQ(panel.placeholder->Held(), c.held);
     const VideoToChoose& category = composer->vids[static_cast<std::size_t>(c.type)];
-    if (c.held) {
+    EXPECT_EQ(shown.sprite, category.frame);
+    if (c.held && !category.frame.empty()) {
+      EXPECT_EQ(shown.color, (Color{255, 255, 255, 255})) << "the still in its own colours";
+    } else if (c.held) {
       EXPECT_EQ(shown.color, category.firstFrameTop);
       EXPECT_EQ(shown.gradientBottom, category.firstFrameBottom);
     } else {

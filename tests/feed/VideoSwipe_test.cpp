@@ -103,6 +103,35 @@ TEST_F(VideoSwipeTest, APanelSwipedIntoSightShowsItsVideoAsItIsNow) {
   EXPECT_EQ(seen, 3) << "the panel in view and its two neighbours";
 }
 
+// Every panel adds its per-second views from the frame it starts, once a second at its own moment:
+// panels published together tick together, a later one keeps its own phase, and a panel that went
+// stops (its video keeps what it had).
+TEST_F(VideoSwipeTest, EveryPanelTicksOnceASecondFromItsOwnStartUntilItGoes) {
+  Save().clickPowerPerSec = 1;
+  Publish(3);
+  Frames(1);
+  Seconds(0.5);
+  Publish(1);
+  Frames(1);
+  auto views = [&] {
+    std::vector<float> v;
+    for (Video* video : Save().videos) v.push_back(video->Views);
+    return v;
+  };
+  EXPECT_EQ(views(), (std::vector<float>{1, 1, 1, 1}));
+  VideoObject* middle = nullptr;
+  for (VideoObject* panel : scene->FindObjectsOfType<VideoObject>())
+    if (panel->v == Save().videos[1]) middle = panel;
+  ASSERT_NE(middle, nullptr);
+  scene->Destroy(middle->Object());
+  Seconds(0.5);  // past the first three's second tick, before the fourth's
+  EXPECT_EQ(views(), (std::vector<float>{2, 1, 2, 1}));
+  Seconds(0.6);
+  EXPECT_EQ(views(), (std::vector<float>{2, 1, 2, 2}));
+  Seconds(0.5);
+  EXPECT_EQ(views(), (std::vector<float>{3, 1, 3, 2}));
+}
+
 TEST_F(VideoSwipeTest, ThresholdDecidesBetweenGlidingBackAndChangingPanel) {
   Publish(3);
   Frames(1);

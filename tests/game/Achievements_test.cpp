@@ -84,7 +84,8 @@ TEST_F(AchievementsTest, ProgressCountsTowardsTheTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    auto goal = std::find_if(goals.begin(), goals.end(), [&](const auto& g) { return std::string(g.id) == c.id; });
+    auto goal =
+        std::find_if(goals.begin(), goals.end(), [&](const auto& g) { return std::string(g.id) == c.id; });
     ASSERT_NE(goal, goals.end());
     c.set(Save());
     EXPECT_FLOAT_EQ(book().Value(*goal), c.value);

@@ -26,7 +26,7 @@ struct Channel {
   std::int32_t level = 4;
   float followers = 77;
   int videos = 3;
-  std::string clip;  // the recorded clip's bytes; empty for none
+  std::string clip{};  // the recorded clip's bytes; empty for none
 };
 
 void Fill(PlayerPrefs& prefs, const Channel& c) {

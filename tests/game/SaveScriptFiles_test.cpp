@@ -46,6 +46,11 @@ class SaveFiles : public ::testing::Test {
     Session(const fs::path& dir, const Content& content, bool realTime = false)
         : SaveSession(dir, content, realTime) {
       if (Save().videos.empty()) Save().CreateVideo(0, 0, 0, 0, 0, "first", 0);
+      // In real time the publish's save goes to the pool: the cases begin once it is on disk.
+      for (int i = 0; i < 5000 && Save().Saving(); ++i) {
+        scene->Step(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
   };
   Session& Start(bool realTime = false) {
@@ -279,6 +284,28 @@ TEST_F(SaveFiles, QuitOrReloadDuringABackgroundWriteWaitsForItThenSavesTheFinalS
     EXPECT_FLOAT_EQ(Disk()->GetFloat("money"), 6);
     for (const auto& line : run.log.Lines()) EXPECT_NE(line.level, Log::Level::Error) << line.text;
   }
+}
+
+// In the window a published video is saved on the pool: the frame does not wait for a write in flight,
+// and the write after it holds the new video and what it cost.
+TEST_F(SaveFiles, APublishDuringABackgroundWriteIsSavedByTheWriteAfterIt) {
+  Session& run = Start(true);
+  SaveScript& s = run.Save();
+  auto gate = std::make_shared<Gate>();
+  s.beforeBackgroundCommit = gate->Hold();
+  s.AutoSave();
+  gate->WaitForWriter(1);
+  s.money = 40;
+  s.CreateVideo(1, 0, 0, 0, 0, "second", 0);
+  EXPECT_TRUE(s.Saving()) << "the frame went on";
+  EXPECT_EQ(Disk()->GetInt("videos"), 1);
+  gate->Open();
+  StepUntilWritten(*run.scene, s);
+  EXPECT_EQ(gate->passed, 2) << "one write for the publish, after the one in flight";
+  auto disk = Disk();
+  EXPECT_EQ(disk->GetInt("videos"), 2);
+  EXPECT_FLOAT_EQ(disk->GetFloat("money"), 40);
+  for (const auto& line : run.log.Lines()) EXPECT_NE(line.level, Log::Level::Error) << line.text;
 }
 
 // A background write the disk refuses reports as a refused save does: the log line and the notice,

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <thread>
+#include <utility>
 
 #include "feed/VideoObject.h"
 #include "game/Achievements.h"
 #include "game/SaveScript.h"
 #include "platform/core/Animator.h"
+#include "platform/core/CaptureRecorder.h"
 #include "platform/core/RawImage.h"
 #include "platform/core/Text.h"
 #include "platform/render/OffscreenCapture.h"
@@ -186,6 +193,69 @@ TEST_F(QuietShareTest, TheSheetOpensWithoutAPreview) {
   EXPECT_TRUE(sheet.anim->GetBool("isOpened"));
   EXPECT_EQ(services.capture.saved, std::vector<std::string>{(cache.path / "shared img.png").string()});
   EXPECT_FALSE(sheet.preview->Object().ActiveSelf());
+}
+
+// A capture whose writing waits until the test lets it go, as a slow encoder would.
+class SlowCapture : public CaptureRecorder {
+ public:
+  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override {
+    writer = std::this_thread::get_id();
+    writing = true;
+    gate.wait();
+    return CaptureRecorder::WritePng(picture, path, error);
+  }
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  std::atomic<bool> writing{false};
+  std::thread::id writer;
+};
+
+// In the window the frames go on while the picture is encoded and written on the pool; the sheet opens
+// with the preview once the file is there, and taps meanwhile make no second picture.
+TEST_F(QuietShareTest, ThePictureIsWrittenBesideTheFramesAndTheSheetOpensWhenItIsThere) {
+  TempDir cache{"share-slow"};
+  SlowCapture capture;
+  capture.pictureWidth = 108;
+  capture.pictureHeight = 192;
+  bool released = false;
+  auto letGo = [&] {
+    if (!std::exchange(released, true)) capture.release.set_value();
+  };
+  // However the test ends, the writer is let go before the scene waits for it.
+  struct Guard {
+    std::function<void()> f;
+    ~Guard() { f(); }
+  } guard{letGo};
+  scene->services.capture = &capture;
+  scene->realTime = true;
+  auto& share = *scene->FindObjectOfType<ShareButton>();
+  share.directory = cache.path.string();
+  auto& sheet = *scene->FindObjectOfType<ShareSheet>();
+  Click("S");
+  for (int i = 0; i < 2000 && !capture.writing; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(capture.writing);
+  EXPECT_NE(capture.writer, std::this_thread::get_id());
+  Frames(10);
+  share.ClickShareButton();
+  Frames(10);
+  EXPECT_FALSE(sheet.anim->GetBool("isOpened")) << "not before the file is written";
+  letGo();
+  for (int i = 0; i < 2000 && !sheet.anim->GetBool("isOpened"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Frames(1);
+  }
+  ASSERT_TRUE(sheet.anim->GetBool("isOpened"));
+  EXPECT_EQ(capture.saved, std::vector<std::string>{(cache.path / "shared img.png").string()});
+  ASSERT_NE(sheet.preview->texture, nullptr);
+  EXPECT_EQ(sheet.preview->texture->width, 108);
+  // Once written, the next tap shares again.
+  share.ClickShareButton();
+  for (int i = 0; i < 2000 && capture.saved.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Frames(1);
+  }
+  EXPECT_EQ(capture.saved.size(), 2u);
 }
 
 }  // namespace

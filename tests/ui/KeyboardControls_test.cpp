@@ -5,29 +5,29 @@
 #include <functional>
 
 #include "app/InputScript.h"
+#include "comments/CommentsHandler.h"
 #include "create/VideoHandler.h"
+#include "feed/HoldToTap.h"
 #include "feed/VideoObject.h"
 #include "feed/VideoSwipe.h"
 #include "game/SaveScript.h"
 #include "game/Tags.h"
 #include "income/RevenueHandler.h"
 #include "platform/core/Animator.h"
+#include "platform/core/Button.h"
 #include "platform/core/Canvas.h"
+#include "platform/core/DrawList.h"
 #include "platform/core/InputField.h"
+#include "platform/core/Modal.h"
+#include "platform/core/ScrollView.h"
+#include "platform/core/Text.h"
 #include "services/LeaderboardWindow.h"
 #include "services/ShareSheet.h"
+#include "services/SocialHandler.h"
 #include "tests/support/GameFixture.h"
 #include "ui/PanelHandler.h"
 #include "ui/ProfileEditor.h"
 #include "ui/SettingsHandler.h"
-#include "services/SocialHandler.h"
-#include "comments/CommentsHandler.h"
-#include "platform/core/Modal.h"
-#include "feed/HoldToTap.h"
-#include "platform/core/Button.h"
-#include "platform/core/DrawList.h"
-#include "platform/core/ScrollView.h"
-#include "platform/core/Text.h"
 
 namespace plk {
 namespace {
@@ -165,7 +165,8 @@ TEST_F(KeyboardControlsTest, EveryWindowHoldsTheFeedAndEscapeClosesIt) {
     EXPECT_EQ(Feed().currentVideo, video) << "the feed stays under the window";
     EXPECT_EQ(InView(), shown);
     Play("0 key Escape\n");
-    EXPECT_FALSE(window->WindowOpen());
+    // No window open any more (the promotion removes itself once closed, so it is not asked).
+    EXPECT_EQ(scene->TopModal(), nullptr);
     Play("0 key Space\n");
     EXPECT_FLOAT_EQ(shown->v->Views, before + 7) << "one tap of 7";
   }

@@ -119,6 +119,38 @@ TEST_F(SceneLifecycle, StartRunsBeforeTheFirstUpdateAndUpdateEveryFrame) {
                               "b.Update"}));
 }
 
+// Components waiting on inactive objects stay waiting through many later additions (each looked at
+// once), and wake when their object is switched on, also from inside another's Awake, and also when the
+// Awake that switches it on makes objects of its own.
+TEST_F(SceneLifecycle, WaitingComponentsWakeWhenTheirObjectIsSwitchedOnAfterManyAdditions) {
+  scene.Begin();
+  GameObject& hidden = scene.CreateObject("Hidden");
+  hidden.SetActive(false);
+  AddProbe(hidden, "hidden");
+  GameObject& later = scene.CreateObject("Later");
+  later.SetActive(false);
+  AddProbe(later, "later");
+  for (int i = 0; i < 50; ++i) AddProbe(scene.CreateObject("P" + std::to_string(i)), "p");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.Awake"), 50);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "hidden.Awake"), 0);
+  journal.clear();
+  // An Awake that switches the other one on and makes an object as it does.
+  GameObject& opener = scene.CreateObject("Opener");
+  opener.SetActive(false);
+  AddProbe(opener, "opener").onAwake = [&](Probe&) {
+    hidden.SetActive(true);
+    AddProbe(scene.CreateObject("Made"), "made");
+  };
+  AddProbe(scene.CreateObject("Between"), "between");
+  journal.clear();
+  opener.SetActive(true);
+  EXPECT_EQ(journal, (Journal{"opener.Awake", "hidden.Awake", "made.Awake"}));
+  journal.clear();
+  AddProbe(scene.CreateObject("After"), "after");
+  later.SetActive(true);
+  EXPECT_EQ(journal, (Journal{"after.Awake", "later.Awake"}));
+}
+
 TEST_F(SceneLifecycle, DisabledComponentsAndInactiveObjectsWait) {
   Probe& off = AddProbe(scene.CreateObject("Off"), "off");
   off.enabled = false;

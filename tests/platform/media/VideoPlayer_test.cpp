@@ -157,6 +157,24 @@ TEST(VideoPlayerTest, InAWindowOneFrameIsDecodedAheadUntilTheShownSizeIsKnown) {
   EXPECT_EQ(player.QueuedFrames(), 4);
 }
 
+// A clip that drops late frames, in a window that has not reported the size it shows the clip at (the
+// worker then keeps a single picture ready): it still moves on instead of freezing on its first picture.
+TEST(VideoPlayerTest, InAWindowADroppingClipMovesOnBeforeItsShownSizeIsKnown) {
+  Stage stage;
+  stage.scene.realTime = true;
+  VideoPlayer& player = stage.Add(Clip("tiny.mp4"));
+  player.skipOnDrop = true;
+  player.isLooping = true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (player.FrameIndex() < 3 && std::chrono::steady_clock::now() < until) {
+    stage.scene.Step(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  EXPECT_TRUE(player.IsPrepared());
+  EXPECT_GE(player.FrameIndex(), 3) << "frozen on its first picture";
+  EXPECT_LE(player.targetTexture->shownHeight, 0) << "no size was reported meanwhile";
+}
+
 TEST(VideoPlayerTest, FramesFollowGameTime) {
   struct Case {
     const char* name;

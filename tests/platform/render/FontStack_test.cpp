@@ -11,12 +11,12 @@ namespace {
 class FontStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(TTF_Init(), 0);
+    // SDL_ttf stays open for the fonts the stack holds until the end (as in the renderer's tests).
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
     ASSERT_FALSE(stack.faces().regular.empty()) << "fontconfig found the game's face";
     main = stack.Main(40, false);
     ASSERT_NE(main, nullptr);
   }
-  void TearDown() override { TTF_Quit(); }
 
   FontStack stack{FontStack::FindSystemFaces()};
   TTF_Font* main = nullptr;

@@ -97,8 +97,8 @@ TEST_F(GamepadTest, ButtonsAndTheStickArriveAsTheGamesKeysAndHotPlugWorks) {
 
   // The stick: one push is one step, however long it is held or however it wobbles past half way.
   heard.clear();
-  for (Sint16 y : {Sint16(30000), Sint16(20000), Sint16(32767), Sint16(12000), Sint16(0), Sint16(-30000),
-                   Sint16(0)}) {
+  for (Sint16 y :
+       {Sint16(30000), Sint16(20000), Sint16(32767), Sint16(12000), Sint16(0), Sint16(-30000), Sint16(0)}) {
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
     Pump();
   }
