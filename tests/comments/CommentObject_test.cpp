@@ -55,15 +55,15 @@ TEST_F(CommentObjectTest, ARowIsLikedOnceAndTapsDuringItsShrinkPayNothingMore) {
   Frames(1);
   row.LikeComment();
   EXPECT_FLOAT_EQ(Panel().v->ViewsUnWithdrawed - before, 3 * 20 * 2);
-  EXPECT_EQ(Handler().rewardText->text, "+120 views") << "the window says what the like paid";
-  EXPECT_TRUE(Handler().rewardText->Object().ActiveSelf());
-  Seconds(2);
-  EXPECT_FALSE(Handler().rewardText->Object().ActiveSelf());
   EXPECT_EQ(row.likesUnderComment, 1);
   EXPECT_EQ(row.amount_of_likes->text, "1");
   EXPECT_EQ(row.hearth_i->sprite, row.hearth_s);
   EXPECT_EQ(row.hearth_i->color, row.c);
   EXPECT_EQ(row.amount_of_likes->color, row.c);
+  EXPECT_EQ(Handler().rewardText->text, "+120 views") << "the window says what the like paid";
+  EXPECT_TRUE(Handler().rewardText->Object().ActiveSelf());
+  Seconds(2);  // the row is gone by now
+  EXPECT_FALSE(Handler().rewardText->Object().ActiveSelf());
 }
 
 TEST_F(CommentObjectTest, APlayerOpensTheCommentsAndLikesARowByTapping) {
