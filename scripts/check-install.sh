@@ -60,17 +60,17 @@ done
 [ -s "$stage/usr/share/icons/hicolor/scalable/apps/plinkora.svg" ] || fail "no scalable icon"
 [ -s "$stage/usr/share/man/man6/plinkora.6.gz" ] || fail "no manual page"
 # The leaderboard server beside the game: it starts on a fresh database with one command and answers.
-[ "$(cd / && "$stage/usr/bin/plinkora-leaderboard" --version)" = "plinkora-leaderboard $version" ] ||
+[ "$(cd / && "$stage/usr/games/plinkora-leaderboard" --version)" = "plinkora-leaderboard $version" ] ||
   fail "plinkora-leaderboard --version is not $version"
 [ -s "$stage/usr/share/man/man8/plinkora-leaderboard.8.gz" ] || fail "no manual page of the server"
 [ -s "$stage/usr/lib/systemd/system/plinkora-leaderboard.service" ] || fail "no systemd unit of the server"
 if command -v systemd-analyze >/dev/null; then
-  sed "s|/usr/bin/plinkora-leaderboard|$stage/usr/bin/plinkora-leaderboard|" \
+  sed "s|/usr/games/plinkora-leaderboard|$stage/usr/games/plinkora-leaderboard|" \
     "$stage/usr/lib/systemd/system/plinkora-leaderboard.service" >"$work/plinkora-leaderboard.service"
   systemd-analyze verify --man=no "$work/plinkora-leaderboard.service" 2>&1 | grep -v "^$" && fail "the unit does not verify" || true
 fi
 serve_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-(cd "$work" && exec "$stage/usr/bin/plinkora-leaderboard" --listen "127.0.0.1:$serve_port" 2>"$work/server.log") &
+(cd "$work" && exec "$stage/usr/games/plinkora-leaderboard" --listen "127.0.0.1:$serve_port" 2>"$work/server.log") &
 server=$!
 answered=""
 for _ in $(seq 50); do
@@ -132,7 +132,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null
 trap 'cleanup; DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq plinkora >/dev/null' EXIT
 play /usr/games/plinkora packaged
-[ "$(cd / && plinkora-leaderboard --version)" = "plinkora-leaderboard $version" ] ||
+[ "$(cd / && /usr/games/plinkora-leaderboard --version)" = "plinkora-leaderboard $version" ] ||
   fail "the package's plinkora-leaderboard is not $version"
 [ -s /usr/lib/systemd/system/plinkora-leaderboard.service ] || fail "the package has no unit of the server"
 [[ $depends == *libsqlite3* && $depends == *libpq5* ]] || fail "the package does not depend on SQLite and libpq"
