@@ -12,7 +12,7 @@ namespace plk {
 
 void AchievementToast::Show(std::string sprite, std::string captionText, std::string titleText) {
   Entry entry{std::move(sprite), std::move(captionText), std::move(titleText)};
-  if (Showing())
+  if (Showing() || !_waiting.empty() || GetScene().TopModal())
     _waiting.push_back(std::move(entry));
   else
     Begin(std::move(entry));
@@ -35,17 +35,20 @@ void AchievementToast::Begin(Entry entry) {
 }
 
 void AchievementToast::Update() {
-  if (!Showing()) return;
+  if (!Showing()) {
+    // A card waits while a window is open: it would cover the window's title and first row.
+    if (!_waiting.empty() && !GetScene().TopModal()) {
+      Entry next = std::move(_waiting.front());
+      _waiting.pop_front();
+      Begin(std::move(next));
+    }
+    return;
+  }
   const double age = GetScene().Time() - _shownAt;
   const double total = seconds + 2 * glideSeconds;
   if (age >= total) {
     card->transform.localPosition.y = _restY;
     card->SetActive(false);
-    if (!_waiting.empty()) {
-      Entry next = std::move(_waiting.front());
-      _waiting.pop_front();
-      Begin(std::move(next));
-    }
     return;
   }
   // Eased in, held, eased out.

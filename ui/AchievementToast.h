@@ -12,7 +12,8 @@ class SoundsManager;
 class Text;
 
 // The short card that drops in at the top when an achievement is reached: its icon, "Achievement" and
-// its title, with a sound. It takes no tap, so play goes on under it; several wait their turn.
+// its title, with a sound. It takes no tap, so play goes on under it; several wait their turn, and all
+// wait while a window is open.
 class AchievementToast : public Component {
  public:
   GameObject* card = nullptr;

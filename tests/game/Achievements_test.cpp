@@ -9,6 +9,7 @@
 #include "services/LeaderboardWindow.h"
 #include "tests/support/GameFixture.h"
 #include "ui/AchievementToast.h"
+#include "ui/SettingsHandler.h"
 
 namespace plk {
 namespace {
@@ -66,6 +67,29 @@ TEST_F(AchievementsTest, WhatAnOlderSaveReachedIsToldTogetherAtItsFirstStart) {
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->Showing());
   EXPECT_EQ(toast->title->text, "6 achievements reached");
+}
+
+// A card told while a window is open waits for it to close: it would cover the window's title.
+TEST_F(AchievementsTest, ACardWaitsWhileAWindowIsOpen) {
+  auto* toast = scene->FindObjectOfType<AchievementToast>();
+  auto* settings = scene->FindObjectOfType<SettingsHandler>();
+  ASSERT_NE(toast, nullptr);
+  ASSERT_NE(settings, nullptr);
+  Seconds(5);  // the fixture's own first-video card comes and goes
+  ASSERT_FALSE(toast->Showing());
+  settings->OpenUI();
+  Seconds(0.5);
+  toast->Show("achievement_taps_1k", "Achievement", "Busy fingers");
+  Seconds(2);
+  EXPECT_FALSE(toast->Showing()) << "told only when the window is gone";
+  settings->CloseUI();
+  Seconds(1);
+  ASSERT_TRUE(toast->Showing());
+  EXPECT_EQ(toast->title->text, "Busy fingers");
+  // Over the feed it shows at once.
+  Seconds(5);
+  toast->Show("achievement_taps_1k", "Achievement", "Tap legend");
+  EXPECT_TRUE(toast->Showing());
 }
 
 TEST_F(AchievementsTest, ProgressCountsTowardsTheTarget) {
