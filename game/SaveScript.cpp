@@ -644,37 +644,27 @@ void SaveScript::PrepareStore(PlayerPrefs& prefs) {
   prefs.SetMigration({{kVideoFile, kClipsFile}, readable, PlausibleOldSave});
 }
 
+namespace {
+// A saved field or counter under its key, in the preference type of its own type.
+template <typename T>
+void SetPreference(PlayerPrefs& prefs, const char* key, const T& value) {
+  if constexpr (std::is_same_v<T, std::string>)
+    prefs.SetString(key, value);
+  else if constexpr (std::is_same_v<T, float>)
+    prefs.SetFloat(key, value);
+  else
+    prefs.SetInt(key, value);
+}
+}  // namespace
+
 std::optional<PlayerPrefs::Snapshot> SaveScript::TakeSnapshot() {
   Scene& scene = GetScene();
   PlayerPrefs& prefs = scene.prefs;
-  for (const SavedField& f : SavedFields()) {
-    std::visit(
-        [&](auto member) {
-          const auto& value = this->*member;
-          using T = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::string>)
-            prefs.SetString(f.key, value);
-          else if constexpr (std::is_same_v<T, float>)
-            prefs.SetFloat(f.key, value);
-          else
-            prefs.SetInt(f.key, value);
-        },
-        f.member);
-  }
+  for (const SavedField& f : SavedFields())
+    std::visit([&](auto member) { SetPreference(prefs, f.key, this->*member); }, f.member);
   prefs.SetInt("videos", static_cast<std::int32_t>(videos.size()));
   for (const StatisticField& f : StatisticFields())
-    std::visit(
-        [&](auto member) {
-          const auto& value = stats.*member;
-          using T = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::string>)
-            prefs.SetString(f.key, value);
-          else if constexpr (std::is_same_v<T, float>)
-            prefs.SetFloat(f.key, value);
-          else
-            prefs.SetInt(f.key, value);
-        },
-        f.member);
+    std::visit([&](auto member) { SetPreference(prefs, f.key, stats.*member); }, f.member);
   PlayerPrefs::Snapshot snapshot = prefs.TakeSnapshot();
   if (HasFiles()) {
     std::string videoBytes;
